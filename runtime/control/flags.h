@@ -1,0 +1,54 @@
+// The shared words through which the four threads hand work to each other.
+//
+// There are no condition variables: a thread sets a word and the other side polls it with a
+// short sleep. Each word is atomic; the comment on each names its writers and its readers.
+// A thread that wants the program thread's attention sets its own word first and
+// check_pending second, so the program thread never sees the request before its reason.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace rt {
+
+// 1 while the program thread should call statement_check after its current statement.
+// Writers: record_error, the exit sequence (frame thread), the Pause key (window thread),
+// the event thread; cleared by statement_check. Reader: the program thread.
+extern std::atomic<int> check_pending;
+
+// 1 once the program asked to end. Writers: end_program and the No answer of report_error
+// (program thread), Ctrl+Break (window thread). Reader: the frame thread.
+extern std::atomic<std::uint8_t> exit_requested;
+
+// 1 once the window's close button was pressed. Writer: the window thread. Reader: the frame thread.
+extern std::atomic<int> close_request;
+
+// 1 once the exit has begun. Writer: the frame thread. Readers: statement_check, end_program
+// and other waits of the program thread, the event thread.
+extern std::atomic<std::uint8_t> stop_program;
+
+// 1 while the program is paused. Writer: the keyboard handlers (window thread).
+// Readers: statement_check (program thread), present_frame (window thread).
+extern std::atomic<std::uint8_t> pause_state;
+
+// Bit 1: the program thread has parked (park_program_thread). Bit 2: the event thread ended.
+// Writers: those two threads. Reader: the frame thread's exit sequence (waits for 3).
+extern std::atomic<int> threads_done;
+
+// The screen-change hand-over: 0 idle, 1 requested by the program thread (set_screen_mode),
+// 2 granted by the frame thread (compose_frame), back to 0 by the program thread.
+extern std::atomic<int> mode_switch_state;
+
+// 1 while the screen is hidden. Written at start-up only (always 0 here). Readers: start-up,
+// compose_frame, end_program.
+extern std::atomic<int> screen_hidden;
+
+// 1, 0 or -1: whether the frame thread composes frames. Starts at 1; end_program sets 1.
+// Readers: the frame thread, compose_frame, set_screen_mode.
+extern std::atomic<int> auto_display;
+
+// 1 once the frame thread is about to run. Writer: the window thread at start-up, just before
+// it creates the frame thread. Reader: set_screen_mode (asks for the hand-over only when 1).
+extern std::atomic<int> frame_loop_started;
+
+}  // namespace rt

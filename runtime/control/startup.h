@@ -1,0 +1,21 @@
+// The process entry: start-up in its fixed order, the four threads, and the end of the process.
+#pragma once
+
+#include <string>
+
+namespace rt {
+
+// The program run on the program thread. It never returns: it ends through end_program, or the
+// program thread parks when the system exits.
+using main_program_fn = void (*)();
+
+// Runs the whole system with `main_program` as the program: prepares the run-time, starts the
+// program, event and frame threads, opens the window and runs the windowing main loop on the
+// calling thread. Ends the process with exit code 1 when no window can be had; returns 0 only
+// if the windowing main loop returns.
+int run_process(int argc, char** argv, main_program_fn main_program);
+
+// The arguments after the program name, joined by single spaces (chain hand-over tag removed).
+extern std::string command_line;
+
+}  // namespace rt

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Sets up what is missing (test tools included), builds everything and runs the whole suite:
+#   build/       Release build: unit tests, benchmarks, and the end-to-end tests on a private Xvfb display
+#   build-asan/  unit tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   build-tsan/  threading tests under ThreadSanitizer
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/deps.sh --test
+
+configure() {  # configure <dir> <cmake options...>
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+configure build -DCMAKE_BUILD_TYPE=Release -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=ON \
+  -DSKELL_SANITIZER= -DSKELL_TEST_SELECT=all
+configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=OFF \
+  -DSKELL_SANITIZER=address -DSKELL_TEST_SELECT=unit
+configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=OFF \
+  -DSKELL_SANITIZER=thread -DSKELL_TEST_SELECT=threads
+for dir in build build-asan build-tsan; do
+  echo "== building $dir"
+  cmake --build "$dir"
+done
+
+# A private X display for the end-to-end tests, on the first free display number; always stopped.
+display_number=""
+for n in $(seq 91 190); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display_number=$n; break; fi
+done
+[[ -n "$display_number" ]] || { echo "no free X display number" >&2; exit 1; }
+Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+  DISPLAY=":$display_number" xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+status=0
+echo "== unit, threading and end-to-end tests (display :$display_number)"
+DISPLAY=":$display_number" ctest --test-dir build --output-on-failure -j2 || status=1
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+env -u DISPLAY ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j2 || status=1
+echo "== threading tests under ThreadSanitizer"
+env -u DISPLAY TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" \
+  ctest --test-dir build-tsan --output-on-failure -j2 || status=1
+exit $status
