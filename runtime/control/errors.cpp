@@ -182,9 +182,11 @@ void alert(const std::string& text) { show_message_box(text, "Alert", message_st
 
 void alert(long long number) { alert(std::to_string(number)); }
 
-void set_message_box_presenter(message_box_presenter new_presenter) { presenter.store(new_presenter); }
+void set_message_box_presenter(message_box_presenter new_presenter) {
+  presenter.store(new_presenter != nullptr ? new_presenter : answer_on_standard_error);
+}
 
-void set_process_ender(process_ender new_ender) { ender.store(new_ender); }
+void set_process_ender(process_ender new_ender) { ender.store(new_ender != nullptr ? new_ender : exit_at_once); }
 
 void end_process(int exit_code) {
   ender.load()(exit_code);

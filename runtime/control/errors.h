@@ -64,7 +64,7 @@ void alert(long long number);
 // Seams between this portable code and the platform. The display host installs its message box
 // and its way of ending the process at start-up; tests install their own. Without a presenter
 // the box is written to standard error and answered with `failed`; without an ender the process
-// ends with _exit.
+// ends with _exit. Passing null restores these defaults.
 using message_box_presenter = message_answer (*)(const std::string& text, const std::string& title,
                                                  message_style style);
 void set_message_box_presenter(message_box_presenter presenter);
