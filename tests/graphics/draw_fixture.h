@@ -1,0 +1,143 @@
+// A tiny in-memory image for the drawing tests: its own pixel buffer and palette, selected as
+// dest_image and source_image for the life of the fixture, every other field as a new graphics
+// image of its mode starts.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/control/errors.h"
+#include "runtime/graphics/image.h"
+
+namespace draw_test {
+
+using pixel_set = std::set<std::pair<int, int>>;  // (x, y)
+
+class test_image {
+ public:
+  // mode 32 makes a 32-bit image; any other mode a palette image with that mode's colour depth.
+  test_image(int width, int height, int mode = 12) : words_(mode == 32 ? width * height : 0) {
+    rt::pending_error.store(0);
+    std::memset(&record_, 0, sizeof record_);
+    record_.in_use = 1;
+    record_.width = static_cast<std::uint16_t>(width);
+    record_.height = static_cast<std::uint16_t>(height);
+    record_.compat_mode = static_cast<std::uint16_t>(mode);
+    if (mode == 32) {
+      record_.bytes_per_pixel = 4;
+      record_.color_bits = 32;
+      record_.color_mask = 0xFFFFFFFFu;
+      record_.fg_color = static_cast<std::int32_t>(0xFFFFFFFFu);
+      record_.bg_color = 0xFF000000u;
+      record_.pixels = reinterpret_cast<std::uint8_t*>(words_.data());
+    } else {
+      bytes_.assign(static_cast<std::size_t>(width) * height, 0);
+      palette_.assign(256, 0);
+      record_.bytes_per_pixel = 1;
+      record_.color_bits = bits_of(mode);
+      record_.color_mask = (1u << record_.color_bits) - 1;
+      record_.fg_color = mode == 1 || mode == 10 ? 3 : mode == 2 || mode == 11 ? 1 : 15;
+      record_.pixels = bytes_.data();
+      record_.palette = palette_.data();
+      record_.transparent_color = -1;
+    }
+    record_.draw_color = static_cast<std::uint32_t>(record_.fg_color);
+    record_.font = 16;
+    record_.print_mode = 3;
+    record_.draw_scale = 1.0;
+    record_.clip_x2 = width - 1;
+    record_.clip_y2 = height - 1;
+    record_.last_x = static_cast<float>(width) / 2;
+    record_.last_y = static_cast<float>(height) / 2;
+    record_.scale_x = record_.scale_y = 1.0f;
+    record_.window_x2 = static_cast<float>(width - 1);
+    record_.window_y2 = static_cast<float>(height - 1);
+    saved_dest_ = rt::dest_image;
+    saved_source_ = rt::source_image;
+    rt::dest_image = &record_;
+    rt::source_image = &record_;
+  }
+  ~test_image() {
+    rt::dest_image = saved_dest_;
+    rt::source_image = saved_source_;
+    rt::pending_error.store(0);
+  }
+  test_image(const test_image&) = delete;
+  test_image& operator=(const test_image&) = delete;
+
+  rt::image_record& record() { return record_; }
+  int width() const { return record_.width; }
+  int height() const { return record_.height; }
+
+  std::uint32_t at(int x, int y) const {
+    std::size_t i = static_cast<std::size_t>(y) * record_.width + x;
+    return record_.bytes_per_pixel == 4 ? words_[i] : bytes_[i];
+  }
+  void put(int x, int y, std::uint32_t value) {
+    std::size_t i = static_cast<std::size_t>(y) * record_.width + x;
+    if (record_.bytes_per_pixel == 4) words_[i] = value; else bytes_[i] = static_cast<std::uint8_t>(value);
+  }
+  void fill(std::uint32_t value) {
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x) put(x, y, value);
+  }
+  // Every pixel whose value differs from `background`.
+  pixel_set lit(std::uint32_t background = 0) const {
+    pixel_set out;
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x)
+        if (at(x, y) != background) out.insert({x, y});
+    return out;
+  }
+  // The pixels with exactly `value`.
+  pixel_set with(std::uint32_t value) const {
+    pixel_set out;
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x)
+        if (at(x, y) == value) out.insert({x, y});
+    return out;
+  }
+  // A picture of the image for failure messages: '.' for 0, a hex digit otherwise.
+  std::string picture() const {
+    std::string out = "\n";
+    for (int y = 0; y < height(); ++y) {
+      for (int x = 0; x < width(); ++x) {
+        std::uint32_t v = at(x, y);
+        out += v == 0 ? '.' : "0123456789abcdef"[v & 15];
+      }
+      out += '\n';
+    }
+    return out;
+  }
+
+ private:
+  static std::uint8_t bits_of(int mode) {
+    switch (mode) {
+      case 1: case 10: return 2;
+      case 2: case 11: return 1;
+      case 13: case 256: return 8;
+      default: return 4;
+    }
+  }
+  rt::image_record record_;
+  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint32_t> words_;
+  std::vector<std::uint32_t> palette_;
+  rt::image_record* saved_dest_ = nullptr;
+  rt::image_record* saved_source_ = nullptr;
+};
+
+// Pixels drawn between (x1, y1) and (x2, y2) as a printed picture: rows of '#' and '.'.
+inline pixel_set from_picture(const std::vector<std::string>& rows, int left = 0, int top = 0) {
+  pixel_set out;
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (std::size_t x = 0; x < rows[y].size(); ++x)
+      if (rows[y][x] == '#') out.insert({left + static_cast<int>(x), top + static_cast<int>(y)});
+  return out;
+}
+
+}  // namespace draw_test
