@@ -1,0 +1,115 @@
+#include "runtime/core/object_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/control/errors.h"
+
+namespace {
+
+struct sample {
+  std::uint64_t a;
+  char text[13];  // an odd size: records are padded, ids stay aligned
+};
+
+class object_list_test : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    list = GetParam() ? rt::list_create_locked(sizeof(sample)) : rt::list_create(sizeof(sample));
+    ASSERT_NE(list, nullptr);
+  }
+  void TearDown() override { rt::list_destroy(list); }
+  sample* get(int id) { return static_cast<sample*>(rt::list_get(list, id)); }
+  rt::object_list* list = nullptr;
+};
+
+TEST_P(object_list_test, ids_count_from_one_and_a_removed_id_comes_back_zero_filled) {
+  EXPECT_EQ(rt::list_add(list), 1);
+  EXPECT_EQ(rt::list_add(list), 2);
+  EXPECT_EQ(rt::list_add(list), 3);
+  sample* second = get(2);
+  ASSERT_NE(second, nullptr);
+  second->a = 77;
+  std::strcpy(second->text, "dirty");
+  EXPECT_EQ(rt::list_remove(list, 2), -1);
+  EXPECT_EQ(get(2), nullptr);
+  EXPECT_EQ(rt::list_id_of(list, second), 0);
+  EXPECT_EQ(rt::list_add(list), 2);
+  EXPECT_EQ(get(2), second);  // the same memory, cleared
+  EXPECT_EQ(second->a, 0u);
+  EXPECT_EQ(second->text[0], 0);
+  EXPECT_EQ(rt::list_id_of(list, second), 2);
+  EXPECT_EQ(rt::list_add(list), 4);
+}
+
+TEST_P(object_list_test, removing_what_is_not_there_returns_zero_and_changes_nothing) {
+  ASSERT_EQ(rt::list_add(list), 1);
+  ASSERT_EQ(rt::list_add(list), 2);
+  ASSERT_EQ(rt::list_remove(list, 1), -1);
+  for (int id : {1, 0, -1, 3, 1000}) EXPECT_EQ(rt::list_remove(list, id), 0) << id;
+  EXPECT_NE(get(2), nullptr);
+  for (int id : {0, -5, 3}) EXPECT_EQ(get(id), nullptr) << id;
+  // id 1 went on the free stack only once: the next two adds give 1 and then a new id.
+  EXPECT_EQ(rt::list_add(list), 1);
+  EXPECT_EQ(rt::list_add(list), 3);
+}
+
+TEST_P(object_list_test, records_keep_their_address_and_content_while_the_list_grows) {
+  std::vector<sample*> records;
+  for (int i = 1; i <= 200; ++i) {
+    ASSERT_EQ(rt::list_add(list), i);
+    sample* record = get(i);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record) % alignof(std::uint64_t), 0u);
+    record->a = static_cast<std::uint64_t>(i) * 1000;
+    records.push_back(record);
+  }
+  std::set<sample*> distinct(records.begin(), records.end());
+  EXPECT_EQ(distinct.size(), records.size());
+  for (int i = 1; i <= 200; ++i) {
+    EXPECT_EQ(get(i), records[i - 1]);
+    EXPECT_EQ(records[i - 1]->a, static_cast<std::uint64_t>(i) * 1000);
+    EXPECT_EQ(rt::list_id_of(list, records[i - 1]), i);
+  }
+  // Removed ids come back last-removed first.
+  for (int id : {10, 150, 3}) ASSERT_EQ(rt::list_remove(list, id), -1);
+  EXPECT_EQ(rt::list_add(list), 3);
+  EXPECT_EQ(rt::list_add(list), 150);
+  EXPECT_EQ(rt::list_add(list), 10);
+  EXPECT_EQ(rt::list_add(list), 201);
+}
+
+INSTANTIATE_TEST_SUITE_P(both_forms, object_list_test, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("locked") : std::string("unlocked");
+                         });
+
+std::vector<std::string> shown_alerts;
+
+rt::message_answer record_alert(const std::string& text, const std::string& title, rt::message_style) {
+  shown_alerts.push_back(title + ": " + text);
+  return rt::message_answer::ok;
+}
+
+TEST(object_list_failure, a_record_that_cannot_be_allocated_shows_the_two_alerts_and_gives_no_id) {
+  shown_alerts.clear();
+  rt::set_message_box_presenter(record_alert);
+  const std::size_t huge = std::size_t{1} << 62;
+  rt::object_list* list = rt::list_create(huge);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(rt::list_add(list), 0);
+  EXPECT_EQ(rt::list_get(list, 1), nullptr);
+  EXPECT_EQ(rt::list_remove(list, 1), 0);
+  rt::list_destroy(list);
+  rt::set_message_box_presenter(nullptr);
+  ASSERT_EQ(shown_alerts.size(), 2u);
+  EXPECT_EQ(shown_alerts[0], "Alert: list_add: failed to allocate new buffer, structure size:");
+  EXPECT_EQ(shown_alerts[1], "Alert: " + std::to_string(huge + 8));
+}
+
+}  // namespace
