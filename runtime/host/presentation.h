@@ -1,0 +1,41 @@
+// Presentation of the newest frame in the window: the display, timer and reshape callbacks of the
+// window thread and the full-screen state that Alt+Enter changes.
+//
+// Everything here runs on the window thread only (the keyboard handlers run there too), except
+// where a comment names another reader.
+#pragma once
+
+#include <atomic>
+
+namespace rt {
+
+// 0 windowed, 1 full screen stretched, 2 full screen keeping the frame's aspect ratio.
+// Written only by present_frame; read by the keyboard handler (Alt+Enter). Window thread only.
+extern int fullscreen_mode;
+// The mode Alt+Enter asked for, -1 = none. Written by the keyboard handler, consumed by
+// present_frame. Window thread only.
+extern int fullscreen_request;
+// 1: linear filtering when the frame is scaled in full screen. Toggled by the keyboard handler.
+// Window thread only.
+extern int smooth_scaling;
+
+// Layer numbers of: the software screen, hardware images, OpenGL drawing and the second
+// hardware-image layer (0 = switched off). Set at start-up to 1, 2, 3, 4 and never changed here.
+// Writer: start-up (window thread, before the frame thread exists). Readers: present_frame
+// (window thread) and compose_frame (frame thread), which builds no frame while the software
+// screen is switched off.
+extern std::atomic<int> layer_order[4];
+
+// 1 when the OpenGL context offers "GL_EXT_framebuffer_object". Set at start-up; window thread.
+extern int framebuffer_objects;
+
+// The display callback: presents the newest ready frame (or the displayed one again).
+void present_frame();
+
+// The timer callback: asks for a redisplay, sleeps 4 ms and re-arms itself for 12 ms.
+void redisplay_tick(int ignored);
+
+// The reshape callback: the client area is now width by height pixels.
+void window_resized(int width, int height);
+
+}  // namespace rt
