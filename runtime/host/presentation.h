@@ -10,14 +10,15 @@
 namespace rt {
 
 // 0 windowed, 1 full screen stretched, 2 full screen keeping the frame's aspect ratio.
-// Written only by present_frame; read by the keyboard handler (Alt+Enter). Window thread only.
-extern int fullscreen_mode;
+// Writer: present_frame. Reader: the keyboard handler (Alt+Enter). Both on the window thread; an
+// atomic so that tests on other threads may look.
+extern std::atomic<int> fullscreen_mode;
 // The mode Alt+Enter asked for, -1 = none. Written by the keyboard handler, consumed by
-// present_frame. Window thread only.
-extern int fullscreen_request;
+// present_frame (window thread). Initially -1.
+extern std::atomic<int> fullscreen_request;
 // 1: linear filtering when the frame is scaled in full screen. Toggled by the keyboard handler.
-// Window thread only.
-extern int smooth_scaling;
+// Readers: present_frame. Both on the window thread.
+extern std::atomic<int> smooth_scaling;
 
 // Layer numbers of: the software screen, hardware images, OpenGL drawing and the second
 // hardware-image layer (0 = switched off). Set at start-up to 1, 2, 3, 4 and never changed here.
