@@ -1,0 +1,93 @@
+#include "runtime/host/private/frame_fit.h"
+
+#include <cmath>
+
+#include "runtime/host/frame_slot.h"
+
+namespace rt {
+
+frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height,
+                    int fullscreen_mode, int smooth_scaling) {
+  frame_fit fit;
+  const int W = client_width, H = client_height, w = frame_width, h = frame_height;
+  if (W <= 0 || H <= 0 || w <= 0 || h <= 0) return fit;
+  const bool scaling = fullscreen_mode >= 1;
+  const bool keep_aspect = fullscreen_mode == 2;
+  fit.smoothing = scaling ? smooth_scaling : 0;
+  fit.letterbox_side = 0;
+  if (w == W && h == H) {
+    fit.x1 = 0, fit.y1 = 0, fit.x2 = w - 1, fit.y2 = h - 1;
+    fit.scale_x = 1.0f, fit.scale_y = 1.0f;
+    fit.smoothing = 0;
+    return fit;
+  }
+  const float window_aspect = static_cast<float>(W) / static_cast<float>(H);
+  const float frame_aspect = static_cast<float>(w) / static_cast<float>(h);
+  if (!scaling) {
+    fit.x1 = 0, fit.y1 = 0, fit.x2 = w - 1, fit.y2 = h - 1;
+  } else if (keep_aspect && window_aspect != frame_aspect) {
+    if (window_aspect > frame_aspect) {
+      const int n = static_cast<int>(static_cast<float>(H) * frame_aspect);
+      fit.x1 = W / 2 - n / 2;
+      fit.x2 = fit.x1 + n - 1;
+      fit.y1 = 0;
+      fit.y2 = H - 1;
+      fit.letterbox_side = 1;
+    } else {
+      const int n = static_cast<int>(static_cast<float>(W) / frame_aspect);
+      fit.y1 = H / 2 - n / 2;
+      fit.y2 = fit.y1 + n - 1;
+      fit.x1 = 0;
+      fit.x2 = W - 1;
+      fit.letterbox_side = 2;
+    }
+  } else {
+    fit.x1 = 0, fit.y1 = 0, fit.x2 = W - 1, fit.y2 = H - 1;
+  }
+  fit.scale_x = static_cast<float>(fit.x2 - fit.x1 + 1) / static_cast<float>(w);
+  fit.scale_y = static_cast<float>(fit.y2 - fit.y1 + 1) / static_cast<float>(h);
+  return fit;
+}
+
+window_rect map_to_window(const frame_fit& fit, float xa, float ya, float xb, float yb) {
+  window_rect rect;
+  rect.left = static_cast<int>(xa * fit.scale_x + static_cast<float>(fit.x1));
+  rect.top = static_cast<int>(ya * fit.scale_y + static_cast<float>(fit.y1));
+  const int width = static_cast<int>((std::fabs(xb - xa) + 1.0f) * fit.scale_x + 0.99f);
+  const int height = static_cast<int>((std::fabs(yb - ya) + 1.0f) * fit.scale_y + 0.99f);
+  rect.right = rect.left + width - 1;
+  rect.bottom = rect.top + height - 1;
+  return rect;
+}
+
+slot_plan plan_presentation(const slot_view (&slots)[3]) {
+  slot_plan plan;
+  int displayed = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (slots[i].state == slot_displayed &&
+        (displayed < 0 || slots[i].frame_number > slots[displayed].frame_number)) {
+      displayed = i;
+    }
+  }
+  int newest_ready = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (slots[i].state != slot_ready) continue;
+    if (displayed >= 0 && slots[i].frame_number <= slots[displayed].frame_number) continue;
+    if (newest_ready < 0 || slots[i].frame_number > slots[newest_ready].frame_number) newest_ready = i;
+  }
+  if (newest_ready >= 0) {
+    plan.chosen = newest_ready;
+    plan.newer = true;
+    for (int i = 0; i < 3; ++i) {
+      const bool held = slots[i].state == slot_ready || slots[i].state == slot_displayed;
+      if (i != newest_ready && held && slots[i].frame_number < slots[newest_ready].frame_number) {
+        plan.release_mask |= 1u << i;
+      }
+    }
+  } else {
+    plan.chosen = displayed;
+  }
+  return plan;
+}
+
+}  // namespace rt

@@ -1,0 +1,97 @@
+#include "runtime/host/private/frame_fit.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/host/frame_slot.h"
+
+namespace {
+
+struct fit_case {
+  const char* name;
+  int client_w, client_h, frame_w, frame_h, mode, smooth;
+  int x1, y1, x2, y2, side, smoothing;
+  float scale_x, scale_y;
+};
+
+const fit_case fit_cases[] = {
+    {"window_same_size", 640, 480, 640, 480, 0, 1, 0, 0, 639, 479, 0, 0, 1.0f, 1.0f},
+    {"window_not_scaled_top_left", 800, 600, 640, 480, 0, 1, 0, 0, 639, 479, 0, 0, 1.0f, 1.0f},
+    {"full_screen_same_size_not_smoothed", 640, 480, 640, 480, 1, 1, 0, 0, 639, 479, 0, 0, 1.0f, 1.0f},
+    {"stretched", 1920, 1080, 640, 480, 1, 0, 0, 0, 1919, 1079, 0, 0, 3.0f, 2.25f},
+    {"stretched_smoothed", 1920, 1080, 640, 480, 1, 1, 0, 0, 1919, 1079, 0, 1, 3.0f, 2.25f},
+    {"aspect_kept_bars_left_and_right", 1920, 1080, 640, 480, 2, 0, 240, 0, 1679, 1079, 1, 0, 2.25f, 2.25f},
+    {"aspect_kept_odd_width", 1366, 768, 640, 480, 2, 1, 171, 0, 1194, 767, 1, 1, 1.6f, 1.6f},
+    {"aspect_kept_bars_top_and_bottom", 1280, 1024, 640, 400, 2, 0, 0, 112, 1279, 911, 2, 0, 2.0f, 2.0f},
+    {"aspect_kept_equal_aspects_fill", 1280, 960, 640, 480, 2, 0, 0, 0, 1279, 959, 0, 0, 2.0f, 2.0f},
+    {"minimised_window", 0, 0, 640, 480, 2, 0, 0, 0, -1, -1, 0, 0, 0.0f, 0.0f},
+    {"minimised_height_only", 1920, 0, 640, 480, 1, 0, 0, 0, -1, -1, 0, 0, 0.0f, 0.0f},
+    {"no_frame", 640, 480, 0, 0, 2, 0, 0, 0, -1, -1, 0, 0, 0.0f, 0.0f},
+};
+
+TEST(frame_fit, table_of_client_and_frame_sizes) {
+  for (const fit_case& c : fit_cases) {
+    SCOPED_TRACE(c.name);
+    const rt::frame_fit fit = rt::fit_frame(c.client_w, c.client_h, c.frame_w, c.frame_h, c.mode, c.smooth);
+    EXPECT_EQ(fit.x1, c.x1);
+    EXPECT_EQ(fit.y1, c.y1);
+    EXPECT_EQ(fit.x2, c.x2);
+    EXPECT_EQ(fit.y2, c.y2);
+    EXPECT_EQ(fit.letterbox_side, c.side);
+    EXPECT_EQ(fit.smoothing, c.smoothing);
+    EXPECT_FLOAT_EQ(fit.scale_x, c.scale_x);
+    EXPECT_FLOAT_EQ(fit.scale_y, c.scale_y);
+  }
+}
+
+TEST(frame_fit, mapping_counts_partly_covered_pixels_and_ignores_corner_order) {
+  const rt::frame_fit fit = rt::fit_frame(1920, 1080, 640, 480, 2, 0);
+  const rt::window_rect whole = rt::map_to_window(fit, 0, 0, 639, 479);
+  EXPECT_EQ(whole.left, 240);
+  EXPECT_EQ(whole.top, 0);
+  EXPECT_EQ(whole.right, 1679);
+  EXPECT_EQ(whole.bottom, 1079);
+  const rt::window_rect pixel = rt::map_to_window(fit, 1, 1, 1, 1);  // 2.25 wide: covers 3 pixels
+  EXPECT_EQ(pixel.left, 242);
+  EXPECT_EQ(pixel.top, 2);
+  EXPECT_EQ(pixel.right, 244);
+  EXPECT_EQ(pixel.bottom, 4);
+  const rt::window_rect mirrored = rt::map_to_window(fit, 639, 0, 0, 479);
+  EXPECT_EQ(mirrored.right - mirrored.left, whole.right - whole.left);
+  const rt::frame_fit unscaled = rt::fit_frame(640, 400, 640, 400, 0, 0);
+  const rt::window_rect same = rt::map_to_window(unscaled, 0, 0, 639, 399);
+  EXPECT_EQ(same.right, 639);
+  EXPECT_EQ(same.bottom, 399);
+}
+
+constexpr int F = rt::slot_free, C = rt::slot_composing, R = rt::slot_ready, D = rt::slot_displayed;
+
+struct slot_case {
+  const char* name;
+  rt::slot_view slots[3];
+  int chosen;
+  bool newer;
+  unsigned release;
+};
+
+const slot_case slot_cases[] = {
+    {"nothing_yet", {{F, 0}, {F, 0}, {C, 1}}, -1, false, 0},
+    {"first_ready_frame", {{F, 0}, {R, 1}, {F, 0}}, 1, true, 0},
+    {"displayed_kept_when_nothing_newer", {{D, 4}, {F, 0}, {C, 5}}, 0, false, 0},
+    {"newer_ready_replaces_displayed", {{D, 4}, {R, 5}, {F, 0}}, 1, true, 1u},
+    {"older_ready_ignored", {{D, 6}, {R, 5}, {F, 0}}, 0, false, 0},
+    {"newest_of_two_ready_and_both_older_freed", {{R, 3}, {R, 7}, {D, 5}}, 1, true, 1u | 4u},
+    {"two_ready_no_displayed", {{R, 9}, {F, 0}, {R, 8}}, 0, true, 4u},
+    {"composing_slot_never_touched", {{C, 2}, {R, 3}, {D, 1}}, 1, true, 4u},
+};
+
+TEST(slot_choice, decision_table) {
+  for (const slot_case& c : slot_cases) {
+    SCOPED_TRACE(c.name);
+    const rt::slot_plan plan = rt::plan_presentation(c.slots);
+    EXPECT_EQ(plan.chosen, c.chosen);
+    EXPECT_EQ(plan.newer, c.newer);
+    EXPECT_EQ(plan.release_mask, c.release);
+  }
+}
+
+}  // namespace
