@@ -1,0 +1,138 @@
+#include "runtime/core/numeric.h"
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+
+#include "runtime/control/errors.h"
+#include "runtime/core/clock.h"
+
+namespace rt {
+
+namespace {
+
+constexpr long double two_to_63 = 9223372036854775808.0L;
+constexpr long double two_to_64 = 18446744073709551616.0L;
+constexpr std::int64_t integer_indefinite_64 = INT64_MIN;
+constexpr std::int32_t integer_indefinite_32 = INT32_MIN;
+
+// Program thread only.
+std::uint32_t seed = initial_random_seed;
+seed_input installed_seed_input = nullptr;
+
+constexpr std::uint32_t random_multiplier = 0xFD43FD;  // 16,598,013
+constexpr std::uint32_t random_increment = 0xC39EC3;   // 12,820,163
+constexpr std::uint32_t random_mask = 0xFFFFFF;
+
+float seed_as_single() { return static_cast<float>(static_cast<double>(seed & random_mask) / 16777216.0); }
+
+// The 16 bits of a double that reseeding uses: the upper word of its bit pattern folded onto
+// itself.
+std::uint32_t seed_bits(double value) {
+  const std::uint32_t high = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(value) >> 32);
+  return ((high >> 16) ^ high) & 0xFFFF;
+}
+
+bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
+
+}  // namespace
+
+std::int64_t round_to_int(long double value) {
+  if (value > 9223372036854775807.0L) {
+    if (!(value < two_to_64 - 0.5L)) return integer_indefinite_64;
+    const std::int64_t low = std::llrint(value - two_to_63);
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(low) | (std::uint64_t{1} << 63));
+  }
+  return round_to_int64(value);
+}
+
+std::int64_t round_to_int64(long double value) {
+  // -2^63 - 0.5 is not representable, so every value at or above -2^63 rounds into range.
+  if (!(value >= -two_to_63 && value < two_to_63 - 0.5L)) return integer_indefinite_64;
+  return std::llrint(value);
+}
+
+std::int32_t round_to_int32(float value) { return round_to_int32(static_cast<double>(value)); }
+
+std::int32_t round_to_int32(double value) {
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return integer_indefinite_32;
+  return static_cast<std::int32_t>(rounded);
+}
+
+std::uint32_t check_index(std::uint32_t offset, std::uint32_t count) {
+  if (error_pending()) return 0;
+  if (offset < count) return offset;
+  record_error(9);
+  return 0;
+}
+
+float random_single(float value, bool given) {
+  if (error_pending()) return 0.0f;
+  if (!given) value = 1.0f;
+  if (value == 0.0f) return seed_as_single();
+  if (value < 0.0f) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    seed = (bits & random_mask) + (bits >> 24);
+  }
+  seed = (seed * random_multiplier + random_increment) & random_mask;
+  return seed_as_single();
+}
+
+void randomize_seed(double value, int kind) {
+  if (error_pending()) return;
+  std::uint32_t bits;
+  if (kind == randomize_from_value) {
+    bits = seed_bits(value);
+  } else if (kind == randomize_restart) {
+    seed = (initial_random_seed & 0xFF) | (seed_bits(value) << 8);
+    return;
+  } else {
+    if (installed_seed_input == nullptr) {
+      record_error(73);
+      return;
+    }
+    std::int16_t typed = 0;
+    if (!installed_seed_input(seed_prompt, typed)) return;
+    bits = static_cast<std::uint16_t>(typed);
+  }
+  seed = (bits << 8) | (seed & 0xFF);
+}
+
+void set_seed_input(seed_input input) { installed_seed_input = input; }
+
+std::uint32_t random_seed() { return seed; }
+
+void set_random_seed(std::uint32_t new_seed) { seed = new_seed; }
+
+namespace {
+
+constexpr std::uint32_t ms_per_day = 86'400'000;
+
+long double seconds_since_midnight() {
+  const std::uint32_t elapsed = static_cast<std::uint32_t>(ms_clock()) - clock_base();
+  const std::uint32_t t = (elapsed + ms_since_midnight()) % ms_per_day;
+  return static_cast<long double>(t) / 1000.0L;
+}
+
+}  // namespace
+
+float timer_seconds() {
+  if (error_pending()) return 0.0f;
+  const long double ticks_per_second = 18.2;
+  return static_cast<float>(static_cast<long double>(round_to_int(seconds_since_midnight() * ticks_per_second)) /
+                            ticks_per_second);
+}
+
+double timer_seconds(double accuracy) {
+  if (error_pending()) return 0.0;
+  if (!(accuracy > 0.0)) {
+    record_error(5);
+    return 0.0;
+  }
+  const long double steps_per_second = 1.0L / accuracy;
+  return static_cast<double>(static_cast<long double>(round_to_int(seconds_since_midnight() * steps_per_second)) /
+                             steps_per_second);
+}
+
+}  // namespace rt
