@@ -18,4 +18,17 @@ int run_process(int argc, char** argv, main_program_fn main_program);
 // The arguments after the program name, joined by single spaces (chain hand-over tag removed).
 extern std::string command_line;
 
+// The arguments after the program name joined by single spaces; empty when there are none.
+std::string join_arguments(int argc, char** argv);
+
+// The directory of an executable's path: the path cut at its last "\", "/" or ":"; a colon stays
+// part of the directory ("C:game" gives "C:"), a slash or backslash does not ("/usr/bin/game" gives
+// "/usr/bin"; "/game" gives "/"). Empty when the path has no separator.
+std::string program_directory_of(const std::string& executable_path);
+
+// The program thread's floating-point set-up, run before its first statement: x87 precision
+// control at 64 bits, rounding to nearest, and the floating-point exception signal raising
+// critical error 11 ("Division by zero").
+void prepare_program_thread_floating_point();
+
 }  // namespace rt

@@ -1,0 +1,186 @@
+#include "runtime/control/startup.h"
+
+#include <fenv.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <thread>
+
+#include "runtime/control/chain_handover.h"
+#include "runtime/control/errors.h"
+#include "runtime/control/flags.h"
+#include "runtime/control/threads.h"
+#include "runtime/core/clock.h"
+#include "runtime/host/frame_slot.h"
+#include "runtime/host/message_box.h"
+#include "runtime/host/private/gl_renderer.h"
+#include "runtime/host/texture_store.h"
+#include "runtime/host/window.h"
+
+namespace rt {
+
+std::string command_line;
+
+namespace {
+
+void raise_division_by_zero(int) {
+  // A critical error: the box is shown and the process ends; this never returns to the fault.
+  record_error(11);
+  for (;;) sleep_ms(16);
+}
+
+std::string executable_path() {
+  char path[PATH_MAX + 1];
+  const ssize_t length = readlink("/proc/self/exe", path, PATH_MAX);
+  if (length <= 0) return {};
+  return std::string(path, static_cast<std::size_t>(length));
+}
+
+// The program thread: the program from its first statement. A main program that returns ends
+// like one that asked to end.
+void program_thread_body(main_program_fn main_program) {
+  mark_program_thread();
+  prepare_program_thread_floating_point();
+  main_program();
+  exit_requested.store(1);
+  park_program_thread();
+}
+
+// The event thread: serves timed events (none are registered in this system) until the exit.
+void event_thread_body() {
+  while (stop_program.load() == 0) {
+    [[maybe_unused]] const double seconds = static_cast<double>(ms_clock()) * 0.001;
+    sleep_ms(1);
+  }
+  threads_done.fetch_or(2);
+}
+
+// The exit may go on once the program thread parked and the event thread ended. A program thread
+// held by a message box cannot reach a statement boundary; the process then ends around it.
+bool threads_stopped() {
+  const int done = threads_done.load();
+  if (done == 3) return true;
+  return (done & 2) != 0 && program_thread_in_message_box.load() != 0;
+}
+
+[[noreturn]] void exit_sequence() {
+  stop_program.store(1);
+  check_pending.store(1);
+  while (!threads_stopped()) sleep_ms(16);
+  std::fflush(nullptr);
+  end_process(exit_code_ok);
+}
+
+// The frame thread: a frame about every 32 ms, the lock keys in between, and the exit.
+void frame_thread_body() {
+  int toggle = 0;
+  for (;;) {
+    if (close_request.load() != 0) break;
+    sleep_ms(15);
+    sleep_ms(1);
+    if (exit_requested.load() != 0) break;
+    toggle ^= 1;
+    if (toggle == 1) {
+      // Waiting for the screen helper: compose_frame() (runtime/host/compose_frame.h) runs here
+      // while auto_display is non-zero.
+      frame_counter.fetch_add(1);
+    } else {
+      // Waiting for the keyboard helper: lock_key_sync() (runtime/host/keyboard.h) runs here.
+    }
+  }
+  exit_sequence();
+}
+
+}  // namespace
+
+std::string join_arguments(int argc, char** argv) {
+  std::string joined;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr) break;
+    if (i > 1) joined += ' ';
+    joined += argv[i];
+  }
+  return joined;
+}
+
+std::string program_directory_of(const std::string& executable_path) {
+  const std::size_t cut = executable_path.find_last_of("\\/:");
+  if (cut == std::string::npos) return {};
+  if (executable_path[cut] == ':') return executable_path.substr(0, cut + 1);
+  if (cut == 0) return executable_path.substr(0, 1);  // the root itself
+  return executable_path.substr(0, cut);
+}
+
+void prepare_program_thread_floating_point() {
+#if defined(__x86_64__) || defined(__i386__)
+  // x87 control word: precision control 11 (64-bit significand), rounding control 00 (nearest).
+  unsigned short control = 0;
+  asm volatile("fnstcw %0" : "=m"(control));
+  control = static_cast<unsigned short>((control & ~0x0F00u) | 0x0300u);
+  asm volatile("fldcw %0" : : "m"(control));
+#endif
+  fesetround(FE_TONEAREST);
+  struct sigaction action {};
+  action.sa_handler = raise_division_by_zero;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_NODEFER;
+  sigaction(SIGFPE, &action, nullptr);
+}
+
+int run_process(int argc, char** argv, main_program_fn main_program) {
+  install_window_seams();
+
+  // 1. The frame slots and the renderer's cached OpenGL state.
+  reset_frame_slots();
+  reset_gl_state_cache();
+
+  // 2. The run-time's lists and the image table.
+  if (!init_hardware_images()) record_error(257);
+  // Waiting for the image helper: init_image_table() (runtime/graphics/image_table.h).
+
+  // 3. Conventional memory, the key buffer and the fixed strings.
+  // Waiting for the string helper: init_strings() (runtime/core/strings.h).
+  // Waiting for the keyboard helper: init_key_buffer() (runtime/host/keyboard.h).
+
+  // 4. The program's directory becomes the current directory.
+  const std::string directory = program_directory_of(executable_path());
+  if (!directory.empty() && chdir(directory.c_str()) != 0) {
+    // The current directory stays as it was.
+  }
+
+  // 5. The command line, then the chain hand-over.
+  command_line = join_arguments(argc, argv);
+  take_chain_handover(command_line, directory);
+
+  // 6. The clock base, at the turn of a wall-clock second.
+  take_clock_base();
+
+  // 7. The key state from the operating system.
+  // Waiting for the keyboard helper: seed_key_state() (runtime/host/keyboard.h).
+
+  // 8. Palettes and fonts.
+  // Waiting for the palette helper: init_palettes() (runtime/graphics/palette.h).
+  // Waiting for the font helper: init_fonts() (runtime/text/font.h).
+
+  // 9. The initial 80 by 25 text screen.
+  // Waiting for the screen-mode helper: set_screen_mode(0, 0, 0, 0, 0, 1)
+  // (runtime/graphics/screen_mode.h).
+
+  // 10. The three threads, never joined.
+  std::thread(program_thread_body, main_program).detach();
+  std::thread(event_thread_body).detach();
+  frame_loop_started.store(1);
+  std::thread(frame_thread_body).detach();
+
+  // 11. A hidden screen is waited for (never the case here).
+  while (screen_hidden.load() != 0) sleep_ms(100);
+
+  // 12 to 15. The window, its OpenGL context, the loader and the callbacks.
+  if (!open_window()) end_process(exit_code_no_display);
+
+  // 16. The windowing main loop.
+  return run_window_loop();
+}
+
+}  // namespace rt

@@ -1,0 +1,200 @@
+// present_frame and its timer and reshape callbacks (window thread).
+#include <cstdint>
+
+#include "runtime/control/errors.h"
+#include "runtime/control/flags.h"
+#include "runtime/control/threads.h"
+#include "runtime/host/frame_slot.h"
+#include "runtime/host/presentation.h"
+#include "runtime/host/private/frame_fit.h"
+#include "runtime/host/private/gl_renderer.h"
+#include "runtime/host/private/window_ops.h"
+#include "runtime/host/texture_store.h"
+
+namespace rt {
+
+std::atomic<int> fullscreen_mode{0};
+std::atomic<int> fullscreen_request{-1};
+std::atomic<int> smooth_scaling{0};
+std::atomic<int> layer_order[4] = {1, 2, 3, 4};
+int framebuffer_objects = 0;
+
+namespace {
+
+// Presentation state; window thread only.
+int client_width = 640;
+int client_height = 400;
+int target_width = 640;
+int target_height = 400;
+int resize_in_flight = 1;
+int reshape_pending = 0;
+std::uint64_t shown_frame = 0;
+int frame_texture = 0;
+int black_texture = 0;
+frame_fit fit;
+bool presenting = false;  // the reentry guard
+
+constexpr double presentation_rate = 60.0;
+
+struct presentation_choice {
+  int slot = -1;
+  bool newer = false;
+};
+
+// Chooses the slot to show and moves the slots: the chosen ready slot becomes displayed (a
+// compare-and-exchange, since the frame thread may take the same ready slot for a new frame),
+// older ready and displayed slots become free.
+presentation_choice choose_slot() {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    slot_view views[3];
+    for (int i = 0; i < 3; ++i) {
+      views[i].state = frame_slots[i].state.load();
+      views[i].frame_number = frame_slots[i].frame_number.load();
+    }
+    const slot_plan plan = plan_presentation(views);
+    if (plan.chosen < 0 || !plan.newer) return {plan.chosen, false};
+    int expected = slot_ready;
+    if (!frame_slots[plan.chosen].state.compare_exchange_strong(expected, slot_displayed)) continue;
+    for (int i = 0; i < 3; ++i) {
+      if ((plan.release_mask & (1u << i)) == 0) continue;
+      int state = frame_slots[i].state.load();
+      if (state == slot_displayed) {
+        frame_slots[i].state.store(slot_free);  // ours: only this thread moves displayed slots
+      } else if (state == slot_ready) {
+        frame_slots[i].state.compare_exchange_strong(state, slot_free);  // unless the composer took it
+      }
+    }
+    return {plan.chosen, true};
+  }
+  return {};
+}
+
+void draw_software_screen(const frame_slot& slot, bool newer, bool blending) {
+  if (newer && frame_texture != 0) {
+    free_hardware_image(frame_texture);
+    frame_texture = 0;
+  }
+  if (newer || frame_texture == 0) {
+    frame_texture = create_hardware_image(slot.width, slot.height, slot.pixels, 0);
+    if (frame_texture == 0) alert("Invalid software_screen_hardware_frame!!");
+    if (!hardware_image_exists(frame_texture)) {
+      alert("Invalid software_screen_hardware_frame!");
+      frame_texture = 0;
+      return;
+    }
+  }
+  const window_rect rect = map_to_window(fit, 0.0f, 0.0f, static_cast<float>(slot.width - 1),
+                                         static_cast<float>(slot.height - 1));
+  draw_hardware_image(rect.left, rect.top, rect.right, rect.bottom, frame_texture, 0, 0, 0, slot.width - 1,
+                      slot.height - 1, blending, fit.smoothing != 0);
+  flush_drawing();
+}
+
+void draw_letterbox_bars() {
+  if (fit.letterbox_side == 0) return;
+  if (black_texture == 0) {
+    const std::uint32_t black = 0xFF000000u;
+    black_texture = create_hardware_image(1, 1, &black, 0);
+    if (black_texture == 0) return;
+  }
+  auto bar = [](int left, int top, int right, int bottom) {
+    if (right < left || bottom < top) return;
+    draw_hardware_image(left, top, right, bottom, black_texture, 0, 0, 0, 0, 0, false, false);
+  };
+  if (fit.letterbox_side == 1) {
+    bar(0, 0, fit.x1 - 1, client_height - 1);
+    bar(fit.x2 + 1, 0, client_width - 1, client_height - 1);
+  } else {
+    bar(0, 0, client_width - 1, fit.y1 - 1);
+    bar(0, fit.y2 + 1, client_width - 1, client_height - 1);
+  }
+  flush_drawing();
+}
+
+}  // namespace
+
+void present_frame() {
+  if (presenting) return;
+  presenting = true;
+  const presentation_choice choice = choose_slot();
+  if (choice.slot < 0) {
+    presenting = false;
+    return;
+  }
+  const std::uint64_t newest = newest_frame.load();
+  if (newest == shown_frame && !choice.newer && fullscreen_request.load() == -1 && reshape_pending == 0) {
+    presenting = false;
+    return;
+  }
+  const frame_slot& slot = frame_slots[choice.slot];
+  const int frame_width = slot.width;
+  const int frame_height = slot.height;
+  reshape_pending = 0;
+
+  if (fullscreen_mode.load() == 0 && fullscreen_request.load() == -1) {
+    target_width = frame_width;
+    target_height = frame_height;
+    if (target_width != client_width || target_height != client_height) {
+      request_client_size(target_width, target_height);
+      request_redisplay();
+      resize_in_flight = 1;
+    }
+  }
+  const int request = fullscreen_request.load();
+  if (resize_in_flight == 0 && request != -1) {
+    if (request == 0) {
+      if (fullscreen_mode.load() != 0) {
+        resize_in_flight = 1;
+        request_client_size(frame_width, frame_height);
+        request_redisplay();
+      }
+      fullscreen_mode.store(0);
+    } else {
+      if (fullscreen_mode.load() == 0) enter_full_screen();
+      fullscreen_mode.store(request);
+    }
+    fullscreen_request.store(-1);
+  }
+
+  fit = fit_frame(client_width, client_height, frame_width, frame_height, fullscreen_mode.load(),
+                  smooth_scaling.load());
+  const bool drawable = client_width > 0 && client_height > 0 && frame_width > 0 && frame_height > 0;
+  if (drawable) {
+    set_drawing_area(client_width, client_height);
+    select_window_target();
+    clear_target();
+    const int software_layer = layer_order[0].load();
+    bool drawn_before = false;
+    for (int layer = 1; layer <= 4; ++layer) {
+      if (software_layer == layer) draw_software_screen(slot, choice.newer, drawn_before);
+      // The hardware-image and OpenGL layers carry no commands in this system.
+      for (int other = 1; other < 4; ++other) {
+        if (layer_order[other].load() == layer) drawn_before = true;
+      }
+      if (software_layer == layer) drawn_before = true;
+    }
+    draw_letterbox_bars();
+  }
+  shown_frame = newest;
+  if (pause_state.load() == 0 && drawable) swap_window_buffers();
+  presenting = false;
+}
+
+void redisplay_tick(int) {
+  request_redisplay();
+  int interval = static_cast<int>(1000.0 / presentation_rate);
+  sleep_ms(4);
+  interval -= 4;
+  if (interval <= 0) interval = 1;
+  arm_redisplay_timer(interval);
+}
+
+void window_resized(int width, int height) {
+  client_width = width;
+  client_height = height;
+  resize_in_flight = 0;
+  reshape_pending = 1;
+  reset_projection_cache();
+}
+
+}  // namespace rt

@@ -1,0 +1,35 @@
+// The texture store: hardware images, one OpenGL texture each, kept in a locked object list so
+// that the program thread may create deferred images while the window thread draws them.
+#pragma once
+
+#include <cstdint>
+
+namespace rt {
+
+// Flags of create_hardware_image.
+inline constexpr int hardware_image_deferred = 1;    // upload on first use; keep the pixels until then
+inline constexpr int hardware_image_copy_pixels = 2;  // with deferred: copy the pixels now
+
+// Start-up: makes the locked list of hardware images. False when no memory could be had.
+bool init_hardware_images();
+
+// Makes a hardware image of width by height 32-bit pixels (0xAARRGGBB, row-major). Without
+// hardware_image_deferred the texture is uploaded at once (window thread only, with the OpenGL
+// context current). Returns the image's id, or 0 when no record could be made.
+int create_hardware_image(int width, int height, const std::uint32_t* pixels, int flags);
+
+// Deletes the image's framebuffer, texture and pixel copy. An id that names no image shows the
+// alert "free_hardware_img: image does not exist". Window thread.
+void free_hardware_image(int id);
+
+// Whether `id` names an existing hardware image. Any thread.
+bool hardware_image_exists(int id);
+
+// Queues the source rectangle (sx1, sy1)-(sx2, sy2) of image `id` (in image pixels) for drawing
+// over the client rectangle (left, top)-(right, bottom) (inclusive pixels) of destination 0, the
+// window. Swapped destination corners mirror the picture. Window thread; the quads go to OpenGL
+// in one batch at flush_drawing or at the next change of drawing state.
+void draw_hardware_image(int left, int top, int right, int bottom, int id, int destination, int sx1, int sy1,
+                         int sx2, int sy2, bool blending, bool smoothing);
+
+}  // namespace rt

@@ -1,0 +1,238 @@
+#include "runtime/host/window.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "runtime/control/errors.h"
+#include "runtime/control/flags.h"
+#include "runtime/control/threads.h"
+#include "runtime/host/message_box.h"
+#include "runtime/host/presentation.h"
+#include "runtime/host/private/window_events.h"
+#include "runtime/host/private/window_ops.h"
+
+namespace rt {
+
+namespace {
+
+// Window thread only.
+SDL_Window* window = nullptr;
+SDL_GLContext context = nullptr;
+std::thread::id window_thread;
+bool redisplay_wanted = false;
+bool timer_armed = false;
+Uint64 timer_due_ms = 0;
+
+// The event type other threads push to wake the loop. Writer: open_window, before video_ready.
+Uint32 wake_event = 0;
+// 1 once SDL's video is up and wake_event is registered. Writer: the window thread (open_window).
+// Readers: threads that wake the loop (push_wake).
+std::atomic<int> video_ready{0};
+// The exit code asked for by the first end_process, -1 = none. Writer: the process ender on any
+// thread (first caller wins). Reader: the window thread, which then ends the process.
+std::atomic<int> end_code{-1};
+// 1 when the game window should be raised. Writer: present_message_box (any thread) sets it,
+// the window thread clears it.
+std::atomic<int> raise_requested{0};
+
+void push_wake() {
+  if (video_ready.load() == 0) return;
+  SDL_Event event{};
+  event.type = wake_event;
+  SDL_PushEvent(&event);
+}
+
+// Ends the helper processes the platform's message box runs in: a box still open would otherwise
+// stay on the screen, and hold the window's display connection, after the process is gone. The
+// process starts no other child processes.
+void end_message_box_helpers() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return;
+  while (dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    const std::string path = std::string("/proc/self/task/") + task->d_name + "/children";
+    if (FILE* children = std::fopen(path.c_str(), "r")) {
+      long pid = 0;
+      while (std::fscanf(children, "%ld", &pid) == 1) {
+        if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
+      }
+      std::fclose(children);
+    }
+  }
+  closedir(tasks);
+}
+
+// Window thread: the window goes first, then the process ends with `exit_code`.
+[[noreturn]] void finish_process(int exit_code) {
+  if (context != nullptr) SDL_GL_DeleteContext(context);
+  if (window != nullptr) SDL_DestroyWindow(window);
+  context = nullptr;
+  window = nullptr;
+  end_message_box_helpers();
+  if (video_ready.load() != 0) SDL_VideoQuit();  // closes the display connection, flushing it
+  std::fflush(nullptr);
+  _exit(exit_code);
+}
+
+// The process ender. On the window thread it ends at once; elsewhere it hands the end to the
+// window thread and waits for it. A window thread that does not come within a second (held by a
+// modal alert, or not yet in its loop) is not drawing: the process then ends from here.
+void end_through_window_thread(int exit_code) {
+  if (std::this_thread::get_id() == window_thread) finish_process(exit_code);
+  int expected = -1;
+  if (!end_code.compare_exchange_strong(expected, exit_code)) return;  // an end is under way
+  push_wake();
+  for (int waited = 0; waited < 1000; waited += 10) sleep_ms(10);
+  end_message_box_helpers();
+  std::fflush(nullptr);
+  _exit(exit_code);
+}
+
+void finish_if_asked() {
+  const int code = end_code.load();
+  if (code >= 0) finish_process(code);
+}
+
+void dispatch(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      close_request.store(1);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          close_request.store(1);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          window_resized(event.window.data1, event.window.data2);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          request_redisplay();
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;  // mouse input feeds nothing in this system
+  }
+}
+
+}  // namespace
+
+void request_redisplay() { redisplay_wanted = true; }
+
+void arm_redisplay_timer(int delay_ms) {
+  timer_armed = true;
+  timer_due_ms = SDL_GetTicks64() + static_cast<Uint64>(delay_ms > 0 ? delay_ms : 0);
+}
+
+void request_client_size(int width, int height) {
+  if (window == nullptr) return;
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) SDL_SetWindowFullscreen(window, 0);
+  SDL_SetWindowSize(window, width, height);
+}
+
+void enter_full_screen() {
+  if (window != nullptr) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void swap_window_buffers() {
+  if (window != nullptr) SDL_GL_SwapWindow(window);
+}
+
+void request_window_raise() {
+  raise_requested.store(1);
+  push_wake();
+}
+
+void install_window_seams() {
+  window_thread = std::this_thread::get_id();
+  set_message_box_presenter(present_message_box);
+  set_process_ender(end_through_window_thread);
+}
+
+bool open_window() {
+  // Only the real display back-ends: without a display SDL would fall back to an invisible one.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
+  SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "Cannot open the window: no display (%s)\n", SDL_GetError());
+    return false;
+  }
+  wake_event = SDL_RegisterEvents(1);
+  video_ready.store(1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  window = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 400,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (window == nullptr) {
+    std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
+    return false;
+  }
+  context = SDL_GL_CreateContext(window);
+  if (context == nullptr) {
+    std::fprintf(stderr, "Cannot create the window's OpenGL context: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_GL_MakeCurrent(window, context);
+  SDL_GL_SetSwapInterval(0);  // the redisplay timer sets the pace
+
+  const GLenum loader = glewInit();
+  if (loader != GLEW_OK) alert(reinterpret_cast<const char*>(glewGetErrorString(loader)));
+  framebuffer_objects = (loader == GLEW_OK && GLEW_EXT_framebuffer_object) ||
+                                SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object")
+                            ? 1
+                            : 0;
+
+  // The callbacks: the redisplay timer's first run after 8 ms, and the first reshape with the
+  // size the window got.
+  arm_redisplay_timer(8);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  window_resized(width, height);
+  return true;
+}
+
+int run_window_loop() {
+  for (;;) {
+    finish_if_asked();
+    int timeout = 16;
+    if (redisplay_wanted) {
+      timeout = 0;
+    } else if (timer_armed) {
+      const Uint64 now = SDL_GetTicks64();
+      timeout = timer_due_ms > now ? static_cast<int>(timer_due_ms - now) : 0;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+      dispatch(event);
+      while (SDL_PollEvent(&event) != 0) dispatch(event);
+    }
+    finish_if_asked();
+    if (raise_requested.exchange(0) != 0 && window != nullptr) SDL_RaiseWindow(window);
+    if (timer_armed && SDL_GetTicks64() >= timer_due_ms) {
+      timer_armed = false;
+      redisplay_tick(0);
+    }
+    if (redisplay_wanted) {
+      redisplay_wanted = false;
+      present_frame();
+    }
+  }
+  return 0;
+}
+
+}  // namespace rt
