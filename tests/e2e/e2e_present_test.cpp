@@ -1,0 +1,58 @@
+// Frames put into the frame slots reach the window unchanged, and the window takes their size.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/e2e.h"
+#include "support/frame_pattern.h"
+
+namespace {
+
+// Polls the screenshot until it shows the test picture; returns the mismatches of the last look.
+int mismatches_after_waiting(e2e::display& x, unsigned long window, int width, int height, int timeout_ms,
+                             std::string& first_mismatch) {
+  const long long deadline = e2e::now_ms() + timeout_ms;
+  for (;;) {
+    const std::vector<std::uint32_t> shot = x.screenshot(window, width, height);
+    int wrong = shot.empty() ? width * height : 0;
+    first_mismatch.clear();
+    for (int y = 0; y < height && !shot.empty(); ++y) {
+      for (int x_pos = 0; x_pos < width; ++x_pos) {
+        const std::uint32_t want = e2e::frame_pattern(x_pos, y) & 0xFFFFFFu;
+        const std::uint32_t got = shot[static_cast<std::size_t>(y) * width + x_pos];
+        if (want == got) continue;
+        if (wrong++ == 0) {
+          first_mismatch = "at " + std::to_string(x_pos) + "," + std::to_string(y) + " want " +
+                           std::to_string(want) + " got " + std::to_string(got);
+        }
+      }
+    }
+    if (wrong == 0 || e2e::now_ms() >= deadline) return wrong;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+TEST(e2e_present, an_injected_frame_appears_pixel_for_pixel) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok());
+  e2e::program game(e2e::program_path("e2e_frames"), {"640", "400"});
+  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  ASSERT_NE(window, 0u) << game.output();
+  std::string first;
+  EXPECT_EQ(mismatches_after_waiting(x, window, 640, 400, 2000, first), 0) << first;
+}
+
+TEST(e2e_present, a_640_by_480_frame_resizes_the_client_area_and_fills_it) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok());
+  e2e::program game(e2e::program_path("e2e_frames"), {"640", "480"});
+  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  ASSERT_NE(window, 0u) << game.output();
+  ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
+  std::string first;
+  EXPECT_EQ(mismatches_after_waiting(x, window, 640, 480, 2000, first), 0) << first;
+}
+
+}  // namespace

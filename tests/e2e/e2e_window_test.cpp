@@ -1,0 +1,46 @@
+// The window of a program on the process spine: its title and size, the close button, and a
+// start without a display.
+#include <gtest/gtest.h>
+
+#include "support/e2e.h"
+
+namespace {
+
+TEST(e2e_window, opens_titled_untitled_with_a_640_by_400_client_area) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok()) << "no X display";
+  const long long started = e2e::now_ms();
+  e2e::program game(e2e::program_path("e2e_idle"));
+  // Start-up waits for the turn of a wall-clock second first.
+  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 2500);
+  ASSERT_NE(window, 0u) << game.output();
+  EXPECT_LT(e2e::now_ms() - started, 2500);
+  EXPECT_TRUE(x.wait_for_client_size(window, 640, 400, 500));
+  EXPECT_FALSE(game.wait_exit(0).has_value());
+}
+
+TEST(e2e_window, the_close_button_ends_the_process_with_code_0_within_a_second) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok());
+  e2e::program game(e2e::program_path("e2e_idle"));
+  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  ASSERT_NE(window, 0u);
+  const long long closed = e2e::now_ms();
+  x.close_window(window);
+  const std::optional<int> code = game.wait_exit(1000);
+  ASSERT_TRUE(code.has_value()) << "still running one second after the close";
+  EXPECT_EQ(*code, 0);
+  EXPECT_LT(e2e::now_ms() - closed, 1000);
+  EXPECT_FALSE(x.window_shown("Untitled"));
+}
+
+TEST(e2e_window, without_a_display_the_process_ends_with_code_1_and_says_why) {
+  e2e::program game(e2e::program_path("e2e_idle"), {}, false);
+  const std::optional<int> code = game.wait_exit(4000);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 1);
+  const std::string output = game.output();
+  EXPECT_NE(output.find("window"), std::string::npos) << output;
+}
+
+}  // namespace

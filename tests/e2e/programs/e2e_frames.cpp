@@ -1,0 +1,64 @@
+// Injects one test-picture frame of the size given on the command line (default 640 by 400) into
+// the frame slots, with the frame thread's composition switched off, then idles.
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/control/flags.h"
+#include "runtime/control/procedure.h"
+#include "runtime/control/startup.h"
+#include "runtime/control/threads.h"
+#include "runtime/host/frame_slot.h"
+#include "tests/e2e/support/frame_pattern.h"
+
+namespace {
+
+// Frame numbers above anything the composer could have handed out in the first moments.
+constexpr std::uint64_t injected_frame_number = 1000000;
+
+void inject_frame(int width, int height) {
+  for (;;) {
+    for (rt::frame_slot& slot : rt::frame_slots) {
+      int expected = rt::slot_free;
+      if (!slot.state.compare_exchange_strong(expected, rt::slot_composing)) continue;
+      const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(width) * height;
+      if (slot.capacity < bytes) {
+        std::free(slot.pixels);
+        slot.pixels = static_cast<std::uint32_t*>(std::malloc(bytes));
+        slot.capacity = bytes;
+      }
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) slot.pixels[static_cast<std::size_t>(y) * width + x] = e2e::frame_pattern(x, y);
+      }
+      slot.width = width;
+      slot.height = height;
+      slot.frame_number.store(injected_frame_number);
+      slot.state.store(rt::slot_ready);
+      rt::newest_frame.store(injected_frame_number);
+      return;
+    }
+    rt::sleep_ms(1);
+  }
+}
+
+int frame_width = 640;
+int frame_height = 400;
+
+void main_program() {
+  rt::procedure_scope p;
+  p.run(1, [] { rt::auto_display.store(0); });
+  p.run(2, [] { rt::sleep_ms(100); });  // lets a composition under way finish
+  p.run(3, [] { inject_frame(frame_width, frame_height); });
+  for (;;) p.run(4, [] { rt::sleep_ms(16); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3) {
+    frame_width = std::atoi(argv[1]);
+    frame_height = std::atoi(argv[2]);
+  }
+  return rt::run_process(argc, argv, main_program);
+}

@@ -1,0 +1,240 @@
+#include "e2e.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+Display* as_display(void* handle) { return static_cast<Display*>(handle); }
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int quiet_errors(Display*, XErrorEvent*) { return 0; }  // windows may vanish while we look
+
+}  // namespace
+
+long long now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string program_path(const std::string& name) { return std::string(SKELL_BINARY_DIR) + "/e2e_programs/" + name; }
+
+program::program(const std::string& path, const std::vector<std::string>& args, bool with_display) {
+  char output_template[] = "/tmp/e2e_output_XXXXXX";
+  const int output = mkstemp(output_template);
+  output_path_ = output_template;
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (!with_display && (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0)) continue;
+    environment.push_back(text);
+  }
+  std::vector<char*> env_pointers;
+  for (std::string& text : environment) env_pointers.push_back(text.data());
+  env_pointers.push_back(nullptr);
+  std::vector<std::string> argument_texts{path};
+  argument_texts.insert(argument_texts.end(), args.begin(), args.end());
+  std::vector<char*> arg_pointers;
+  for (std::string& text : argument_texts) arg_pointers.push_back(text.data());
+  arg_pointers.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output, 1);
+  posix_spawn_file_actions_adddup2(&actions, output, 2);
+  if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, arg_pointers.data(), env_pointers.data()) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(output);
+}
+
+program::~program() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (!output_path_.empty()) unlink(output_path_.c_str());
+}
+
+std::optional<int> program::wait_exit(int timeout_ms) {
+  if (pid_ <= 0) return std::nullopt;
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      reaped_ = true;
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+      return std::nullopt;
+    }
+    if (now_ms() >= deadline) return std::nullopt;
+    pause_ms(5);
+  }
+}
+
+std::string program::output() const {
+  std::ifstream file(output_path_);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+display::display() {
+  XSetErrorHandler(quiet_errors);
+  // A server whose last client just left resets itself and refuses connections for a moment.
+  const long long deadline = now_ms() + 3000;
+  while ((handle_ = XOpenDisplay(nullptr)) == nullptr && now_ms() < deadline) pause_ms(20);
+}
+
+display::~display() {
+  if (handle_ != nullptr) XCloseDisplay(as_display(handle_));
+}
+
+std::string display::title_of(unsigned long window) {
+  Display* d = as_display(handle_);
+  const Atom net_wm_name = XInternAtom(d, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(d, window, net_wm_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr && type == utf8) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  if (!title.empty()) return title;
+  char* name = nullptr;
+  if (XFetchName(d, window, &name) != 0 && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+namespace {
+
+long window_pid(Display* d, Window window) {
+  const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(d, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr && count == 1) {
+    pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+  }
+  if (data != nullptr) XFree(data);
+  return pid;
+}
+
+}  // namespace
+
+unsigned long display::wait_for_window(const std::string& title, pid_t pid, int timeout_ms) {
+  Display* d = as_display(handle_);
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) != 0) {
+      for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(d, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
+        if (title_of(children[i]) != title) continue;
+        if (pid > 0 && window_pid(d, children[i]) != pid) continue;
+        found = children[i];
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (found != 0 || now_ms() >= deadline) return found;
+    pause_ms(10);
+  }
+}
+
+bool display::window_shown(const std::string& title) { return wait_for_window(title, 0, 0) != 0; }
+
+display::geometry display::client_geometry(unsigned long window) {
+  Display* d = as_display(handle_);
+  geometry result;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(d, window, &attributes) == 0) return result;
+  Window child = 0;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &result.x, &result.y, &child);
+  result.width = attributes.width;
+  result.height = attributes.height;
+  return result;
+}
+
+bool display::wait_for_client_size(unsigned long window, int width, int height, int timeout_ms) {
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    const geometry g = client_geometry(window);
+    if (g.width == width && g.height == height) return true;
+    if (now_ms() >= deadline) return false;
+    pause_ms(10);
+  }
+}
+
+std::vector<std::uint32_t> display::screenshot(unsigned long window, int width, int height) {
+  Display* d = as_display(handle_);
+  std::vector<std::uint32_t> pixels;
+  XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                            ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      pixels[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+void display::close_window(unsigned long window) {
+  Display* d = as_display(handle_);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &event);
+  XFlush(d);
+}
+
+void display::press_key(unsigned long window, const std::string& key) {
+  Display* d = as_display(handle_);
+  XRaiseWindow(d, window);
+  XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  const std::string command = "xdotool key --clearmodifiers " + key + " >/dev/null 2>&1";
+  [[maybe_unused]] const int status = std::system(command.c_str());
+}
+
+}  // namespace e2e

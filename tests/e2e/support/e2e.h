@@ -1,0 +1,77 @@
+// Driving a real program on the X display named by DISPLAY: start it, find its windows, read their
+// geometry and pixels, press keys, close the window as its close button does, and wait for the exit.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The path of an e2e program built into <build>/e2e_programs/.
+std::string program_path(const std::string& name);
+
+// A started program; the destructor kills it (and reaps it) if it is still running.
+class program {
+ public:
+  // Starts `path` with `args`. With `with_display` false, DISPLAY and WAYLAND_DISPLAY are removed
+  // from its environment. Standard output and error go to a file that output() reads.
+  program(const std::string& path, const std::vector<std::string>& args = {}, bool with_display = true);
+  ~program();
+  program(const program&) = delete;
+  program& operator=(const program&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // The exit code once the program ended within `timeout_ms`; 128 + signal for a killed program.
+  std::optional<int> wait_exit(int timeout_ms);
+  // Everything the program wrote to standard output and error so far.
+  std::string output() const;
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  std::string output_path_;
+};
+
+// An X connection to DISPLAY for the duration of a test.
+class display {
+ public:
+  display();
+  ~display();
+  display(const display&) = delete;
+  display& operator=(const display&) = delete;
+  bool ok() const { return handle_ != nullptr; }
+
+  // A mapped top-level window whose title (UTF-8 _NET_WM_NAME, else WM_NAME) is `title`, and whose
+  // _NET_WM_PID is `pid` when pid > 0; 0 when none appeared within `timeout_ms`.
+  unsigned long wait_for_window(const std::string& title, pid_t pid, int timeout_ms);
+  // Whether a window of that title (any process) is mapped now.
+  bool window_shown(const std::string& title);
+  std::string title_of(unsigned long window);
+
+  struct geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  geometry client_geometry(unsigned long window);
+  // Polls until the client area is width by height; false on timeout.
+  bool wait_for_client_size(unsigned long window, int width, int height, int timeout_ms);
+
+  // The client area's pixels as 0x00RRGGBB, row-major (width x height from the top left).
+  std::vector<std::uint32_t> screenshot(unsigned long window, int width, int height);
+
+  // Sends WM_DELETE_WINDOW, as a window manager does for the close button.
+  void close_window(unsigned long window);
+  // Gives `window` the keyboard focus and presses `key` (an X key name such as "Return") there.
+  void press_key(unsigned long window, const std::string& key);
+
+ private:
+  void* handle_ = nullptr;  // Display*
+};
+
+// Milliseconds since an arbitrary start (monotonic).
+long long now_ms();
+
+}  // namespace e2e
