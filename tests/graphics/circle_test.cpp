@@ -1,0 +1,223 @@
+#include "runtime/graphics/circle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "draw_fixture.h"
+#include "runtime/control/errors.h"
+#include "runtime/graphics/coords.h"
+
+namespace {
+
+using draw_test::from_picture;
+using draw_test::pixel_set;
+using draw_test::test_image;
+
+constexpr double pi = 3.141592653589793;
+constexpr int colour_only = rt::circle_colour_given;
+constexpr int arc = rt::circle_colour_given | rt::circle_start_given | rt::circle_end_given;
+
+void circle(double x, double y, double r, double start = 0, double end = 0, int given = colour_only) {
+  rt::draw_circle(x, y, r, 1, start, end, 0, given);
+}
+
+pixel_set shifted(const pixel_set& set, int dx, int dy) {
+  pixel_set out;
+  for (auto [x, y] : set) out.insert({x + dx, y + dy});
+  return out;
+}
+
+TEST(Circle, SmallCirclesPixelExact) {
+  struct small_case {
+    const char* what;
+    double radius, start, end;
+    int given;
+    std::vector<std::string> picture;  // 7 x 7 around the centre (3, 3)
+  };
+  const small_case cases[] = {
+      {"radius 0: the centre only", 0, 0, 0, colour_only, {"", "", "", "...#"}},
+      // n = 2 steps of 45 degrees: (1, 0), then (1, -1) and (0, -1) are each within a pixel of
+      // the last point plotted, so only (0, -1) follows.
+      {"radius 1: four neighbours, not the centre", 1, 0, 0, colour_only, {"", "", "...#", "..#.#", "...#"}},
+      // n = 3 steps of 30 degrees: (2, 0), (2, -1) held, (1, -2) makes it plot, (0, -2) makes
+      // (1, -2) plot, (0, -2) plotted last.
+      {"radius 2", 2, 0, 0, colour_only, {"", "..###", ".#...#", ".#...#", ".#...#", "..###"}},
+      {"arc 0 to pi/2: the upper-right quarter", 2, 0, pi / 2, arc, {"", "...##", ".....#", ".....#"}},
+      // Start line to (0, -1) (trunc(2 - 0.5) = 1), end line to (-1, 0) (trunc(-2 + 0.5) = -1).
+      // The point (1, -2) is plotted late, with the counters of the step at pi/2 (accumulated
+      // to just above it), so its first mirror (1, -2) passes as well.
+      {"arc -pi/2 to -pi: upper-left quarter with radius lines", 2, -pi / 2, -pi, arc,
+       {"", "..###", ".#.#", ".###"}},
+      {"start 5.5, end 0.5: the short arc through angle 0", 2, 5.5, 0.5, arc, {"", "", "", ".....#"}},
+  };
+  for (const small_case& c : cases) {
+    test_image image(7, 7);
+    circle(3, 3, c.radius, c.start, c.end, c.given);
+    EXPECT_EQ(image.lit(), from_picture(c.picture)) << c.what << image.picture();
+  }
+}
+
+// Properties every drawn full circle must have, derived from the geometry alone: the four
+// extreme points, the exact bounding box, mirror symmetry, a closed 8-connected outline and
+// every pixel near the true ellipse.
+void expect_sound_ellipse(const pixel_set& lit, int cx, int cy, double rx, double ry, int half_w, int half_h) {
+  ASSERT_FALSE(lit.empty());
+  EXPECT_TRUE(lit.count({cx + half_w, cy}) && lit.count({cx - half_w, cy}));
+  EXPECT_TRUE(lit.count({cx, cy - half_h}) && lit.count({cx, cy + half_h}));
+  int min_x = cx, max_x = cx, min_y = cy, max_y = cy;
+  for (auto [x, y] : lit) {
+    min_x = std::min(min_x, x);
+    max_x = std::max(max_x, x);
+    min_y = std::min(min_y, y);
+    max_y = std::max(max_y, y);
+    EXPECT_TRUE(lit.count({2 * cx - x, y}) && lit.count({x, 2 * cy - y})) << "mirror of " << x << "," << y;
+    int neighbours = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if ((dx != 0 || dy != 0) && lit.count({x + dx, y + dy})) ++neighbours;
+    EXPECT_GE(neighbours, 2) << "gap at " << x << "," << y;
+    const double u = (x - cx) / rx, v = (y - cy) / ry;
+    const double radial = std::sqrt(u * u + v * v);
+    EXPECT_NEAR(radial * std::min(rx, ry), std::min(rx, ry), 0.9) << x << "," << y;
+  }
+  EXPECT_EQ(max_x - min_x + 1, 2 * half_w + 1);
+  EXPECT_EQ(max_y - min_y + 1, 2 * half_h + 1);
+}
+
+TEST(Circle, RadiusTwentyInModesTwelveAndNine) {
+  test_image mode12(260, 160, 12);
+  circle(180, 70, 20);
+  const pixel_set round = mode12.lit();
+  expect_sound_ellipse(round, 180, 70, 20, 20, 20, 20);
+  EXPECT_EQ(mode12.record().last_x, 180.0f);
+  EXPECT_EQ(mode12.record().draw_color, 1u);
+
+  // Mode 9 squeezes y by 35/48: ry = 14.58, the top row at trunc(-ry - 0.5) = -15.
+  test_image mode9(260, 160, 9);
+  circle(180, 70, 20);
+  expect_sound_ellipse(mode9.lit(), 180, 70, 20, 20 * 0.7291666666666666, 20, 15);
+  EXPECT_EQ(mode9.lit().size() < round.size(), true);
+
+  // An explicit aspect overrides the mode; above 1 it narrows x instead.
+  test_image tall(260, 160, 12);
+  rt::draw_circle(180, 70, 20, 1, 0, 0, 2.0, colour_only | rt::circle_aspect_given);
+  expect_sound_ellipse(tall.lit(), 180, 70, 10, 20, 10, 20);
+  // A negative aspect above -1 squeezes y by (a + 1); -1 or below changes nothing.
+  test_image squeezed(260, 160, 12);
+  rt::draw_circle(180, 70, 20, 1, 0, 0, -0.5, colour_only | rt::circle_aspect_given);
+  expect_sound_ellipse(squeezed.lit(), 180, 70, 20, 10, 20, 10);
+  test_image unsqueezed(260, 160, 9);
+  rt::draw_circle(180, 70, 20, 1, 0, 0, -3.0, colour_only | rt::circle_aspect_given);
+  EXPECT_EQ(unsqueezed.lit(), round);
+}
+
+TEST(Circle, DefaultAspectOfEachMode) {
+  EXPECT_EQ(rt::default_aspect(1), 5.0 / 6.0);
+  EXPECT_EQ(rt::default_aspect(13), 5.0 / 6.0);
+  EXPECT_EQ(rt::default_aspect(8), 5.0 / 12.0);
+  EXPECT_EQ(rt::default_aspect(10), 35.0 / 48.0);
+  EXPECT_EQ(rt::default_aspect(12), 1.0);
+  EXPECT_EQ(rt::default_aspect(32), 1.0);
+}
+
+// A point may be plotted one step late and is then tested with the next step's angle, so the
+// arc's ends are exact only to about a step (pi / 62 here) plus the pixel's own rounding.
+TEST(Circle, ArcsStayOnTheirSide) {
+  test_image image(101, 101);
+  circle(50, 50, 20, 5.5, 0.5, arc);
+  const pixel_set lit = image.lit();
+  EXPECT_TRUE(lit.count({70, 50}));
+  EXPECT_FALSE(lit.count({30, 50}) || lit.count({50, 30}) || lit.count({50, 70}));
+  for (auto [x, y] : lit) {
+    const double angle = std::atan2(50 - y, x - 50);  // -pi to pi, counter-clockwise, y up
+    EXPECT_TRUE(angle >= 5.5 - 2 * pi - 0.12 && angle <= 0.5 + 0.12) << x << "," << y;
+  }
+  image.fill(0);
+  circle(50, 50, 20, 0, pi / 2, arc);
+  for (auto [x, y] : image.lit()) EXPECT_TRUE(x >= 49 && y <= 51) << x << "," << y;
+  EXPECT_TRUE(image.lit().count({70, 50}) && image.lit().count({50, 30}));
+  EXPECT_GT(image.lit().size(), 25u);
+}
+
+TEST(Circle, ClippedCircleIsTheVisiblePartOfTheWholeOne) {
+  test_image whole(80, 80);
+  circle(40, 40, 25);
+  const pixel_set full = whole.lit();
+  test_image part(80, 80);
+  part.record().clip_x1 = 30;
+  part.record().clip_y1 = 20;
+  part.record().clip_x2 = 75;
+  part.record().clip_y2 = 50;
+  circle(40, 40, 25);
+  pixel_set expected;
+  for (auto [x, y] : full)
+    if (x >= 30 && x <= 75 && y >= 20 && y <= 50) expected.insert({x, y});
+  EXPECT_EQ(part.lit(), expected);
+
+  // Centre off the image: only the part inside is drawn, shifted copy of the whole.
+  test_image corner(30, 30);
+  circle(-5, -5, 25);
+  pixel_set shifted_whole;
+  for (auto [x, y] : shifted(full, -45, -45))
+    if (x >= 0 && x < 30 && y >= 0 && y < 30) shifted_whole.insert({x, y});
+  EXPECT_EQ(corner.lit(), shifted_whole);
+}
+
+TEST(Circle, CentreRelativeAndThroughAWindow) {
+  test_image image(100, 100);
+  image.record().last_x = 40;
+  image.record().last_y = 30;
+  circle(10, 20, 2, 0, 0, colour_only | rt::circle_relative);
+  EXPECT_EQ(image.lit(), shifted(from_picture({"", "..###", ".#...#", ".#...#", ".#...#", "..###"}), 47, 47));
+  EXPECT_EQ(image.record().last_x, 50.0f);
+  EXPECT_EQ(image.record().last_y, 50.0f);
+
+  // A window doubling x: the radius is scaled by scale_x.
+  image.fill(0);
+  rt::set_window(0, 0, 49.5, 99, rt::window_corners_given | rt::window_screen_orientation);
+  ASSERT_EQ(image.record().scale_x, 2.0f);
+  circle(20, 50, 10);
+  expect_sound_ellipse(image.lit(), 40, 50, 20, 20, 20, 20);
+}
+
+TEST(Circle, ErrorsAndCirclesOffTheView) {
+  test_image image(40, 40);
+  image.record().fg_color = 7;
+  image.record().draw_color = 2;
+  circle(10, 10, 5, 0, 7, arc);
+  EXPECT_EQ(rt::pending_error.load(), 5);
+  EXPECT_EQ(image.record().last_x, 20.0f) << "cursor unchanged";
+  rt::pending_error.store(0);
+  circle(10, 10, 5, -6.3, 1, arc);
+  EXPECT_EQ(rt::pending_error.load(), 5) << "a negative angle below -2 pi";
+  rt::pending_error.store(0);
+  EXPECT_TRUE(image.lit().empty());
+
+  // Wholly outside: the cursor moves to the centre, nothing else happens.
+  circle(-30, 10, 5);
+  EXPECT_TRUE(image.lit().empty());
+  EXPECT_EQ(image.record().last_x, -30.0f);
+  EXPECT_EQ(image.record().draw_color, 2u);
+  // Not a number: nothing drawn, no crash.
+  circle(std::nan(""), 10, 5);
+  circle(10, 10, std::nan(""));
+  EXPECT_TRUE(image.lit().empty());
+  // Default colour is fg_color.
+  rt::draw_circle(20, 20, 3, 0, 0, 0, 0, 0);
+  EXPECT_EQ(image.with(7).size(), image.lit().size());
+  EXPECT_FALSE(image.lit().empty());
+
+  image.fill(0);
+  image.record().is_text = 1;
+  circle(10, 10, 5);
+  EXPECT_EQ(rt::pending_error.load(), 5);
+  rt::pending_error.store(0);
+  image.record().is_text = 0;
+  rt::pending_error.store(3);
+  circle(10, 10, 5);
+  EXPECT_TRUE(image.lit().empty());
+  EXPECT_EQ(rt::pending_error.load(), 3);
+}
+
+}  // namespace
