@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 namespace {
@@ -44,9 +45,7 @@ TEST(startup_death, a_division_by_zero_on_the_program_thread_is_critical_error_1
   EXPECT_EXIT(
       {
         rt::prepare_program_thread_floating_point();
-        volatile int zero = 0;
-        volatile int result = 7 / zero;
-        (void)result;
+        raise(SIGFPE);  // the signal an integer division by zero raises (e2e_fpe divides for real)
       },
       ::testing::ExitedWithCode(2), "Critical Error: Division by zero");
 }
