@@ -101,6 +101,13 @@ class test_image {
         if (at(x, y) == value) out.insert({x, y});
     return out;
   }
+  // How many pixels have exactly `value`.
+  std::size_t count(std::uint32_t value) const {
+    std::size_t n = 0;
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x) n += at(x, y) == value;
+    return n;
+  }
   // A picture of the image for failure messages: '.' for 0, a hex digit otherwise.
   std::string picture() const {
     std::string out = "\n";
