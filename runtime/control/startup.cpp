@@ -12,11 +12,15 @@
 #include "runtime/control/flags.h"
 #include "runtime/control/threads.h"
 #include "runtime/core/clock.h"
+#include "runtime/graphics/image_table.h"
+#include "runtime/graphics/palette.h"
+#include "runtime/graphics/screen_mode.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/message_box.h"
 #include "runtime/host/private/gl_renderer.h"
 #include "runtime/host/texture_store.h"
 #include "runtime/host/window.h"
+#include "runtime/text/font.h"
 
 namespace rt {
 
@@ -137,7 +141,7 @@ int run_process(int argc, char** argv, main_program_fn main_program) {
 
   // 2. The run-time's lists and the image table.
   if (!init_hardware_images()) record_error(257);
-  // Waiting for the image helper: init_image_table() (runtime/graphics/image_table.h).
+  init_image_table();
 
   // 3. Conventional memory, the key buffer and the fixed strings.
   // Waiting for the string helper: init_strings() (runtime/core/strings.h).
@@ -160,12 +164,11 @@ int run_process(int argc, char** argv, main_program_fn main_program) {
   // Waiting for the keyboard helper: seed_key_state() (runtime/host/keyboard.h).
 
   // 8. Palettes and fonts.
-  // Waiting for the palette helper: init_palettes() (runtime/graphics/palette.h).
-  // Waiting for the font helper: init_fonts() (runtime/text/font.h).
+  init_palettes();
+  init_fonts();
 
   // 9. The initial 80 by 25 text screen.
-  // Waiting for the screen-mode helper: set_screen_mode(0, 0, 0, 0, 0, 1)
-  // (runtime/graphics/screen_mode.h).
+  set_screen_mode(0, 0, 0, 0, 0, screen_mode_given);
 
   // 10. The three threads, never joined.
   std::thread(program_thread_body, main_program).detach();
