@@ -28,6 +28,7 @@ int target_width = 640;
 int target_height = 400;
 int resize_in_flight = 1;
 int reshape_pending = 0;
+int exposed = 0;  // the picture must be drawn again although no frame is newer
 std::uint64_t shown_frame = 0;
 int frame_texture = 0;
 int black_texture = 0;
@@ -122,7 +123,8 @@ void present_frame() {
     return;
   }
   const std::uint64_t newest = newest_frame.load();
-  if (newest == shown_frame && !choice.newer && fullscreen_request.load() == -1 && reshape_pending == 0) {
+  if (newest == shown_frame && !choice.newer && fullscreen_request.load() == -1 && reshape_pending == 0 &&
+      exposed == 0) {
     presenting = false;
     return;
   }
@@ -130,6 +132,7 @@ void present_frame() {
   const int frame_width = slot.width;
   const int frame_height = slot.height;
   reshape_pending = 0;
+  exposed = 0;
 
   if (fullscreen_mode.load() == 0 && fullscreen_request.load() == -1) {
     target_width = frame_width;
@@ -188,6 +191,8 @@ void redisplay_tick(int) {
   if (interval <= 0) interval = 1;
   arm_redisplay_timer(interval);
 }
+
+void window_exposed() { exposed = 1; }
 
 void window_resized(int width, int height) {
   client_width = width;

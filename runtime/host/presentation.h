@@ -39,4 +39,8 @@ void redisplay_tick(int ignored);
 // The reshape callback: the client area is now width by height pixels.
 void window_resized(int width, int height);
 
+// The window's picture was damaged (uncovered after another window, such as a message box, went
+// away): the next present_frame draws the displayed frame again even if no newer one is ready.
+void window_exposed();
+
 }  // namespace rt

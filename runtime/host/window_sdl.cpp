@@ -116,6 +116,7 @@ void dispatch(const SDL_Event& event) {
           window_resized(event.window.data1, event.window.data2);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
+          window_exposed();
           request_redisplay();
           break;
         default:

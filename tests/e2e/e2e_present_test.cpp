@@ -55,4 +55,16 @@ TEST(e2e_present, a_640_by_480_frame_resizes_the_client_area_and_fills_it) {
   EXPECT_EQ(mismatches_after_waiting(x, window, 640, 480, 2000, first), 0) << first;
 }
 
+TEST(e2e_present, an_uncovered_window_is_drawn_again_without_a_new_frame) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok());
+  e2e::program game(e2e::program_path("e2e_frames"), {"640", "400"});
+  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  ASSERT_NE(window, 0u) << game.output();
+  std::string first;
+  ASSERT_EQ(mismatches_after_waiting(x, window, 640, 400, 2000, first), 0) << first;
+  x.cover_briefly(window, 100);  // the program makes no new frame meanwhile
+  EXPECT_EQ(mismatches_after_waiting(x, window, 640, 400, 1000, first), 0) << first;
+}
+
 }  // namespace

@@ -215,6 +215,22 @@ std::vector<std::uint32_t> display::screenshot(unsigned long window, int width, 
   return pixels;
 }
 
+void display::cover_briefly(unsigned long window, int ms) {
+  Display* d = as_display(handle_);
+  const geometry g = client_geometry(window);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = WhitePixel(d, DefaultScreen(d));
+  const Window cover =
+      XCreateWindow(d, DefaultRootWindow(d), g.x, g.y, static_cast<unsigned>(g.width), static_cast<unsigned>(g.height),
+                    0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(d, cover);
+  XSync(d, False);
+  pause_ms(ms);
+  XDestroyWindow(d, cover);
+  XSync(d, False);
+}
+
 void display::close_window(unsigned long window) {
   Display* d = as_display(handle_);
   XEvent event{};

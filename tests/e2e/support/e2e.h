@@ -62,6 +62,10 @@ class display {
   // The client area's pixels as 0x00RRGGBB, row-major (width x height from the top left).
   std::vector<std::uint32_t> screenshot(unsigned long window, int width, int height);
 
+  // Covers the client area of `window` with a window of our own for `ms` milliseconds, then takes
+  // it away again, leaving the area to be drawn anew.
+  void cover_briefly(unsigned long window, int ms);
+
   // Sends WM_DELETE_WINDOW, as a window manager does for the close button.
   void close_window(unsigned long window);
   // Gives `window` the keyboard focus and presses `key` (an X key name such as "Return") there.
