@@ -1,0 +1,85 @@
+// The keyboard: the keys held down, the system keys (Pause, Ctrl+Break, Alt+Enter), the
+// translation of every other press into a character code and a scan code, and the 15-key
+// buffer from which the program reads them.
+//
+// Threads: key_pressed and key_released run on the window thread (the window layer's key
+// events) and, for the two lock keys, on the frame thread (lock_key_sync); a small mutex keeps
+// the held keys whole between the two. The key buffer has one producer (key_pressed) and one
+// consumer (read_key, program thread); its head and tail words are published with atomics.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/host/key_table.h"
+
+namespace rt {
+
+struct string_desc;
+
+// Offsets in conventional_memory of the key buffer, in the layout of the classic PC keyboard
+// buffer: head and tail are little-endian words holding byte offsets 30..60 from 0x400; the
+// sixteen two-byte slots (character code, scan code) lie at 0x41E..0x43D.
+inline constexpr std::uint32_t key_buffer_base = 0x400;
+inline constexpr std::uint32_t buffer_head_offset = 0x41A;
+inline constexpr std::uint32_t buffer_tail_offset = 0x41C;
+inline constexpr int key_buffer_first_slot = 30;
+inline constexpr int key_buffer_end_slot = 62;  // wraps back to 30
+inline constexpr int key_buffer_capacity = 15;
+
+// Start-up: the buffer is empty, head = tail = 30.
+void init_key_buffer();
+
+// Number of keys waiting in the buffer (0..15). Any thread; a snapshot.
+int key_buffer_count();
+
+// A key went down. The value (described in key_table.h) joins the held keys; Break (or
+// Ctrl+Scroll Lock) asks for the exit, Pause (or Ctrl+Num Lock) pauses the program, the next
+// key after a pause only ends it, Alt+Enter steps the full-screen state, the lock and modifier
+// keys change only the held keys; any other key is translated through key_table with the
+// modifier held (Alt over Ctrl over Shift) and appended to the buffer, or dropped when 15 keys
+// already wait.
+void key_pressed(std::int32_t value);
+// A key went up: the value leaves the held keys. Nothing is buffered.
+void key_released(std::int32_t value);
+
+// 1 when `value` (a key or one of the states 200011, 200012) is held, else 0. Any thread.
+int is_key_down(std::int32_t value);
+
+// Program thread: the next key as a temporary string, never waiting for one: empty when no key
+// waits or an error is pending, else one character, or character 0 followed by the scan code
+// for an extended key. Gives the processor away once per call (a zero-length sleep), so a
+// program polling it in a loop does not keep a whole core busy.
+string_desc* read_key();
+
+// What the operating system says about the lock and modifier keys.
+struct os_key_state {
+  bool scroll_lock_on = false;
+  bool caps_lock_on = false;
+  bool num_lock_on = false;
+  bool scroll_lock_down = false;
+  bool left_shift_down = false;
+  bool right_shift_down = false;
+  bool left_ctrl_down = false;
+  bool right_ctrl_down = false;
+  bool left_alt_down = false;
+  bool right_alt_down = false;
+};
+
+// The seam to the operating system's key state. The display host installs its reader; without
+// one every lock is off and every modifier up. Tests install their own. Called on the frame
+// thread (lock_key_sync) and at start-up.
+using os_key_state_reader = os_key_state (*)();
+void set_os_key_state_reader(os_key_state_reader reader);
+
+// Frame thread, every second pass: brings Scroll Lock, Caps Lock and Num Lock in step with the
+// operating system's toggle states.
+void lock_key_sync();
+
+// Start-up: records the lock toggles that are on and the modifier keys that are down. It only
+// notes them: a key found down at start-up does not pause, break or toggle anything.
+void seed_key_state();
+
+// Forgets every held key and state and empties the buffer. Tests only.
+void reset_keyboard_for_tests();
+
+}  // namespace rt
