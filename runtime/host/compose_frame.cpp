@@ -1,0 +1,403 @@
+#include "runtime/host/compose_frame.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "runtime/control/errors.h"
+#include "runtime/control/flags.h"
+#include "runtime/control/threads.h"
+#include "runtime/core/clock.h"
+#include "runtime/graphics/image.h"
+#include "runtime/graphics/palette.h"
+#include "runtime/host/frame_slot.h"
+#include "runtime/host/presentation.h"
+#include "runtime/text/font.h"
+
+namespace rt {
+
+namespace {
+
+// Composition state: frame thread only.
+std::uint64_t next_frame_number = 1;
+int last_blink_phase = 0;
+int last_cursor_phase = 0;
+int last_cursor_col = -1;  // 0-based cell of the cursor in the previous text frame
+int last_cursor_row = -1;
+std::vector<std::uint8_t> text_cache;     // cells of the previous text frame
+std::vector<std::uint8_t> cell_snapshot;  // cells of the visible page as read for this frame
+std::vector<std::uint8_t> pixel_cache;    // palette indices of the previous graphics frame
+std::uint32_t palette_cache[256];         // palette of the previous frame
+
+// What compose reads of the visible page besides its size and mode.
+struct page_reading {
+  std::uint8_t* copy = nullptr;  // where the pixels or cells go
+  std::size_t bytes = 0;
+  bool compare_first = false;    // copy only when they differ from what `copy` holds
+  std::uint32_t palette[256];
+  int palette_entries = 0;
+  bool with_cursor = false;
+  int cursor_col = 0;
+  int cursor_row = 0;
+  int cursor_visible = 0;
+  int cursor_start = 0;
+  int cursor_end = 0;
+  int line_end_hold = 0;
+};
+
+// The one place where the frame thread reads, without a lock, what the program thread may be
+// writing at the same moment: the visible page's pixels or cells, its palette entries and its
+// text cursor. A frame may therefore show a picture caught in the middle of a drawing operation;
+// the next frame corrects it. (tools/tsan.supp names this function.) Returns whether the pixels
+// were copied, which with compare_first means they differed.
+[[gnu::noinline]] bool read_visible_page(const image_record& page, page_reading& read) {
+  if (read.palette_entries > 0 && page.palette != nullptr) {
+    std::memcpy(read.palette, page.palette, static_cast<std::size_t>(read.palette_entries) * sizeof(std::uint32_t));
+  }
+  if (read.with_cursor) {
+    read.cursor_col = page.cursor_col;
+    read.cursor_row = page.cursor_row;
+    read.cursor_visible = page.cursor_visible;
+    read.cursor_start = page.cursor_start;
+    read.cursor_end = page.cursor_end;
+    read.line_end_hold = page.line_end_hold;
+  }
+  if (read.compare_first && std::memcmp(page.pixels, read.copy, read.bytes) == 0) return false;
+  std::memcpy(read.copy, page.pixels, read.bytes);
+  return true;
+}
+
+bool software_screen_off() { return layer_order[0].load() == 0; }
+
+// Makes the slot's pixel memory hold width x height words and sets its size; false when the
+// memory cannot be had.
+bool size_slot(frame_slot& slot, int width, int height) {
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * sizeof(std::uint32_t);
+  if (bytes > slot.capacity) {
+    void* grown = std::realloc(slot.pixels, bytes);
+    if (grown == nullptr) return false;
+    slot.pixels = static_cast<std::uint32_t*>(grown);
+    slot.capacity = bytes;
+  }
+  slot.width = width;
+  slot.height = height;
+  return true;
+}
+
+// The most recent frame (ready or displayed, highest frame number) other than `except`.
+frame_slot* most_recent_frame(const frame_slot* except) {
+  frame_slot* newest = nullptr;
+  std::uint64_t newest_number = 0;
+  for (frame_slot& slot : frame_slots) {
+    if (&slot == except) continue;
+    const int state = slot.state.load();
+    if (state != slot_ready && state != slot_displayed) continue;
+    const std::uint64_t number = slot.frame_number.load();
+    if (newest == nullptr || number > newest_number) {
+      newest = &slot;
+      newest_number = number;
+    }
+  }
+  return newest;
+}
+
+// Takes a slot for a new frame: the highest-numbered free slot, else the oldest ready one. Moves
+// out of ready are compare-and-exchange: the window thread may take that slot for display first,
+// and then the choice is made again.
+frame_slot* take_slot() {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    frame_slot* chosen = nullptr;
+    std::uint64_t oldest = 0;
+    for (frame_slot& slot : frame_slots) {
+      if (slot.state.load() != slot_ready) continue;
+      const std::uint64_t number = slot.frame_number.load();
+      if (chosen == nullptr || number < oldest) {
+        chosen = &slot;
+        oldest = number;
+      }
+    }
+    for (frame_slot& slot : frame_slots) {
+      if (slot.state.load() == slot_free) chosen = &slot;
+    }
+    if (chosen == nullptr) return nullptr;
+    int expected = chosen->state.load();
+    if (expected != slot_free && expected != slot_ready) continue;
+    if (chosen->state.compare_exchange_strong(expected, slot_composing)) return chosen;
+  }
+  return nullptr;
+}
+
+void draw_cell(frame_slot& slot, int col, int row, int cell_width, int cell_height, const std::uint8_t* glyph,
+               std::uint32_t fg, std::uint32_t bg) {
+  const int stride = slot.width;
+  std::uint32_t* origin = slot.pixels + static_cast<std::size_t>(row) * cell_height * stride +
+                          static_cast<std::size_t>(col) * cell_width;
+  const bool doubled = cell_width == 16;
+  for (int y = 0; y < cell_height; ++y) {
+    const std::uint8_t* glyph_row = glyph + y * glyph_row_stride;
+    std::uint32_t* out = origin + static_cast<std::size_t>(y) * stride;
+    if (doubled) {
+      for (int x = 0; x < 8; ++x) {
+        const std::uint32_t colour = glyph_row[x] != 0 ? fg : bg;
+        out[2 * x] = colour;
+        out[2 * x + 1] = colour;
+      }
+    } else {
+      for (int x = 0; x < 8; ++x) out[x] = glyph_row[x] != 0 ? fg : bg;
+    }
+  }
+}
+
+void draw_cursor(frame_slot& slot, int col, int row, int cell_width, int cell_height, const page_reading& read,
+                 std::uint32_t colour) {
+  const cursor_lines lines = text_cursor_lines(read.cursor_start, read.cursor_end, cell_height);
+  for (int i = 0; i < lines.count; ++i) {
+    const int line = lines.first + i;
+    if (line < 0 || line >= cell_height) continue;
+    std::uint32_t* out = slot.pixels + (static_cast<std::size_t>(row) * cell_height + line) * slot.width +
+                         static_cast<std::size_t>(col) * cell_width;
+    for (int x = 0; x < cell_width; ++x) out[x] = colour;
+  }
+}
+
+// The text procedure: true when it built a frame.
+bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) {
+  const int cell_width = font_width(page.font);
+  const int cell_height = font_height(page.font);
+  if (cell_width == 0 || cell_height == 0) return false;  // loaded fonts are not drawn here
+  const int columns = page.width;
+  const int rows = page.height;
+  const std::size_t cell_bytes = static_cast<std::size_t>(columns) * rows * 2;
+  if (cell_bytes != text_cache.size()) {
+    text_cache.assign(cell_bytes, 0);
+    cache_valid = false;
+  }
+  if (software_screen_off() && cache_valid) return false;
+
+  cell_snapshot.resize(cell_bytes);
+  page_reading read;
+  read.copy = cell_snapshot.data();
+  read.bytes = cell_bytes;
+  read.palette_entries = 256;
+  read.with_cursor = true;
+  read_visible_page(page, read);
+
+  if (!cache_valid) {
+    std::memcpy(palette_cache, read.palette, sizeof palette_cache);
+  } else if (std::memcmp(palette_cache, read.palette, sizeof palette_cache) != 0) {
+    std::memcpy(palette_cache, read.palette, sizeof palette_cache);
+    cache_valid = false;
+  }
+  bool changed = !cache_valid || std::memcmp(cell_snapshot.data(), text_cache.data(), cell_bytes) != 0;
+
+  const int blink_phase = static_cast<int>((frame_counter.load() / 8) % 2);
+  const int cursor_phase = blink_phase;
+  int cursor_col = read.cursor_col - 1;
+  int cursor_row = read.cursor_row - 1;
+  if (read.line_end_hold == 2 && cursor_row < rows - 1) {
+    cursor_col = 0;
+    ++cursor_row;
+  }
+  const bool blink_flipped = blink_phase != last_blink_phase;
+  const bool cursor_flipped = cursor_phase != last_cursor_phase;
+  const bool cursor_moved = cursor_col != last_cursor_col || cursor_row != last_cursor_row;
+  if (blink_flipped || cursor_flipped || cursor_moved) changed = true;
+  if (!changed) return false;
+
+  const int width = columns * cell_width;
+  const int height = rows * cell_height;
+  if (!size_slot(slot, width, height)) return false;
+
+  if (cache_valid) {
+    const frame_slot* previous = most_recent_frame(&slot);
+    if (previous == nullptr) {
+      alert("Text Screen Update: Failed to locate previous frame's data for comparison");
+      cache_valid = false;
+    } else if (previous->width != width || previous->height != height) {
+      cache_valid = false;  // not the frame the cache describes: draw everything
+    } else {
+      std::memcpy(slot.pixels, previous->pixels, static_cast<std::size_t>(width) * height * sizeof(std::uint32_t));
+    }
+  }
+
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < columns; ++col) {
+      // A cell is redrawn when it changed, when it blinks and the phase flipped, and when it is the
+      // old or the new cursor cell of a cursor that moved or flipped; the rest is already in the
+      // frame copied from the previous one.
+      const std::size_t at = (static_cast<std::size_t>(row) * columns + col) * 2;
+      const std::uint8_t character = cell_snapshot[at];
+      const std::uint8_t attribute = cell_snapshot[at + 1];
+      const bool is_cursor_cell = col == cursor_col && row == cursor_row;
+      if (cache_valid && character == text_cache[at] && attribute == text_cache[at + 1] &&
+          !((attribute & 0x80) != 0 && blink_flipped) && !(is_cursor_cell && (cursor_flipped || cursor_moved)) &&
+          !(col == last_cursor_col && row == last_cursor_row && cursor_moved)) {
+        continue;
+      }
+      text_cache[at] = character;
+      text_cache[at + 1] = attribute;
+      int fg_index = attribute & 15;
+      const int bg_index = (attribute >> 4) & 7;
+      if ((attribute & 0x80) != 0 && blink_phase == 1) fg_index = bg_index;
+      draw_cell(slot, col, row, cell_width, cell_height, glyph_pixels(page.font, character),
+                palette_cache[fg_index], palette_cache[bg_index]);
+      if (read.cursor_visible != 0 && cursor_phase == 1 && is_cursor_cell) {
+        draw_cursor(slot, col, row, cell_width, cell_height, read, palette_cache[attribute & 15]);
+      }
+    }
+  }
+  last_blink_phase = blink_phase;
+  last_cursor_phase = cursor_phase;
+  last_cursor_col = cursor_col;
+  last_cursor_row = cursor_row;
+  return true;
+}
+
+// The palette-graphics procedure: true when it built a frame.
+bool compose_palette(const image_record& page, frame_slot& slot, bool cache_valid) {
+  const int width = page.width;
+  const int height = page.height;
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
+  const bool resized = count != pixel_cache.size();
+  if (resized) pixel_cache.assign(count, 0);
+  const bool forced = force_frame.load() != 0;
+  if (!resized && !forced && software_screen_off()) return false;
+
+  page_reading read;
+  read.copy = pixel_cache.data();
+  read.bytes = count;
+  read.compare_first = !resized && !forced;
+  // Mode 10 needs the attribute entries 4 to 7 to work out entries 0 to 3.
+  read.palette_entries = page.compat_mode == 10 ? 8 : entries;
+  const bool pixels_differ = read_visible_page(page, read);
+  if (page.compat_mode == 10) {
+    // The four attributes blink between two colours every 512 ms. The colours are worked out in
+    // the composer's own copy; the page's palette keeps only what the program wrote.
+    const int phase = static_cast<int>((ms_clock() >> 9) & 1);
+    for (int i = 0; i < 4; ++i) {
+      const std::uint32_t number = read.palette[4 + i];
+      read.palette[i] = number < 9 ? mode10_colors[phase][number] : 0;
+    }
+  }
+  const bool palette_differs =
+      std::memcmp(read.palette, palette_cache, static_cast<std::size_t>(entries) * sizeof(std::uint32_t)) != 0;
+  if (!resized && !forced && !pixels_differ && !palette_differs && cache_valid) return false;
+
+  if (!size_slot(slot, width, height)) return false;
+  std::memcpy(palette_cache, read.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
+  // A local copy of the colours: the stores into the frame cannot alias it, so the loop keeps it
+  // close instead of reloading through the global.
+  std::uint32_t colours[256];
+  std::memcpy(colours, palette_cache, sizeof colours);
+  const std::uint8_t* __restrict index = pixel_cache.data();
+  std::uint32_t* __restrict out = slot.pixels;
+  for (std::size_t i = 0; i < count; ++i) out[i] = colours[index[i]];
+  return true;
+}
+
+// The 32-bit procedure: true when it built a frame.
+bool compose_direct(const image_record& page, frame_slot& slot, bool cache_valid) {
+  const int width = page.width;
+  const int height = page.height;
+  if (!size_slot(slot, width, height)) return false;
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * sizeof(std::uint32_t);
+  page_reading read;
+  read.copy = reinterpret_cast<std::uint8_t*>(slot.pixels);
+  read.bytes = bytes;
+  read_visible_page(page, read);
+  if (force_frame.load() != 0 || !cache_valid) return true;
+  const frame_slot* previous = most_recent_frame(&slot);
+  if (previous == nullptr || previous->width != width || previous->height != height) return true;
+  return std::memcmp(slot.pixels, previous->pixels, bytes) != 0;
+}
+
+void compose_into_slot() {
+  frame_slot* slot = take_slot();
+  if (slot == nullptr) {
+    alert("Software frame buffer: Failed to find available frame");
+    return;
+  }
+  const std::uint64_t number = next_frame_number++;
+  slot->frame_number.store(number);
+
+  const image_record* page = display_image.load();
+  bool built = false;
+  if (page != nullptr && page->pixels != nullptr) {
+    // screen_changed as it was when this frame began: a program-thread reset during the
+    // composition must survive the end of this frame.
+    int seen = screen_changed.load();
+    const bool cache_valid = seen == 1;
+    if (page->is_text != 0) {
+      built = compose_text(*page, *slot, cache_valid);
+    } else if (page->bytes_per_pixel == 4) {
+      built = compose_direct(*page, *slot, cache_valid);
+    } else {
+      built = compose_palette(*page, *slot, cache_valid);
+    }
+    if (built) {
+      force_frame.store(0);
+      screen_changed.compare_exchange_strong(seen, 1);
+      slot->state.store(slot_ready);
+      newest_frame.store(number);
+    }
+  }
+  if (!built) {
+    newest_frame.store(number);
+    slot->state.store(slot_free);
+  }
+}
+
+}  // namespace
+
+cursor_lines text_cursor_lines(int start, int end, int cell_height) {
+  const int s = start;
+  const int e = end;
+  const int h = cell_height;
+  const int bottom = h - 1 == 15 ? 14 : h - 1;  // lines counted from the bottom start here
+  auto from_bottom = [&](int count) { return cursor_lines{bottom - count + 1, count}; };
+  auto from_line = [&](int first, int count) {
+    return first >= h ? cursor_lines{0, 0} : cursor_lines{first, count};
+  };
+  auto to_bottom = [&](int first) { return from_line(first, h - first); };
+  if (e == 0 && s == 0) return from_line(0, 1);
+  if (e == 0) return {0, 0};
+  if (e < s) return to_bottom(e);
+  if (s == e) return s <= 3 ? from_line(s, 1) : from_bottom(1);
+  if (s >= 3) {
+    if (e == s + 1) return from_bottom(2);
+    if (e == s + 2) return from_bottom(3);
+    return cursor_lines{h - h / 2, h / 2};  // h / 2 lines up from line h - 1
+  }
+  if (s <= 1) return e <= 3 ? from_line(s, e - s + 1) : to_bottom(s);
+  // s == 2
+  if (e == 3) return from_line(2, 2);
+  if (e == 4) return from_bottom(3);
+  return to_bottom(2);
+}
+
+void compose_frame() {
+  int requested = 1;
+  if (mode_switch_state.compare_exchange_strong(requested, 2)) sleep_ms(0);
+  if (screen_hidden.load() != 0) return;
+  if (mode_switch_state.load() == 0) compose_into_slot();
+  requested = 1;
+  if (mode_switch_state.compare_exchange_strong(requested, 2)) sleep_ms(0);
+  int hiding = -1;
+  auto_display.compare_exchange_strong(hiding, 0);
+}
+
+void reset_frame_composer() {
+  next_frame_number = 1;
+  last_blink_phase = 0;
+  last_cursor_phase = 0;
+  last_cursor_col = -1;
+  last_cursor_row = -1;
+  text_cache.clear();
+  cell_snapshot.clear();
+  pixel_cache.clear();
+  std::memset(palette_cache, 0, sizeof palette_cache);
+}
+
+}  // namespace rt
