@@ -20,10 +20,17 @@ inline int saturate_to_pixel(long double whole) {
 // Nearest integer, halves to the even neighbour (the default rounding mode).
 inline int round_even(long double value) { return saturate_to_pixel(std::nearbyint(value)); }
 
-// The value stored as a 32-bit float first, then rounded halves to even.
-inline int round_even_float(long double value) {
-  return saturate_to_pixel(std::nearbyint(static_cast<float>(value)));
+// A float coordinate rounded halves to even (the same result as the long double form, without
+// going through extended precision).
+inline int round_even(float value) {
+  const float whole = std::nearbyint(value);
+  if (!(whole > -1073741824.0f)) return -static_cast<int>(pixel_limit);
+  if (whole > 1073741824.0f) return static_cast<int>(pixel_limit);
+  return static_cast<int>(whole);
 }
+
+// The value stored as a 32-bit float first, then rounded halves to even.
+inline int round_even_float(long double value) { return round_even(static_cast<float>(value)); }
 
 // Halves away from zero: value - 0.5 below zero, else value + 0.5, truncated.
 inline int round_away(double value) {

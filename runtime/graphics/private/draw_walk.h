@@ -11,6 +11,13 @@
 
 namespace rt::draw {
 
+// round_away for the walker's minor coordinate, which stays within the clipping rectangle (give
+// or take the float drift), so it needs no saturation: +-0.5 in double is exact for any float.
+inline int walk_round(float v) {
+  const double d = v;
+  return static_cast<int>(d < 0 ? d - 0.5 : d + 0.5);
+}
+
 // Walks the clipped line `c` (both ends inside the clipping rectangle (cx1, cy1)-(cx2, cy2)),
 // calling put(x, y) for each pixel whose pattern bit is set. With `styled` the 32-bit pattern is
 // rotated left by one before each pixel and bit 0 decides; otherwise every pixel is put. The
@@ -26,7 +33,7 @@ void walk_line(const clipped_line& c, std::uint32_t pattern, int cx1, int cy1, i
     const int sx = c.x2 < c.x1 ? -1 : 1;
     int x = c.x1;
     for (int i = 0; i <= dx; ++i) {
-      const int y = round_away(v);
+      const int y = walk_round(v);
       bool on = true;
       if constexpr (styled) {
         pattern = std::rotl(pattern, 1);
@@ -42,7 +49,7 @@ void walk_line(const clipped_line& c, std::uint32_t pattern, int cx1, int cy1, i
     const int sy = c.y2 < c.y1 ? -1 : 1;
     int y = c.y1;
     for (int i = 0; i <= dy; ++i) {
-      const int x = round_away(v);
+      const int x = walk_round(v);
       bool on = true;
       if constexpr (styled) {
         pattern = std::rotl(pattern, 1);

@@ -1,0 +1,169 @@
+// The drawing paths of the game, each beside a plain reference loop or floor measured in the same
+// run: the wireframe view (2,400 lines, many running far off the page), the sky and ground boxes,
+// and a filled disc (a circle and a flood fill of its inside).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "runtime/control/errors.h"
+#include "runtime/graphics/circle.h"
+#include "runtime/graphics/flood_fill.h"
+#include "runtime/graphics/image.h"
+#include "runtime/graphics/lines.h"
+
+namespace {
+
+constexpr int page_w = 640;
+constexpr int page_h = 480;
+
+// A 640 x 480 16-colour page selected as dest_image, as mode 12 makes it.
+struct page {
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(page_w * page_h, 0);
+  std::vector<std::uint32_t> palette = std::vector<std::uint32_t>(256, 0);
+  rt::image_record record{};
+
+  page() {
+    rt::pending_error.store(0);
+    record.in_use = 1;
+    record.width = page_w;
+    record.height = page_h;
+    record.bytes_per_pixel = 1;
+    record.color_bits = 4;
+    record.color_mask = 15;
+    record.compat_mode = 12;
+    record.fg_color = 15;
+    record.draw_color = 15;
+    record.font = 16;
+    record.pixels = pixels.data();
+    record.palette = palette.data();
+    record.transparent_color = -1;
+    record.clip_x2 = page_w - 1;
+    record.clip_y2 = page_h - 1;
+    record.last_x = page_w / 2;
+    record.last_y = page_h / 2;
+    record.scale_x = record.scale_y = 1.0f;
+    record.window_x2 = page_w - 1;
+    record.window_y2 = page_h - 1;
+    rt::dest_image = rt::source_image = &record;
+  }
+  ~page() { rt::dest_image = rt::source_image = nullptr; }
+};
+
+struct segment {
+  float x1, y1, x2, y2;
+};
+
+// Lanes 1-5, tiers 1-4, slices 1-10: a box 128 wide and 60 high centred at
+// (128 l - 384, 240 - 76 t), near face at depth s - 0.5, far face one further, projected as
+// (x / d + 320, y / d + 240); twelve edges each.
+std::vector<segment> wireframe_scene() {
+  std::vector<segment> lines;
+  for (int l = 1; l <= 5; ++l)
+    for (int t = 1; t <= 4; ++t)
+      for (int s = 1; s <= 10; ++s) {
+        const float cx = 128.0f * l - 384.0f, cy = 240.0f - 76.0f * t;
+        const float xs[2] = {cx - 64.0f, cx + 64.0f}, ys[2] = {cy - 30.0f, cy + 30.0f};
+        const float ds[2] = {s - 0.5f, s + 0.5f};
+        const auto px = [&](int i, int k) { return xs[i] / ds[k] + 320.0f; };
+        const auto py = [&](int j, int k) { return ys[j] / ds[k] + 240.0f; };
+        for (int k = 0; k < 2; ++k) {
+          lines.push_back({px(0, k), py(0, k), px(1, k), py(0, k)});
+          lines.push_back({px(1, k), py(0, k), px(1, k), py(1, k)});
+          lines.push_back({px(1, k), py(1, k), px(0, k), py(1, k)});
+          lines.push_back({px(0, k), py(1, k), px(0, k), py(0, k)});
+        }
+        for (int i = 0; i < 2; ++i)
+          for (int j = 0; j < 2; ++j) lines.push_back({px(i, 0), py(j, 0), px(i, 1), py(j, 1)});
+      }
+  return lines;
+}
+
+void wireframe_draw_line(benchmark::State& state) {
+  page p;
+  const std::vector<segment> scene = wireframe_scene();
+  for (auto _ : state) {
+    for (const segment& s : scene)
+      rt::draw_line(s.x1, s.y1, s.x2, s.y2, 15, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+    benchmark::ClobberMemory();
+  }
+  state.counters["lines"] = static_cast<double>(scene.size());
+}
+BENCHMARK(wireframe_draw_line)->Unit(benchmark::kMicrosecond);
+
+// Reference: the same lines walked over their whole length without clipping first, one bounds
+// test per pixel (a plain digital differential analyser).
+void wireframe_reference_unclipped_walk(benchmark::State& state) {
+  page p;
+  const std::vector<segment> scene = wireframe_scene();
+  for (auto _ : state) {
+    for (const segment& s : scene) {
+      const int x1 = static_cast<int>(std::lround(s.x1)), y1 = static_cast<int>(std::lround(s.y1));
+      const int x2 = static_cast<int>(std::lround(s.x2)), y2 = static_cast<int>(std::lround(s.y2));
+      const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+      const float dx = steps ? static_cast<float>(x2 - x1) / steps : 0, dy = steps ? static_cast<float>(y2 - y1) / steps : 0;
+      float x = x1, y = y1;
+      for (int i = 0; i <= steps; ++i) {
+        const int ix = static_cast<int>(x + 0.5f), iy = static_cast<int>(y + 0.5f);
+        if (ix >= 0 && ix < page_w && iy >= 0 && iy < page_h) p.pixels[iy * page_w + ix] = 15;
+        x += dx;
+        y += dy;
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(wireframe_reference_unclipped_walk)->Unit(benchmark::kMicrosecond);
+
+void sky_and_ground_boxes(benchmark::State& state) {
+  page p;
+  for (auto _ : state) {
+    rt::draw_line(0, 0, 639, 239, 1, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);
+    rt::draw_line(0, 240, 639, 479, 2, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(sky_and_ground_boxes)->Unit(benchmark::kMicrosecond);
+
+// Floor: one memset of the whole page.
+void sky_and_ground_floor_memset(benchmark::State& state) {
+  page p;
+  for (auto _ : state) {
+    std::memset(p.pixels.data(), 1, p.pixels.size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(sky_and_ground_floor_memset)->Unit(benchmark::kMicrosecond);
+
+// The game's filled disc: a circle of radius 20 in colour 1, then a fill of its inside, then
+// the same fill in colour 0 erasing it again (so every round starts from an empty page).
+void disc_circle_and_fill(benchmark::State& state) {
+  page p;
+  for (auto _ : state) {
+    rt::draw_circle(320, 240, 20, 1, 0, 0, 0, rt::circle_colour_given);
+    rt::flood_fill(320, 240, 1, 0, rt::fill_colour_given);
+    rt::flood_fill(320, 240, 0, 0, rt::fill_colour_given);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(disc_circle_and_fill)->Unit(benchmark::kMicrosecond);
+
+// Reference: the same disc drawn and erased as rows of a plain scan-line loop.
+void disc_reference_scanlines(benchmark::State& state) {
+  page p;
+  for (auto _ : state) {
+    for (std::uint8_t colour : {std::uint8_t{1}, std::uint8_t{0}}) {
+      for (int dy = -20; dy <= 20; ++dy) {
+        const int half = static_cast<int>(std::sqrt(400.0 - dy * dy) + 0.5);
+        std::memset(&p.pixels[(240 + dy) * page_w + 320 - half], colour, 2 * half + 1);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(disc_reference_scanlines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
