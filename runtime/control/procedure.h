@@ -12,11 +12,22 @@
 // the statement runs again when the check asks for it. The condition tests follow the rules for
 // an error pending at a test: an IF or UNTIL counts as true and a WHILE as false, so that loops
 // end and control reaches the next check; a counted loop is not entered.
+//
+// The scope also keeps the procedure's storage: on entry it notes the temporaries mark, the
+// static-storage mark and the conventional top mark and opens a scope block record; every
+// statement releases the temporary strings made since entry; on return the record is closed, the
+// static storage taken since entry is given back and the conventional entries made during the
+// call are released. (Temporaries still live at the return, such as a string function's result,
+// are left to the caller's statement.)
 #pragma once
+
+#include <cstdint>
 
 #include "runtime/control/statement.h"
 
 namespace rt {
+
+struct block_record;
 
 class procedure_scope {
  public:
@@ -73,6 +84,10 @@ class procedure_scope {
   void end_of_statement();
 
   bool skipped_;
+  std::int32_t temporaries_mark_;
+  void* static_mark_;
+  std::uint32_t conventional_top_;
+  block_record* scope_record_;
 };
 
 }  // namespace rt

@@ -19,11 +19,18 @@ struct storage_block {
   std::uint8_t* next_free = nullptr;
 };
 storage_block current;
+// Every block taken: older ones still hold the variables of the procedures that made them.
+std::vector<void*> blocks;
 
 // Allocates a block of `bytes` and makes it current; failure is critical error 504.
 void take_block(std::size_t bytes) {
   void* memory = std::malloc(bytes);
   if (memory == nullptr) record_error(504);
+  try {
+    blocks.push_back(memory);
+  } catch (const std::bad_alloc&) {
+    record_error(504);
+  }
   current.start = static_cast<std::uint8_t*>(memory);
   current.end = current.start + bytes;
   current.next_free = current.start;
@@ -35,7 +42,11 @@ void ensure_first_block() {
 
 }  // namespace
 
-void init_static_storage() { take_block(first_block_bytes); }
+void init_static_storage() {
+  for (void* block : blocks) std::free(block);
+  blocks.clear();
+  take_block(first_block_bytes);
+}
 
 void* static_alloc(std::size_t bytes) {
   ensure_first_block();
@@ -81,6 +92,7 @@ constexpr std::size_t records_per_block = 10'000;
 constexpr std::size_t first_free_stack_capacity = 1'000;
 
 // Program thread only.
+std::vector<block_record*> record_blocks;  // every block of records (none is returned)
 block_record* record_block = nullptr;     // the block records are handed out from
 std::size_t records_handed_out = records_per_block;  // from record_block; full means take another
 std::vector<block_record*> free_records;  // closed records, reused last-in first-out
@@ -116,6 +128,11 @@ block_record* block_record_open() {
       // The old block stays allocated: its records are in use or on the free stack.
       record_block = static_cast<block_record*>(std::calloc(records_per_block, sizeof(block_record)));
       if (record_block == nullptr) record_error(506);
+      try {
+        record_blocks.push_back(record_block);
+      } catch (const std::bad_alloc&) {
+        record_error(506);
+      }
       records_handed_out = 0;
     }
     record = &record_block[records_handed_out++];

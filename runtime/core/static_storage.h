@@ -30,7 +30,7 @@ void static_release(void* saved);
 
 // Sets static storage up afresh with its first block of 1,048,576 bytes. Start-up calls it once
 // (static_alloc and static_mark take the first block themselves if it did not); tests call it to
-// start again. Blocks taken before are not returned.
+// start again (the blocks taken before are freed then).
 void init_static_storage();
 
 // Kinds of block records.
