@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "runtime/control/errors.h"
 
@@ -46,12 +47,13 @@ struct object_list {
 
   // Highest id ever handed out. Writer: list_add (under add_mutex). Readers: any thread.
   std::atomic<int> id_count{0};
-  // id -> record address, entries 1 to table_capacity. Writer: list_add. Readers: any thread;
-  // a replaced table is freed only at the next growth, so a reader that fetched the pointer just
-  // before a switch still reads valid memory.
+  // id -> record address, entries 1 to table_capacity. Writer: list_add. Readers: any thread.
+  // Replaced tables are kept until the list is destroyed: a reader that fetched the pointer before
+  // a switch may still be reading it however many growths follow (keeping them costs at most as
+  // much again as the current table, since each table is half the size of the next).
   std::atomic<std::atomic<std::byte*>*> id_table{nullptr};
   int table_capacity = 0;
-  std::atomic<std::byte*>* retired_table = nullptr;
+  std::vector<std::atomic<std::byte*>*> retired_tables;
 
   int* free_ids = nullptr;  // stack of removed ids (under free_mutex)
   int free_count = 0;
@@ -87,18 +89,24 @@ object_list* create(std::size_t record_size, bool locked) {
   return list;
 }
 
-// Makes the next id table (2 x capacity + 2 entries) and frees the one replaced last time.
+// Makes the next id table (2 x capacity + 2 entries); the old one is kept for readers still on it.
 bool grow_id_table(object_list* list) {
   const int new_capacity = 2 * list->table_capacity + 1;
+  std::atomic<std::byte*>* old_table = list->id_table.load();
+  if (old_table != nullptr) {
+    try {
+      list->retired_tables.reserve(list->retired_tables.size() + 1);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
   auto* table = new (std::nothrow) std::atomic<std::byte*>[static_cast<std::size_t>(new_capacity) + 1];
   if (table == nullptr) return false;
-  std::atomic<std::byte*>* old_table = list->id_table.load();
   for (int i = 0; i <= new_capacity; ++i) {
     table[i].store(i <= list->table_capacity && old_table != nullptr ? old_table[i].load() : nullptr,
                    std::memory_order_relaxed);
   }
-  delete[] list->retired_table;
-  list->retired_table = old_table;
+  if (old_table != nullptr) list->retired_tables.push_back(old_table);  // room reserved above
   list->id_table.store(table, std::memory_order_release);
   list->table_capacity = new_capacity;
   return true;
@@ -218,7 +226,7 @@ void list_destroy(object_list* list) {
     c = next;
   }
   delete[] list->id_table.load();
-  delete[] list->retired_table;
+  for (std::atomic<std::byte*>* table : list->retired_tables) delete[] table;
   std::free(list->free_ids);
   std::free(list->retired_free_ids);
   delete list;
