@@ -133,6 +133,8 @@ void prepare_program_thread_floating_point() {
 }
 
 int run_process(int argc, char** argv, main_program_fn main_program) {
+  // A start that only shows a message box for its parent process.
+  if (is_message_box_helper(argc, argv)) _exit(run_message_box_helper(argc, argv));
   install_window_seams();
 
   // 1. The frame slots and the renderer's cached OpenGL state.

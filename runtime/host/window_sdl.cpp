@@ -2,8 +2,6 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
-#include <dirent.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -51,34 +49,15 @@ void push_wake() {
   SDL_PushEvent(&event);
 }
 
-// Ends the helper processes the platform's message box runs in: a box still open would otherwise
-// stay on the screen, and hold the window's display connection, after the process is gone. The
-// process starts no other child processes.
-void end_message_box_helpers() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return;
-  while (dirent* task = readdir(tasks)) {
-    if (task->d_name[0] == '.') continue;
-    const std::string path = std::string("/proc/self/task/") + task->d_name + "/children";
-    if (FILE* children = std::fopen(path.c_str(), "r")) {
-      long pid = 0;
-      while (std::fscanf(children, "%ld", &pid) == 1) {
-        if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
-      }
-      std::fclose(children);
-    }
-  }
-  closedir(tasks);
-}
-
 // Window thread: the window goes first, then the process ends with `exit_code`.
 [[noreturn]] void finish_process(int exit_code) {
+  const bool video_up = video_ready.exchange(0) != 0;  // no more wake events from other threads
   if (context != nullptr) SDL_GL_DeleteContext(context);
   if (window != nullptr) SDL_DestroyWindow(window);
   context = nullptr;
   window = nullptr;
-  end_message_box_helpers();
-  if (video_ready.load() != 0) SDL_VideoQuit();  // closes the display connection, flushing it
+  end_message_box_helpers();  // a box still open goes with the process
+  if (video_up) SDL_VideoQuit();  // closes the display connection, flushing it
   std::fflush(nullptr);
   _exit(exit_code);
 }
