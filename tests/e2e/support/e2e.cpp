@@ -60,16 +60,22 @@ program::program(const std::string& path, const std::vector<std::string>& args, 
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output, 1);
   posix_spawn_file_actions_adddup2(&actions, output, 2);
-  if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, arg_pointers.data(), env_pointers.data()) != 0) pid_ = -1;
+  // A process group of its own, so that the helper processes of its message boxes go with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  if (posix_spawn(&pid_, path.c_str(), &actions, &attributes, arg_pointers.data(), env_pointers.data()) != 0) {
+    pid_ = -1;
+  }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(output);
 }
 
 program::~program() {
-  if (pid_ > 0 && !reaped_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  if (pid_ > 0) kill(-pid_, SIGKILL);  // the program's group: it and any box helper left behind
+  if (pid_ > 0 && !reaped_) waitpid(pid_, nullptr, 0);
   if (!output_path_.empty()) unlink(output_path_.c_str());
 }
 
@@ -251,6 +257,24 @@ void display::press_key(unsigned long window, const std::string& key) {
   XSync(d, False);
   const std::string command = "xdotool key --clearmodifiers " + key + " >/dev/null 2>&1";
   [[maybe_unused]] const int status = std::system(command.c_str());
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+bool display::answer_box(unsigned long box, const std::string& key) {
+  Display* d = as_display(handle_);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    press_key(box, key);
+    const long long deadline = now_ms() + 500;
+    while (now_ms() < deadline) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(d, box, &attributes) == 0 || attributes.map_state != IsViewable) return true;
+      pause_ms(10);
+    }
+  }
+  return false;
 }
 
 }  // namespace e2e

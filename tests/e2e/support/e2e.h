@@ -14,7 +14,8 @@ namespace e2e {
 // The path of an e2e program built into <build>/e2e_programs/.
 std::string program_path(const std::string& name);
 
-// A started program; the destructor kills it (and reaps it) if it is still running.
+// A started program, in a process group of its own; the destructor kills the group (the program
+// and any message-box helper process it left) and reaps the program.
 class program {
  public:
   // Starts `path` with `args`. With `with_display` false, DISPLAY and WAYLAND_DISPLAY are removed
@@ -70,6 +71,9 @@ class display {
   void close_window(unsigned long window);
   // Gives `window` the keyboard focus and presses `key` (an X key name such as "Return") there.
   void press_key(unsigned long window, const std::string& key);
+  // Answers the message box `box` with `key`, pressing again while the box stays up (a box just
+  // mapped may not take the first press yet). True once the box is gone.
+  bool answer_box(unsigned long box, const std::string& key);
 
  private:
   void* handle_ = nullptr;  // Display*
