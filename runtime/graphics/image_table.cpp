@@ -201,7 +201,7 @@ void for_each_page(const std::function<void(image_record&)>& visit) {
 
 int page_slot(int page) {
   if (page < 0) return 0;
-  if (page >= pages_counted) pages_counted = page + 1;
+  if (page >= pages_counted) pages_counted = page < INT_MAX ? page + 1 : INT_MAX;
   if (const int slot = existing_page_slot(page)) return slot;
   image_record* first = image_slot(existing_page_slot(0));
   if (first == nullptr) return 0;
@@ -323,9 +323,10 @@ int copy_image(int handle, int mode, int given) {
   if (source == 0) return 0;
   const image_record* original = image_slot(source);
   if ((given & image_mode_given) != 0 && mode != original->compat_mode) {
-    // Mode 33 of a 32-bit image would hand its pixels to the display host as a hardware image.
-    // The display host's texture store offers no entry for that from the program thread here, so
-    // that request is refused like any other mode change.
+    // Mode 33 of a 32-bit image would hand its pixels to the display host as a hardware image and
+    // return the host's handle. This run-time has no convention for naming hardware images by
+    // program handles (free_image and the blending switches could not find them again, and only
+    // the window thread may free them), so that request is refused like any other mode change.
     record_error(5);
     return 0;
   }
@@ -485,7 +486,7 @@ void refresh_selected_images() {
 // Page-table edits for the screen modes.
 void enter_page(int page, int slot) {
   page_table[page] = slot;
-  if (page >= pages_counted) pages_counted = page + 1;
+  if (page >= pages_counted) pages_counted = page < INT_MAX ? page + 1 : INT_MAX;
 }
 
 void forget_page(int page) { page_table.erase(page); }

@@ -289,6 +289,7 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
   screen_changed.store(0);
 
   if (full_change) {
+    const bool first_screen = existing_page_slot(0) == 0;
     const text_size old = screen_text_size();
     free_screen_pages();
     if (program_image != 0) {
@@ -308,6 +309,8 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
     dest_image->draw_scale = 1.0;
     last_active_page = 0;
     // The function-key label line is not part of this run-time: nothing to draw again.
+    // The start-up text screen may later grow to 50 rows when the cursor goes below it.
+    if (first_screen && mode_given && mode == 0 && program_image == 0) auto_extend_rows = true;
   }
 
   if (active_given) {

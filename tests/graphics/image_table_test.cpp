@@ -194,7 +194,10 @@ TEST(Pages, MadeOnFirstUseSharingPageZerosPalette) {
   rt::set_dest(2000000000);
   EXPECT_EQ(take_error(), 0);
   EXPECT_EQ(rt::page_count(), 2000000001);
-  EXPECT_EQ(rt::existing_pages().size(), 3u);
+  rt::set_dest(INT32_MAX);
+  EXPECT_EQ(take_error(), 0);
+  EXPECT_EQ(rt::page_count(), INT32_MAX);
+  EXPECT_EQ(rt::existing_pages().size(), 4u);
 }
 
 TEST(Pages, TextPagesMadeLaterShareToo) {

@@ -30,6 +30,17 @@ TEST(StartUpScreen, EightTextPagesInTextPageMemory) {
   EXPECT_EQ(rt::display_image.load(), &page(0));
   EXPECT_EQ(rt::dest_image, &page(0));
   EXPECT_EQ(rt::source_image, &page(0));
+  // Made afresh, as at start-up: the first screen sets auto_extend_rows.
+  rt::init_image_table();
+  rt::auto_extend_rows = false;
+  rt::set_screen_mode(0, 0, 0, 0, 0, mode_only);
+  EXPECT_TRUE(rt::auto_extend_rows);
+  rt::set_screen_mode(0, 0, 0, 0, 0, mode_only);
+  EXPECT_TRUE(rt::auto_extend_rows);
+  rt::set_screen_mode(12, 0, 0, 0, 0, mode_only);
+  EXPECT_FALSE(rt::auto_extend_rows);
+  rt::set_screen_mode(0, 0, 0, 0, 0, mode_only);
+  EXPECT_FALSE(rt::auto_extend_rows);  // only the first screen sets it
 }
 
 TEST(TextModes, SizeFontAndPagesFromSetWidth) {
