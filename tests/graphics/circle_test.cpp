@@ -97,7 +97,7 @@ TEST(Circle, RadiusTwentyInModesTwelveAndNine) {
   test_image mode9(260, 160, 9);
   circle(180, 70, 20);
   expect_sound_ellipse(mode9.lit(), 180, 70, 20, 20 * 0.7291666666666666, 20, 15);
-  EXPECT_EQ(mode9.lit().size() < round.size(), true);
+  EXPECT_LT(mode9.lit().size(), round.size());
 
   // An explicit aspect overrides the mode; above 1 it narrows x instead.
   test_image tall(260, 160, 12);

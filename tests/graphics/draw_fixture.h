@@ -138,7 +138,7 @@ class test_image {
   rt::image_record* saved_source_ = nullptr;
 };
 
-// Pixels drawn between (x1, y1) and (x2, y2) as a printed picture: rows of '#' and '.'.
+// The pixels marked "#" in a picture given as rows of text, moved by (left, top).
 inline pixel_set from_picture(const std::vector<std::string>& rows, int left = 0, int top = 0) {
   pixel_set out;
   for (std::size_t y = 0; y < rows.size(); ++y)
