@@ -12,10 +12,14 @@
 #include "runtime/control/flags.h"
 #include "runtime/control/threads.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/strings.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_mode.h"
+#include "runtime/host/compose_frame.h"
 #include "runtime/host/frame_slot.h"
+#include "runtime/host/keyboard.h"
+#include "runtime/host/keyboard_sdl.h"
 #include "runtime/host/message_box.h"
 #include "runtime/host/private/gl_renderer.h"
 #include "runtime/host/texture_store.h"
@@ -86,11 +90,10 @@ void frame_thread_body() {
     if (exit_requested.load() != 0) break;
     toggle ^= 1;
     if (toggle == 1) {
-      // Waiting for the screen helper: compose_frame() (runtime/host/compose_frame.h) runs here
-      // while auto_display is non-zero.
+      if (auto_display.load() != 0) compose_frame();
       frame_counter.fetch_add(1);
     } else {
-      // Waiting for the keyboard helper: lock_key_sync() (runtime/host/keyboard.h) runs here.
+      lock_key_sync();
     }
   }
   exit_sequence();
@@ -146,8 +149,8 @@ int run_process(int argc, char** argv, main_program_fn main_program) {
   init_image_table();
 
   // 3. Conventional memory, the key buffer and the fixed strings.
-  // Waiting for the string helper: init_strings() (runtime/core/strings.h).
-  // Waiting for the keyboard helper: init_key_buffer() (runtime/host/keyboard.h).
+  init_strings();  // clears conventional_memory first
+  init_key_buffer();
 
   // 4. The program's directory becomes the current directory.
   const std::string directory = program_directory_of(executable_path());
@@ -163,7 +166,8 @@ int run_process(int argc, char** argv, main_program_fn main_program) {
   take_clock_base();
 
   // 7. The key state from the operating system.
-  // Waiting for the keyboard helper: seed_key_state() (runtime/host/keyboard.h).
+  install_sdl_key_state_reader();
+  seed_key_state();
 
   // 8. Palettes and fonts.
   init_palettes();

@@ -13,6 +13,7 @@
 #include "runtime/control/errors.h"
 #include "runtime/control/flags.h"
 #include "runtime/control/threads.h"
+#include "runtime/host/keyboard_sdl.h"
 #include "runtime/host/message_box.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/window_events.h"
@@ -98,9 +99,16 @@ void dispatch(const SDL_Event& event) {
           window_exposed();
           request_redisplay();
           break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          note_sdl_key_state();
+          break;
         default:
           break;
       }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      handle_sdl_key_event(event);
       break;
     default:
       break;  // mouse input feeds nothing in this system
