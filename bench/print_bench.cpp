@@ -1,0 +1,87 @@
+// Printing a full mode-12 screen: 30 rows of 80 characters in the 8 by 16 font, one print of a
+// row at a time after placing the cursor, beside a plain loop that writes the same glyph pixels
+// straight from the packed glyph rows (the least work the picture needs).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/control/errors.h"
+#include "runtime/control/flags.h"
+#include "runtime/core/strings.h"
+#include "runtime/graphics/image.h"
+#include "runtime/graphics/image_table.h"
+#include "runtime/graphics/palette.h"
+#include "runtime/graphics/screen_mode.h"
+#include "runtime/text/cursor.h"
+#include "runtime/text/font.h"
+#include "runtime/text/glyph_rows.h"
+#include "runtime/text/print.h"
+
+namespace {
+
+constexpr int columns = 80;
+constexpr int rows = 30;
+
+// One line of text per row: printable characters, different on every row.
+std::vector<std::string> screen_text() {
+  std::vector<std::string> lines;
+  for (int row = 0; row < rows; ++row) {
+    std::string line;
+    for (int column = 0; column < columns; ++column) line += static_cast<char>(33 + (row * 7 + column) % 94);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void set_up_mode_12() {
+  rt::pending_error.store(0);
+  rt::frame_loop_started.store(0);
+  rt::init_strings();
+  rt::init_image_table();
+  rt::init_fonts();
+  rt::init_palettes();
+  rt::set_screen_mode(12, 0, 0, 0, 0, rt::screen_mode_given);
+}
+
+void BM_print_full_screen(benchmark::State& state) {
+  set_up_mode_12();
+  const std::vector<std::string> lines = screen_text();
+  std::vector<rt::string_desc*> strings;
+  for (const std::string& line : lines) strings.push_back(rt::string_from_literal(line.data(), columns));
+  for (auto _ : state) {
+    for (int row = 0; row < rows; ++row) {
+      rt::locate_cursor(row + 1, 1, 0, 0, 0, rt::locate_row_given | rt::locate_column_given);
+      rt::print_string(strings[row], 0);
+    }
+    benchmark::DoNotOptimize(rt::dest_image->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * rows * columns);
+}
+BENCHMARK(BM_print_full_screen);
+
+void BM_plain_glyph_loop(benchmark::State& state) {
+  const std::vector<std::string> lines = screen_text();
+  std::vector<std::uint8_t> page(640 * 480);
+  const std::uint8_t ink = 15, paper = 0;
+  for (auto _ : state) {
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const std::uint8_t* glyph = rt::glyph_rows_8x16 + static_cast<std::uint8_t>(lines[row][column]) * 16;
+        std::uint8_t* cell = page.data() + row * 16 * 640 + column * 8;
+        for (int y = 0; y < 16; ++y) {
+          const std::uint8_t bits = glyph[y];
+          for (int x = 0; x < 8; ++x) cell[y * 640 + x] = (bits & (0x80 >> x)) != 0 ? ink : paper;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(page.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * rows * columns);
+}
+BENCHMARK(BM_plain_glyph_loop);
+
+}  // namespace
