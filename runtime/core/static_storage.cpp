@@ -19,8 +19,9 @@ struct storage_block {
   std::uint8_t* next_free = nullptr;
 };
 storage_block current;
-// Every block taken: older ones still hold the variables of the procedures that made them.
-std::vector<void*> blocks;
+// Every block taken: older ones still hold the variables of the procedures that made them. The
+// lists here are never destroyed, so the blocks stay reachable until the process ends.
+std::vector<void*>& blocks = *new std::vector<void*>;
 
 // Allocates a block of `bytes` and makes it current; failure is critical error 504.
 void take_block(std::size_t bytes) {
@@ -92,10 +93,10 @@ constexpr std::size_t records_per_block = 10'000;
 constexpr std::size_t first_free_stack_capacity = 1'000;
 
 // Program thread only.
-std::vector<block_record*> record_blocks;  // every block of records (none is returned)
+std::vector<block_record*>& record_blocks = *new std::vector<block_record*>;  // none is returned
 block_record* record_block = nullptr;     // the block records are handed out from
 std::size_t records_handed_out = records_per_block;  // from record_block; full means take another
-std::vector<block_record*> free_records;  // closed records, reused last-in first-out
+std::vector<block_record*>& free_records = *new std::vector<block_record*>;  // closed, reused LIFO
 block_record* current_record = nullptr;
 std::uint64_t serial_counter = 1'073'741'823;
 
