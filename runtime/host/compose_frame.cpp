@@ -29,6 +29,7 @@ std::vector<std::uint8_t> text_cache;     // cells of the previous text frame
 std::vector<std::uint8_t> cell_snapshot;  // cells of the visible page as read for this frame
 std::vector<std::uint8_t> pixel_cache;    // palette indices of the previous graphics frame
 std::uint32_t palette_cache[256];         // palette of the previous frame
+const frame_slot* last_built_slot = nullptr;  // the slot that received the last frame built
 
 // What compose reads of the visible page besides its size and mode.
 struct page_reading {
@@ -209,7 +210,10 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) 
   const int height = rows * cell_height;
   if (!size_slot(slot, width, height)) return false;
 
-  if (cache_valid) {
+  if (cache_valid && &slot == last_built_slot) {
+    // This very slot holds the last frame built (it was the only ready one when the window thread
+    // was between two slots): its pixels are already the frame to start from.
+  } else if (cache_valid) {
     const frame_slot* previous = most_recent_frame(&slot);
     if (previous == nullptr) {
       alert("Text Screen Update: Failed to locate previous frame's data for comparison");
@@ -337,6 +341,7 @@ void compose_into_slot() {
       built = compose_palette(*page, *slot, cache_valid);
     }
     if (built) {
+      last_built_slot = slot;
       force_frame.store(0);
       screen_changed.compare_exchange_strong(seen, 1);
       slot->state.store(slot_ready);
@@ -390,6 +395,7 @@ void compose_frame() {
 
 void reset_frame_composer() {
   next_frame_number = 1;
+  last_built_slot = nullptr;
   last_blink_phase = 0;
   last_cursor_phase = 0;
   last_cursor_col = -1;

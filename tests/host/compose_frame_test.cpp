@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -263,12 +265,44 @@ TEST(TextFrames, DoubleWidthFontDrawsEveryPixelTwice) {
   expect_cell(*frame, 1, 0, 17, 'A', 0xFFFFFFFF, 0xFF000000);
 }
 
+TEST(TextFrames, ReusingTheSlotOfTheLastFrameKeepsItsPicture) {
+  fresh_composer(0);
+  put_cell(1, 1, 'Q', 0x4F);
+  rt::frame_slot* first = compose();
+  ASSERT_NE(first, nullptr);
+  // The window thread is between two slots: the newest frame is the only ready one, so it is the
+  // one taken for the next frame, while an older displayed frame shows something else.
+  for (rt::frame_slot& other : rt::frame_slots) {
+    if (&other == first) continue;
+    other.pixels = static_cast<std::uint32_t*>(std::realloc(other.pixels, 640 * 400 * 4));
+    other.capacity = 640 * 400 * 4;
+    other.width = 640;
+    other.height = 400;
+    std::fill(other.pixels, other.pixels + 640 * 400, 0x01020304u);
+    other.frame_number.store(0);
+    other.state.store(rt::slot_displayed);
+  }
+  put_cell(2, 2, 'R', 0x07);
+  rt::frame_slot* second = compose();
+  ASSERT_EQ(second, first);
+  expect_cell(*second, 1, 1, 16, 'Q', 0xFFFFFFFF, 0xFFAA0000);
+  expect_cell(*second, 2, 2, 16, 'R', 0xFFAAAAAA, 0xFF000000);
+  EXPECT_TRUE(alerts.empty());
+}
+
 TEST(TextFrames, MissingPreviousFrameIsAnAlertAndAWholeFrame) {
   fresh_composer(0);
-  ASSERT_NE(compose(), nullptr);
-  for (rt::frame_slot& slot : rt::frame_slots) slot.state.store(rt::slot_free);  // lost
+  rt::frame_slot* first = compose();
+  ASSERT_NE(first, nullptr);
+  // The previous frame is neither ready nor displayed any more, and its slot cannot be taken.
+  for (rt::frame_slot& slot : rt::frame_slots) slot.state.store(rt::slot_free);
+  first->state.store(rt::slot_composing);
   put_cell(0, 0, 'X', 0x07);
-  rt::frame_slot* frame = compose();
+  rt::compose_frame();
+  rt::frame_slot* frame = nullptr;
+  for (rt::frame_slot& slot : rt::frame_slots) {
+    if (slot.state.load() == rt::slot_ready) frame = &slot;
+  }
   ASSERT_NE(frame, nullptr);
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0], "Text Screen Update: Failed to locate previous frame's data for comparison");
