@@ -50,6 +50,9 @@ text_size screen_text_size() {
   return size;
 }
 
+// Largest number of text columns or rows (a frame of up to 16,384 pixels each way).
+constexpr int max_text_cells = 1024;
+
 // A failure to make the new page 0 leaves no screen to draw on: an "Out of memory" end.
 constexpr int screen_memory_error = 504;
 
@@ -419,6 +422,11 @@ void set_width(int device, int columns, int rows, int given) {
   if (image->is_text != 0) {
     const int new_columns = has_columns ? columns : image->width;
     const int new_rows = has_rows ? rows : image->height;
+    // Eight pages of a larger text screen, and its frames, would take memory without bound.
+    if (new_columns > max_text_cells || new_rows > max_text_cells) {
+      record_error(5);
+      return;
+    }
     int font = new_rows >= 50 ? 8 : new_rows >= 43 ? 14 : 16;
     if (new_columns <= 40) ++font;
     if (font == image->font && new_columns == image->width && new_rows == image->height) return;

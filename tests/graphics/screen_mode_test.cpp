@@ -306,6 +306,11 @@ TEST(SetWidth, TextModeMakesAFreshScreenOnlyWhenSomethingChanges) {
   EXPECT_EQ(page(0).font, 15);
   rt::set_width(0, 70000, 0, rt::width_columns_given);
   EXPECT_EQ(take_error(), 5);
+  rt::set_width(0, 0, 1025, rt::width_rows_given);  // beyond the largest text screen
+  EXPECT_EQ(take_error(), 5);
+  rt::set_width(0, 1024, 2, 3);
+  EXPECT_EQ(take_error(), 0);
+  EXPECT_EQ(page(0).width, 1024);
 }
 
 TEST(SetWidth, ResizesImagesOfModes32And256) {
