@@ -27,6 +27,30 @@ TEST_F(StringOperationsTest, ConcatJoinsAndFreesItsTemporaries) {
   EXPECT_EQ(v->length, 2);
 }
 
+TEST_F(StringOperationsTest, AJoinLongerThanAStringCanBeIsError14) {
+  // The lengths alone decide: nothing is read or allocated, so two literals that claim 1.5e9
+  // bytes over a single byte are enough.
+  const char byte = 'x';
+  rt::string_desc* left = rt::string_from_literal(&byte, 1'500'000'000);
+  rt::string_desc* right = rt::string_from_literal(&byte, 1'500'000'000);
+  const std::size_t heap_used = rt::strings::state.heap_used;
+  EXPECT_EQ(rt::string_concat(left, right), rt::nothing_string);
+  EXPECT_EQ(rt::pending_error.load(), 14);
+  EXPECT_EQ(rt::strings::state.heap_used, heap_used);
+}
+
+TEST_F(StringOperationsTest, LiteralsAreNeverWrittenOrCopied) {
+  const char bytes[] = "fixed";
+  rt::string_desc* l = rt::string_from_literal(bytes, 5);
+  EXPECT_EQ(l->data, reinterpret_cast<const std::uint8_t*>(bytes));
+  EXPECT_EQ(l->read_only, 1);
+  EXPECT_EQ(l->temporary, 1);
+  EXPECT_EQ(rt::string_from_text(nullptr)->length, 0);
+  rt::string_assign(l, temp("other"));
+  EXPECT_EQ(rt::pending_error.load(), 5);
+  EXPECT_EQ(std::string(bytes), "fixed");
+}
+
 TEST_F(StringOperationsTest, ConcatWithAnEmptyOperandReturnsTheOtherItself) {
   rt::string_desc* a = temp("abc");
   rt::string_desc* empty = lit("");
