@@ -1,0 +1,282 @@
+#include "support/headless_program.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "game/game_state.h"
+#include "runtime/control/errors.h"
+#include "runtime/control/flags.h"
+#include "runtime/control/startup.h"
+#include "runtime/control/statement.h"
+#include "runtime/control/threads.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/numeric.h"
+#include "runtime/core/static_storage.h"
+#include "runtime/core/strings.h"
+#include "runtime/graphics/image.h"
+#include "runtime/graphics/image_table.h"
+#include "runtime/graphics/palette.h"
+#include "runtime/graphics/screen_mode.h"
+#include "runtime/host/keyboard.h"
+#include "runtime/text/font.h"
+
+namespace test_support {
+
+namespace {
+
+using namespace std::chrono_literals;
+using steady = std::chrono::steady_clock;
+
+// The driven clock. Writer of driven_ms: the test thread (advance_clock). Reader: whoever reads
+// ms_clock, here the program thread. clock_read_count: written by the readers, read by the test.
+// reads_since_move counts the readings that saw the time from moved_to on (written by the
+// readers, reset by the test before it moves the clock).
+std::atomic<std::uint64_t> driven_ms{0};
+std::atomic<std::uint64_t> clock_read_count{0};
+std::atomic<std::uint64_t> moved_to{0};
+std::atomic<std::uint64_t> reads_since_move{0};
+
+std::uint64_t driven_clock() {
+  const std::uint64_t now = driven_ms.load();
+  if (now >= moved_to.load()) reads_since_move.fetch_add(1);
+  clock_read_count.fetch_add(1);
+  return now;
+}
+
+// The dialogs shown, answered Yes so that the program goes on (the program thread writes, the
+// test reads after the program is frozen or parked).
+std::mutex dialog_mutex;
+std::vector<std::string> dialog_texts;
+
+rt::message_answer record_dialog(const std::string& text, const std::string& title, rt::message_style style) {
+  std::lock_guard<std::mutex> lock(dialog_mutex);
+  dialog_texts.push_back(title + ": " + text);
+  return style == rt::message_style::yes_no_system_modal ? rt::message_answer::yes : rt::message_answer::ok;
+}
+
+[[noreturn]] void refuse_process_end(int exit_code) {
+  std::fprintf(stderr, "the program asked to end the process with exit code %d\n", exit_code);
+  std::abort();
+}
+
+// The time one poll of the program waits, and the longest any wait of the harness lasts.
+constexpr auto poll_interval = 1ms;
+constexpr auto wait_limit = 20s;
+
+template <class Condition>
+bool wait_for(Condition condition, std::chrono::milliseconds limit = wait_limit) {
+  const auto deadline = steady::now() + limit;
+  while (!condition()) {
+    if (steady::now() > deadline) return false;
+    std::this_thread::sleep_for(poll_interval);
+  }
+  return true;
+}
+
+void program_thread_body(headless_program::program main) {
+  rt::prepare_program_thread_floating_point();
+  main();
+  rt::park_program_thread();
+}
+
+std::uint64_t screen_hash() {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (std::uint8_t byte : screen_copy()) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
+void set_up_headless_runtime(std::uint32_t time_of_day_ms) {
+  rt::pending_error.store(0);
+  rt::check_pending.store(0);
+  rt::repeat_statement.store(0);
+  rt::stop_program.store(0);
+  rt::pause_state.store(0);
+  rt::exit_requested.store(0);
+  rt::close_request.store(0);
+  rt::threads_done.store(0);
+  rt::mode_switch_state.store(0);
+  rt::frame_loop_started.store(0);  // no frame composer: screen changes need no hand-over
+  rt::auto_display.store(1);
+  {
+    std::lock_guard<std::mutex> lock(dialog_mutex);
+    dialog_texts.clear();
+  }
+  rt::set_message_box_presenter(record_dialog);
+  rt::set_process_ender(refuse_process_end);
+
+  driven_ms.store(0);
+  clock_read_count.store(0);
+  moved_to.store(0);
+  reads_since_move.store(0);
+  rt::set_clock_source(driven_clock);
+  rt::set_clock_base(0, time_of_day_ms);
+
+  rt::init_image_table();
+  rt::init_strings();  // conventional memory, string pools and the fixed strings
+  rt::reset_keyboard_for_tests();
+  rt::init_key_buffer();
+  rt::init_static_storage();
+  rt::set_random_seed(rt::initial_random_seed);
+  rt::init_palettes();
+  rt::init_fonts();
+  rt::set_screen_mode(0, 0, 0, 0, 0, rt::screen_mode_given);
+
+  game::forget_game_state();
+}
+
+void advance_clock(std::uint64_t ms) { driven_ms.fetch_add(ms); }
+std::uint64_t clock_now() { return driven_ms.load(); }
+std::uint64_t clock_reads() { return clock_read_count.load(); }
+
+int screen_width() {
+  const rt::image_record* screen = rt::display_image.load();
+  return screen == nullptr ? 0 : screen->width;
+}
+
+int screen_height() {
+  const rt::image_record* screen = rt::display_image.load();
+  return screen == nullptr ? 0 : screen->height;
+}
+
+int screen_pixel(int x, int y) {
+  const rt::image_record* screen = rt::display_image.load();
+  if (screen == nullptr || screen->is_text != 0 || x < 0 || y < 0 || x >= screen->width || y >= screen->height) {
+    return -1;
+  }
+  return screen->pixels[static_cast<std::size_t>(y) * screen->width + x];
+}
+
+std::vector<std::uint8_t> screen_copy() {
+  const rt::image_record* screen = rt::display_image.load();
+  if (screen == nullptr || screen->pixels == nullptr) return {};
+  const std::size_t bytes = static_cast<std::size_t>(screen->width) * screen->height * screen->bytes_per_pixel;
+  return std::vector<std::uint8_t>(screen->pixels, screen->pixels + bytes);
+}
+
+headless_program::headless_program(program main, std::uint32_t time_of_day_ms) {
+  set_up_headless_runtime(time_of_day_ms);
+  std::thread(program_thread_body, main).detach();
+}
+
+headless_program::~headless_program() {
+  // As at the system's exit: the program thread parks at its next statement boundary (or at once
+  // inside the closing prompt's wait), and is never joined.
+  rt::stop_program.store(1);
+  rt::check_pending.store(1);
+  if (!wait_for([] { return (rt::threads_done.load() & 1) != 0; })) {
+    std::fprintf(stderr, "the program thread did not park\n");
+    std::abort();
+  }
+  rt::set_clock_source(nullptr);
+  rt::set_message_box_presenter(nullptr);
+  rt::set_process_ender(nullptr);
+}
+
+void headless_program::press(std::int32_t key_value) {
+  if (frozen_) thaw();
+  rt::key_pressed(key_value);
+  rt::key_released(key_value);
+}
+
+bool headless_program::freeze() {
+  if (frozen_) return true;
+  // The hold of a pause: statement_check clears check_pending on entry and then waits while
+  // pause_state is set.
+  rt::pause_state.store(1);
+  rt::check_pending.store(1);
+  if (!wait_for([] { return rt::check_pending.load() == 0; }, 2s)) {
+    rt::pause_state.store(0);
+    rt::check_pending.store(0);
+    return false;
+  }
+  frozen_ = true;
+  return true;
+}
+
+void headless_program::thaw() {
+  if (!frozen_) return;
+  frozen_ = false;
+  // A fresh request makes the program pass one more statement_check once it left the hold, so
+  // that a freeze that follows at once cannot find it still inside the old one.
+  rt::pause_state.store(0);
+  rt::check_pending.store(1);
+  wait_for([] { return rt::check_pending.load() == 0; }, 2s);
+}
+
+bool headless_program::run_until(const std::function<bool()>& check, std::chrono::milliseconds limit) {
+  const auto deadline = steady::now() + limit;
+  for (;;) {
+    if (!freeze()) return false;
+    if (check()) return true;
+    thaw();
+    if (steady::now() > deadline) return false;
+    std::this_thread::sleep_for(poll_interval);
+  }
+}
+
+bool headless_program::settle() {
+  // Quiet for a quarter of a second of polls: long enough that a program still drawing, even one
+  // kept waiting for a processor by a loaded machine, changes the screen or reads the clock in it.
+  constexpr auto quiet_time = 250ms;
+  const auto deadline = steady::now() + wait_limit;
+  std::uint64_t last_hash = 0;
+  std::uint64_t last_reads = 0;
+  int quiet_polls = 0;
+  auto quiet_since = steady::now();
+  while (steady::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+    if (!freeze()) return false;
+    const std::uint64_t hash = screen_hash();
+    const std::uint64_t reads = clock_reads();
+    const bool keys_taken = rt::key_buffer_count() == 0;
+    // Either no reading of the clock (a wait for a key) or many (a wait for the clock).
+    const bool quiet = keys_taken && hash == last_hash && (reads == last_reads || reads > last_reads + 2);
+    thaw();
+    if (!quiet) {
+      quiet_polls = 0;
+      quiet_since = steady::now();
+    } else if (++quiet_polls >= 3 && steady::now() - quiet_since >= quiet_time) {
+      return true;
+    }
+    last_hash = hash;
+    last_reads = reads;
+  }
+  return false;
+}
+
+bool headless_program::next_frame() {
+  if (frozen_) thaw();
+  // Two ticks of the 18.2 Hz timer are 109.9 ms. Only readings of the new time count: the
+  // program keeps reading the old one until the clock has moved.
+  const std::uint64_t target = driven_ms.load() + 110;
+  moved_to.store(target);
+  reads_since_move.store(0);
+  driven_ms.store(target);
+  // The reading that ends the wait, the next frame's start and its picture, then two of its
+  // wait: a game that ends after the wait reads the clock once more, for its time played.
+  const auto deadline = steady::now() + wait_limit;
+  std::uint64_t reads = reads_since_move.load();
+  auto unchanged_since = steady::now();
+  while (reads < 5) {
+    std::this_thread::sleep_for(poll_interval);
+    const std::uint64_t now_reads = reads_since_move.load();
+    if (now_reads != reads) {
+      reads = now_reads;
+      unchanged_since = steady::now();
+    } else if (steady::now() - unchanged_since > 300ms || steady::now() > deadline) {
+      return false;  // the program no longer reads the clock: it left the frame loop
+    }
+  }
+  return true;
+}
+
+bool headless_program::parked() const { return (rt::threads_done.load() & 1) != 0; }
+
+const std::vector<std::string>& headless_program::dialogs() const { return dialog_texts; }
+
+}  // namespace test_support

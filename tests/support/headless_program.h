@@ -1,0 +1,87 @@
+// Runs a main program of the game on a program thread without a window, for scripted tests.
+//
+// The run-time is set up as start-up does it, minus everything that needs a window: the image
+// table, the strings, the key buffer, static storage, the palettes, the fonts and the initial
+// text screen (mode 0). The clock is driven by the test: it stands still until the test moves it,
+// so a frame of play waits until the test lets its time pass. Keys go into the real key buffer
+// through key_pressed, as the window thread would put them there.
+//
+// Synchronisation: freeze() holds the program thread at its next statement boundary (it waits
+// inside statement_check, as during a pause) so that the test may read and change the screen and
+// the game's state; thaw() lets it go on. settle() waits until the program has nothing left to
+// do but poll for a key or the clock, and next_frame() lets the time of one frame pass.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// Milliseconds of local time: noon, and just before midnight.
+inline constexpr std::uint32_t noon_ms = 12u * 3600u * 1000u;
+inline constexpr std::uint32_t day_ms = 24u * 3600u * 1000u;
+
+// Sets the run-time up afresh as start-up does without a window (see above), with the seconds
+// timer standing at `time_of_day_ms`. The calling thread may then run program procedures itself.
+void set_up_headless_runtime(std::uint32_t time_of_day_ms = noon_ms);
+
+// The driven clock: milliseconds since the program started, and how often it was read.
+void advance_clock(std::uint64_t ms);
+std::uint64_t clock_now();
+std::uint64_t clock_reads();
+
+// The palette index of a pixel of the visible screen, or -1 outside it.
+int screen_pixel(int x, int y);
+// The visible screen's size.
+int screen_width();
+int screen_height();
+// A copy of the visible screen's palette indices, row by row.
+std::vector<std::uint8_t> screen_copy();
+
+class headless_program {
+ public:
+  using program = void (*)();
+
+  // Sets up the run-time and starts `main` on its own program thread.
+  explicit headless_program(program main, std::uint32_t time_of_day_ms = noon_ms);
+  // Stops the program thread (it parks at its next statement, as at the system's exit).
+  ~headless_program();
+  headless_program(const headless_program&) = delete;
+  headless_program& operator=(const headless_program&) = delete;
+
+  // A key pressed and released, as the window layer reports it (a character code or an
+  // extended key value, rt::key_up and so on). The program must not be frozen.
+  void press(std::int32_t key_value);
+
+  // Holds the program thread at its next statement boundary; false when it did not get there
+  // within the time allowed (it is waiting where no statement ends, such as the closing prompt).
+  bool freeze();
+  // Lets a frozen program go on, and waits until it has left the hold.
+  void thaw();
+  bool frozen() const { return frozen_; }
+
+  // Runs `check` with the program frozen until it holds; false if it never did in time.
+  bool run_until(const std::function<bool()>& check, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+  // Waits until the program is idle: every key taken, the clock no longer read more than a
+  // statement's worth, and the screen unchanged over a few polls. Leaves it running.
+  bool settle();
+
+  // Lets the time of one frame pass (two ticks of the seconds timer) and waits until the program
+  // waits in the next frame; false when no further frame came (the game left its frame loop).
+  bool next_frame();
+
+  // Whether the program thread has parked (it ended, or the system asked it to stop).
+  bool parked() const;
+
+  // Texts of the error dialogs shown since start.
+  const std::vector<std::string>& dialogs() const;
+
+ private:
+  bool frozen_ = false;
+};
+
+}  // namespace test_support
