@@ -101,7 +101,14 @@ message_answer present_message_box(const std::string& text, const std::string& t
   pid_t helper = 0;
   int status = 0;
   bool answered = false;
-  if (posix_spawn(&helper, executable, nullptr, nullptr, arguments, environ) == 0) {
+  // The helper keeps only the standard streams: a descriptor it inherited could hold the other
+  // end of a pipe that a thread of this process reads until every writer has closed it.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  const int spawned = posix_spawn(&helper, executable, &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned == 0) {
     int slot = -1;
     for (int i = 0; i < helper_slots && slot < 0; ++i) {
       pid_t expected = 0;
