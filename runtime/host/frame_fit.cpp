@@ -90,4 +90,37 @@ slot_plan plan_presentation(const slot_view (&slots)[3]) {
   return plan;
 }
 
+presentation_choice take_slot_for_presentation() {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    slot_view views[3];
+    for (int i = 0; i < 3; ++i) {
+      views[i].state = frame_slots[i].state.load();
+      views[i].frame_number = frame_slots[i].frame_number.load();
+    }
+    const slot_plan plan = plan_presentation(views);
+    if (plan.chosen < 0 || !plan.newer) return {plan.chosen, false};
+    int expected = slot_ready;
+    if (!frame_slots[plan.chosen].state.compare_exchange_strong(expected, slot_displayed)) continue;
+    const std::uint64_t chosen_number = frame_slots[plan.chosen].frame_number.load();
+    for (int i = 0; i < 3; ++i) {
+      if ((plan.release_mask & (1u << i)) == 0) continue;
+      int state = frame_slots[i].state.load();
+      if (state == slot_displayed) {
+        frame_slots[i].state.store(slot_free);  // only this thread moves displayed slots
+      } else if (state == slot_ready && frame_slots[i].state.compare_exchange_strong(state, slot_displayed)) {
+        // Held still, the slot's number can be trusted: the composer may have taken it and made a
+        // newer frame in it since the plan was made. A newer frame stays ready for the next call.
+        const bool older = frame_slots[i].frame_number.load() < chosen_number;
+        frame_slots[i].state.store(older ? slot_free : slot_ready);
+      }
+    }
+    return {plan.chosen, true};
+  }
+  // The composer kept taking the chosen slot: show what is displayed, if anything.
+  for (int i = 0; i < 3; ++i) {
+    if (frame_slots[i].state.load() == slot_displayed) return {i, false};
+  }
+  return {};
+}
+
 }  // namespace rt

@@ -37,39 +37,6 @@ bool presenting = false;  // the reentry guard
 
 constexpr double presentation_rate = 60.0;
 
-struct presentation_choice {
-  int slot = -1;
-  bool newer = false;
-};
-
-// Chooses the slot to show and moves the slots: the chosen ready slot becomes displayed (a
-// compare-and-exchange, since the frame thread may take the same ready slot for a new frame),
-// older ready and displayed slots become free.
-presentation_choice choose_slot() {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    slot_view views[3];
-    for (int i = 0; i < 3; ++i) {
-      views[i].state = frame_slots[i].state.load();
-      views[i].frame_number = frame_slots[i].frame_number.load();
-    }
-    const slot_plan plan = plan_presentation(views);
-    if (plan.chosen < 0 || !plan.newer) return {plan.chosen, false};
-    int expected = slot_ready;
-    if (!frame_slots[plan.chosen].state.compare_exchange_strong(expected, slot_displayed)) continue;
-    for (int i = 0; i < 3; ++i) {
-      if ((plan.release_mask & (1u << i)) == 0) continue;
-      int state = frame_slots[i].state.load();
-      if (state == slot_displayed) {
-        frame_slots[i].state.store(slot_free);  // ours: only this thread moves displayed slots
-      } else if (state == slot_ready) {
-        frame_slots[i].state.compare_exchange_strong(state, slot_free);  // unless the composer took it
-      }
-    }
-    return {plan.chosen, true};
-  }
-  return {};
-}
-
 void draw_software_screen(const frame_slot& slot, bool newer, bool blending) {
   if (newer && frame_texture != 0) {
     free_hardware_image(frame_texture);
@@ -117,7 +84,7 @@ void draw_letterbox_bars() {
 void present_frame() {
   if (presenting) return;
   presenting = true;
-  const presentation_choice choice = choose_slot();
+  const presentation_choice choice = take_slot_for_presentation();
   if (choice.slot < 0) {
     presenting = false;
     return;

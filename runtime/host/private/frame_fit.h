@@ -1,5 +1,5 @@
-// Where a frame goes in the client area, and the choice of the slot to present. Pure functions:
-// the presentation applies their results.
+// Where a frame goes in the client area, and the choice of the slot to present: pure functions,
+// and the one step that applies a choice to the shared frame slots.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +42,17 @@ struct slot_plan {
 // Chooses among the three slots: the ready slot with the highest frame number above the displayed
 // slot's, else the displayed slot; with a newer choice every older ready or displayed slot is freed.
 slot_plan plan_presentation(const slot_view (&slots)[3]);
+
+struct presentation_choice {
+  int slot = -1;       // the displayed slot to present, -1 = none
+  bool newer = false;  // it became displayed just now
+};
+
+// Window thread: chooses the slot to present from frame_slots and moves the slots. The chosen
+// ready slot becomes displayed by a compare-and-exchange (the frame thread may take the same
+// ready slot for a new frame; then the choice is made again); older displayed slots become free,
+// and so do older ready slots, each first held by a compare-and-exchange and its frame number
+// checked again (the frame thread may have composed a newer frame in it meanwhile).
+presentation_choice take_slot_for_presentation();
 
 }  // namespace rt
