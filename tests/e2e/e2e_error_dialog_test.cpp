@@ -19,7 +19,7 @@ TEST(e2e_error_dialog, yes_goes_on_with_the_next_statement_and_no_ends_with_code
   EXPECT_NE(game.output().find("BOX Unhandled Error #5|Line: 58 (in main module)\nIllegal function call\nContinue?\n"),
             std::string::npos)
       << game.output();
-  EXPECT_NE(x.wait_for_window("Untitled", game.pid(), 4000), 0u) << "the game window opens meanwhile";
+  EXPECT_NE(x.wait_for_window("Untitled", game.pid(), 4000), 0u) << "the game window opens meanwhile: " << game.output() << (game.wait_exit(0) ? " (ended)" : " (running)");
   ASSERT_TRUE(x.answer_box(box, "Return"));  // Yes
 
   const unsigned long second = x.wait_for_window(second_title, 0, 2000);
@@ -49,7 +49,7 @@ TEST(e2e_error_dialog, closing_the_window_while_the_dialog_waits_ends_the_proces
   ASSERT_TRUE(code.has_value()) << "the dialog held the process";
   EXPECT_EQ(*code, 0);
   EXPECT_EQ(x.wait_for_window(first_title, 0, 0), 0u) << "the box outlived its process";
-  EXPECT_FALSE(x.window_shown("Untitled"));
+  EXPECT_EQ(x.wait_for_window("Untitled", game.pid(), 0), 0u) << "the window outlived its process";
 }
 
 TEST(e2e_error_dialog, division_by_zero_shows_the_critical_box_and_ends_with_code_2) {

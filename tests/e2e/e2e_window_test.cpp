@@ -31,7 +31,7 @@ TEST(e2e_window, the_close_button_ends_the_process_with_code_0_within_a_second) 
   ASSERT_TRUE(code.has_value()) << "still running one second after the close";
   EXPECT_EQ(*code, 0);
   EXPECT_LT(e2e::now_ms() - closed, 1000);
-  EXPECT_FALSE(x.window_shown("Untitled"));
+  EXPECT_EQ(x.wait_for_window("Untitled", game.pid(), 0), 0u) << "the window outlived its process";
 }
 
 TEST(e2e_window, without_a_display_the_process_ends_with_code_1_and_says_why) {
