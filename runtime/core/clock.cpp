@@ -54,13 +54,17 @@ void take_clock_base() {
   const std::time_t first_second = now.tv_sec;
   // Sleep through most of the current second, then watch closely for the change.
   const long to_next_second_ns = 1'000'000'000L - now.tv_nsec;
-  if (to_next_second_ns > 3'000'000L) {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(to_next_second_ns - 2'000'000L));
+  if (to_next_second_ns > 25'000'000L) {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(to_next_second_ns - 20'000'000L));
   }
   do {
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) break;
   } while (now.tv_sec == first_second);
-  const std::uint32_t reading = static_cast<std::uint32_t>(ms_clock());
+  // If this thread saw the change late (it was not running), the base is moved back to the
+  // instant of the change, so that the timer's seconds still turn over with the wall clock's.
+  // The timer subtracts in 32-bit unsigned arithmetic, so the reading may wrap below 0.
+  const std::uint32_t reading =
+      static_cast<std::uint32_t>(ms_clock()) - static_cast<std::uint32_t>(now.tv_nsec / 1'000'000L);
 
   std::tm local{};
   const std::time_t second = now.tv_sec;

@@ -35,12 +35,17 @@ TEST(ClockTest, TheBaseIsTakenWhenTheWallClockSecondTurnsOver) {
   std::tm local{};
   ASSERT_NE(localtime_r(&wall.tv_sec, &local), nullptr);
 
-  // Taken at the start of a second: the wall clock is now only a few milliseconds into it.
-  EXPECT_LT(wall.tv_nsec, 50'000'000L);
-  EXPECT_LE(now - rt::clock_base(), 50u);
+  // Taken at the start of a second: the wall clock is now only a little way into one (a loaded
+  // machine may delay this thread a while).
+  const std::uint64_t since_base = now - rt::clock_base();
+  EXPECT_LE(since_base, 500u);
   EXPECT_EQ(rt::ms_since_midnight() % 1000, 0u);
-  const std::uint32_t expected = static_cast<std::uint32_t>((local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000);
-  EXPECT_EQ(rt::ms_since_midnight(), expected);
+  // The time of day taken is the second in which the base was read.
+  const std::uint32_t wall_ms = static_cast<std::uint32_t>(
+      (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + wall.tv_nsec / 1'000'000);
+  const std::uint32_t taken_ms = rt::ms_since_midnight() + static_cast<std::uint32_t>(since_base);
+  const std::uint32_t difference = (wall_ms + 86'400'000 - taken_ms) % 86'400'000;
+  EXPECT_LE(difference, 50u) << wall_ms << " " << taken_ms;
   rt::set_clock_base(0, 0);
 }
 
