@@ -60,6 +60,38 @@ window_rect map_to_window(const frame_fit& fit, float xa, float ya, float xb, fl
   return rect;
 }
 
+window_requests plan_window_sizing(window_sizing& state, int frame_width, int frame_height) {
+  window_requests requests;
+  if (state.fullscreen_mode == 0 && state.fullscreen_request == -1) {
+    state.target_width = frame_width;
+    state.target_height = frame_height;
+    if (state.target_width != state.client_width || state.target_height != state.client_height) {
+      requests.resize = true;
+      requests.width = state.target_width;
+      requests.height = state.target_height;
+      requests.redisplay = true;
+      state.resize_in_flight = 1;
+    }
+  }
+  if (state.resize_in_flight == 0 && state.fullscreen_request != -1) {
+    if (state.fullscreen_request == 0) {
+      if (state.fullscreen_mode != 0) {
+        state.resize_in_flight = 1;
+        requests.resize = true;
+        requests.width = frame_width;
+        requests.height = frame_height;
+        requests.redisplay = true;
+      }
+      state.fullscreen_mode = 0;
+    } else {
+      if (state.fullscreen_mode == 0) requests.enter_full_screen = true;
+      state.fullscreen_mode = state.fullscreen_request;
+    }
+    state.fullscreen_request = -1;
+  }
+  return requests;
+}
+
 slot_plan plan_presentation(const slot_view (&slots)[3]) {
   slot_plan plan;
   int displayed = -1;

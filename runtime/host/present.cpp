@@ -101,30 +101,23 @@ void present_frame() {
   reshape_pending = 0;
   exposed = 0;
 
-  if (fullscreen_mode.load() == 0 && fullscreen_request.load() == -1) {
-    target_width = frame_width;
-    target_height = frame_height;
-    if (target_width != client_width || target_height != client_height) {
-      request_client_size(target_width, target_height);
-      request_redisplay();
-      resize_in_flight = 1;
-    }
-  }
-  const int request = fullscreen_request.load();
-  if (resize_in_flight == 0 && request != -1) {
-    if (request == 0) {
-      if (fullscreen_mode.load() != 0) {
-        resize_in_flight = 1;
-        request_client_size(frame_width, frame_height);
-        request_redisplay();
-      }
-      fullscreen_mode.store(0);
-    } else {
-      if (fullscreen_mode.load() == 0) enter_full_screen();
-      fullscreen_mode.store(request);
-    }
-    fullscreen_request.store(-1);
-  }
+  window_sizing sizing;
+  sizing.fullscreen_mode = fullscreen_mode.load();
+  sizing.fullscreen_request = fullscreen_request.load();
+  sizing.resize_in_flight = resize_in_flight;
+  sizing.client_width = client_width;
+  sizing.client_height = client_height;
+  sizing.target_width = target_width;
+  sizing.target_height = target_height;
+  const window_requests requests = plan_window_sizing(sizing, frame_width, frame_height);
+  if (requests.enter_full_screen) enter_full_screen();
+  if (requests.resize) request_client_size(requests.width, requests.height);
+  if (requests.redisplay) request_redisplay();
+  fullscreen_mode.store(sizing.fullscreen_mode);
+  fullscreen_request.store(sizing.fullscreen_request);
+  resize_in_flight = sizing.resize_in_flight;
+  target_width = sizing.target_width;
+  target_height = sizing.target_height;
 
   fit = fit_frame(client_width, client_height, frame_width, frame_height, fullscreen_mode.load(),
                   smooth_scaling.load());

@@ -94,4 +94,48 @@ TEST(slot_choice, decision_table) {
   }
 }
 
+struct sizing_step {
+  const char* name;
+  rt::window_sizing before;
+  int frame_w, frame_h;
+  // expected afterwards
+  int mode, request, in_flight, target_w, target_h;
+  bool resize;
+  int resize_w, resize_h;
+  bool enter_full_screen;
+};
+
+// before: {mode, request, in flight, client w, client h, target w, target h}
+const sizing_step sizing_steps[] = {
+    {"window_follows_a_larger_frame", {0, -1, 0, 640, 400, 640, 400}, 640, 480, 0, -1, 1, 640, 480, true, 640, 480, false},
+    {"window_already_the_frame_size", {0, -1, 0, 640, 480, 640, 400}, 640, 480, 0, -1, 0, 640, 480, false, 0, 0, false},
+    {"resize_asked_again_while_in_flight", {0, -1, 1, 640, 400, 640, 480}, 640, 480, 0, -1, 1, 640, 480, true, 640, 480, false},
+    {"full_screen_waits_for_the_resize", {0, 1, 1, 640, 400, 640, 480}, 640, 480, 0, 1, 1, 640, 480, false, 0, 0, false},
+    {"enter_stretched", {0, 1, 0, 640, 480, 640, 480}, 640, 480, 1, -1, 0, 640, 480, false, 0, 0, true},
+    {"stretched_to_aspect_kept_without_entering_again", {1, 2, 0, 1280, 1024, 640, 480}, 640, 480, 2, -1, 0, 640, 480, false, 0, 0, false},
+    {"full_screen_keeps_its_size", {2, -1, 0, 1280, 1024, 640, 480}, 640, 480, 2, -1, 0, 640, 480, false, 0, 0, false},
+    {"leave_to_the_frame_size", {2, 0, 0, 1280, 1024, 640, 480}, 640, 480, 0, -1, 1, 640, 480, true, 640, 480, false},
+    {"leave_when_already_windowed", {0, 0, 0, 640, 480, 640, 480}, 640, 480, 0, -1, 0, 640, 480, false, 0, 0, false},
+};
+
+TEST(window_sizing, windowed_sizing_and_full_screen_steps) {
+  for (const sizing_step& step : sizing_steps) {
+    SCOPED_TRACE(step.name);
+    rt::window_sizing state = step.before;
+    const rt::window_requests requests = rt::plan_window_sizing(state, step.frame_w, step.frame_h);
+    EXPECT_EQ(state.fullscreen_mode, step.mode);
+    EXPECT_EQ(state.fullscreen_request, step.request);
+    EXPECT_EQ(state.resize_in_flight, step.in_flight);
+    EXPECT_EQ(state.target_width, step.target_w);
+    EXPECT_EQ(state.target_height, step.target_h);
+    EXPECT_EQ(requests.resize, step.resize);
+    EXPECT_EQ(requests.redisplay, step.resize);
+    if (step.resize) {
+      EXPECT_EQ(requests.width, step.resize_w);
+      EXPECT_EQ(requests.height, step.resize_h);
+    }
+    EXPECT_EQ(requests.enter_full_screen, step.enter_full_screen);
+  }
+}
+
 }  // namespace

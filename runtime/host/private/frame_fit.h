@@ -27,6 +27,28 @@ struct window_rect {
 // Maps the frame-pixel rectangle (xa, ya)-(xb, yb) through the fit; a partly covered pixel counts.
 window_rect map_to_window(const frame_fit& fit, float xa, float ya, float xb, float yb);
 
+// The window's size and full-screen state as present_frame keeps them.
+struct window_sizing {
+  int fullscreen_mode = 0;      // 0 windowed, 1 stretched, 2 aspect kept
+  int fullscreen_request = -1;  // wanted mode, -1 = none
+  int resize_in_flight = 1;     // a size was asked for and window_resized has not followed yet
+  int client_width = 640, client_height = 400;
+  int target_width = 640, target_height = 400;
+};
+
+// What the window layer is to be asked for.
+struct window_requests {
+  bool resize = false;  // a client area of width by height
+  int width = 0, height = 0;
+  bool enter_full_screen = false;
+  bool redisplay = false;
+};
+
+// Windowed sizing to the frame and one step of full-screen change, for a frame of frame_width by
+// frame_height: a window follows the frame's size; a full-screen request is carried out once no
+// resize is in flight, and leaving full screen asks for the frame's size again.
+window_requests plan_window_sizing(window_sizing& state, int frame_width, int frame_height);
+
 // What present_frame sees of one frame slot.
 struct slot_view {
   int state = 1;
