@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "runtime/control/threads.h"
@@ -44,8 +45,9 @@ TEST(ClockTest, TheBaseIsTakenWhenTheWallClockSecondTurnsOver) {
   const std::uint32_t wall_ms = static_cast<std::uint32_t>(
       (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + wall.tv_nsec / 1'000'000);
   const std::uint32_t taken_ms = rt::ms_since_midnight() + static_cast<std::uint32_t>(since_base);
-  const std::uint32_t difference = (wall_ms + 86'400'000 - taken_ms) % 86'400'000;
-  EXPECT_LE(difference, 50u) << wall_ms << " " << taken_ms;
+  // Both sides are whole milliseconds, truncated separately: allow a little either way.
+  const std::uint32_t ahead = (wall_ms + 86'400'000 - taken_ms) % 86'400'000;
+  EXPECT_LE(std::min(ahead, 86'400'000 - ahead), 50u) << wall_ms << " " << taken_ms;
   rt::set_clock_base(0, 0);
 }
 
