@@ -1,0 +1,134 @@
+// The real game binary in a real window: a whole session through the keyboard, the close button
+// during play, and the processor time the process takes in its waiting states.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/e2e.h"
+
+namespace {
+
+constexpr std::uint32_t red = 0xAA0000;
+constexpr std::uint32_t white = 0xFFFFFF;
+constexpr std::uint32_t blue = 0x0000AA;
+
+std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden"; }
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Pixels of `colour` in the text cells from `column` (1-based) of text row `row`, `length` wide.
+int text_pixels(const std::vector<std::uint32_t>& shot, int row, int column, int length, std::uint32_t colour) {
+  int count = 0;
+  for (int y = (row - 1) * 16; y < row * 16; ++y) {
+    for (int x = (column - 1) * 8; x < (column - 1 + length) * 8; ++x) count += (shot[y * 640 + x] & 0xFFFFFF) == colour;
+  }
+  return count;
+}
+
+// Polls the window until `check` holds for a screenshot; false after `timeout_ms`.
+template <class Check>
+bool wait_for_picture(e2e::display& x, unsigned long window, Check check, int timeout_ms = 3000) {
+  const long long deadline = e2e::now_ms() + timeout_ms;
+  while (e2e::now_ms() < deadline) {
+    if (check(x.screenshot(window, 640, 480))) return true;
+    pause_ms(30);
+  }
+  return false;
+}
+
+// Processor time of a process in clock ticks (user + system), from /proc.
+long long processor_ticks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t after_name = line.rfind(')');
+  std::istringstream fields(line.substr(after_name + 2));
+  std::string skip;
+  for (int field = 3; field < 14; ++field) fields >> skip;
+  long long user = 0, system = 0;
+  fields >> user >> system;
+  return user + system;
+}
+
+// Share of one processor the process used over `ms` milliseconds, in percent.
+double processor_use(pid_t pid, int ms) {
+  const long long before = processor_ticks(pid);
+  pause_ms(ms);
+  const long long used = processor_ticks(pid) - before;
+  return 100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
+}
+
+TEST(game_e2e, a_whole_session_from_the_title_to_the_closing_prompt) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok()) << "no X display";
+  e2e::program game(game_path());
+  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  ASSERT_NE(window, 0u) << game.output();
+  ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
+
+  // The title in red, "<Press any key to continue>" on row 14.
+  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
+  std::printf("processor use at the title: %.1f%%\n", processor_use(game.pid(), 2000));
+
+  x.press_key(window, "space");
+  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) {
+    return text_pixels(shot, 5, 40, 10, red) > 50 && (shot[70 * 640 + 180] & 0xFFFFFF) == blue;
+  }));
+  std::printf("processor use in the menu: %.1f%%\n", processor_use(game.pid(), 2000));
+
+  // A game: sky and ground, then Escape back to the menu, now in white.
+  x.press_key(window, "Return");
+  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) {
+    return (shot[100 * 640 + 600] & 0xFFFFFF) == 0x5555FF && (shot[400 * 640 + 600] & 0xFFFFFF) == 0x555555;
+  }));
+  std::printf("processor use during play: %.1f%%\n", processor_use(game.pid(), 1000));
+  x.press_key(window, "Escape");
+  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) {
+    return text_pixels(shot, 5, 40, 10, white) > 50 && (shot[70 * 640 + 180] & 0xFFFFFF) == blue;
+  }));
+
+  // "quit game", the closing screen in white, which only Escape leaves.
+  for (int i = 0; i < 3; ++i) x.press_key(window, "Down");
+  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return (shot[310 * 640 + 180] & 0xFFFFFF) == blue; }));
+  x.press_key(window, "Return");
+  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 1, 10, 21, white) > 80; }));
+  x.press_key(window, "Return");
+  x.press_key(window, "space");
+  pause_ms(300);
+  EXPECT_FALSE(game.wait_exit(0).has_value());
+  x.press_key(window, "Escape");
+  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 30, 1, 25, white) > 80; }));
+  EXPECT_FALSE(game.wait_exit(0).has_value());
+  x.press_key(window, "a");
+  const std::optional<int> code = game.wait_exit(2000);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+TEST(game_e2e, closing_the_window_during_play_ends_with_code_0_within_a_second) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok()) << "no X display";
+  e2e::program game(game_path());
+  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  ASSERT_NE(window, 0u) << game.output();
+  ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
+  pause_ms(300);
+  x.press_key(window, "space");
+  pause_ms(300);
+  x.press_key(window, "Return");
+  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return (shot[400 * 640 + 600] & 0xFFFFFF) == 0x555555; }));
+  const long long closed = e2e::now_ms();
+  x.close_window(window);
+  const std::optional<int> code = game.wait_exit(1000);
+  ASSERT_TRUE(code.has_value()) << "still running one second after the close";
+  EXPECT_EQ(*code, 0);
+  EXPECT_LT(e2e::now_ms() - closed, 1000);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The title, the menu with its marker and the closing screen, driven through the real key buffer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "game/game_state.h"
+#include "game/main_flow.h"
+#include "runtime/control/flags.h"
+#include "runtime/host/keyboard.h"
+#include "support/headless_program.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+using test_support::headless_program;
+using test_support::screen_fixture;
+
+constexpr std::uint8_t red = 4;
+constexpr std::uint8_t blue = 1;
+
+// The fourteen lines of the title, printed in red from the top-left corner.
+screen_fixture title_fixture() {
+  const char* lines[] = {"      Vormentaquill inc. presents ",
+                         "          Skellwarden 3d demo",
+                         "           Demo version 1.00      ",
+                         game::author_credit,
+                         "                  1998            ",
+                         "",
+                         "",
+                         "            Arrow keys move",
+                         "",
+                         "              Escape quits",
+                         "",
+                         "              Space jumps",
+                         "",
+                         "       <Press any key to continue>"};
+  screen_fixture fixture;
+  for (int row = 1; row <= 14; ++row) fixture.print(row, 1, lines[row - 1], red);
+  return fixture;
+}
+
+// The menu's four items at column 40 of rows 5, 10, 15 and 20, and the disc of the selected item.
+screen_fixture menu_fixture(std::uint8_t colour, int selected) {
+  screen_fixture fixture;
+  fixture.print(5, 40, "Start Game", colour);
+  fixture.print(10, 40, "Veiw high Scores", colour);
+  fixture.print(15, 40, "Veiw intro", colour);
+  fixture.print(20, 40, "quit game", colour);
+  for (int y = 0; y < screen_fixture::height; ++y) {
+    for (int x = 0; x < screen_fixture::width; ++x) {
+      if (std::hypot(x - 180.0, y - (80.0 * selected - 10)) <= 20.0) fixture.set(x, y, blue);
+    }
+  }
+  return fixture;
+}
+
+// The marker's outline is walked by the circle algorithm: pixels near radius 20 are left out of
+// the comparison, everything inside and outside that ring is compared exactly.
+bool near_a_marker_outline(int x, int y) {
+  for (int item = 1; item <= 4; ++item) {
+    const double r = std::hypot(x - 180.0, y - (80.0 * item - 10));
+    if (r > 19.0 && r < 21.5) return true;
+  }
+  return false;
+}
+
+std::string compare_menu(std::uint8_t colour, int selected) {
+  return test_support::compare_screen(test_support::screen_copy(), menu_fixture(colour, selected),
+                                      near_a_marker_outline);
+}
+
+screen_fixture closing_fixture(std::uint8_t colour) {
+  const char* lines[] = {"         Thank you for playing",
+                         "          Skellwarden 3d demo",
+                         "           Demo version 1.00      ",
+                         game::author_credit,
+                         "                  1998            ",
+                         "",
+                         game::maker_line,
+                         game::maker_address,
+                         "",
+                         game::donation_line_1,
+                         game::donation_line_2,
+                         game::donation_line_3,
+                         "       <Press escape to continue>"};
+  screen_fixture fixture;
+  for (int row = 1; row <= 13; ++row) fixture.print(row, 1, lines[row - 1], colour);
+  return fixture;
+}
+
+// Starts the program and passes the title with a key.
+void reach_menu(headless_program& program) {
+  ASSERT_TRUE(program.settle());
+  program.press(' ');
+  ASSERT_TRUE(program.settle());
+}
+
+TEST(MainFlowTest, TitleShowsItsFourteenLinesAndAnyKeyLeavesIt) {
+  // An arrow key, Escape and Enter each leave the title, and none of them reaches the menu.
+  for (std::int32_t key : {rt::key_up, 27, 13}) {
+    headless_program program(game::main_program);
+    ASSERT_TRUE(program.settle());
+    EXPECT_EQ(test_support::compare_screen(test_support::screen_copy(), title_fixture()), "");
+
+    program.press(key);
+    ASSERT_TRUE(program.settle());
+    EXPECT_EQ(compare_menu(red, 1), "") << "key " << key;
+    ASSERT_TRUE(program.freeze());
+    EXPECT_EQ(game::menu_choice, 1) << "key " << key;
+    EXPECT_EQ(game::stage_number, 1);
+  }
+}
+
+TEST(MainFlowTest, MarkerMovesWithTheArrowsAndWrapsAround) {
+  headless_program program(game::main_program);
+  reach_menu(program);
+  struct step {
+    std::int32_t key;
+    int selected;
+  };
+  // Up from item 1 wraps to 4, down from 4 wraps to 1; a key that is no arrow changes nothing.
+  for (step s : {step{rt::key_up, 4}, step{rt::key_down, 1}, step{rt::key_down, 2}, step{'x', 2},
+                 step{rt::key_left, 2}, step{rt::key_up, 1}, step{rt::key_up, 4}, step{rt::key_up, 3}}) {
+    program.press(s.key);
+    ASSERT_TRUE(program.settle());
+    EXPECT_EQ(compare_menu(red, s.selected), "") << "after key " << s.key;
+    ASSERT_TRUE(program.freeze());
+    EXPECT_EQ(game::menu_choice, static_cast<float>(s.selected));
+    program.thaw();
+  }
+}
+
+TEST(MainFlowTest, EnterOnTheMiddleItemsDoesNothing) {
+  headless_program program(game::main_program);
+  reach_menu(program);
+  for (int item = 2; item <= 3; ++item) {
+    program.press(rt::key_down);
+    ASSERT_TRUE(program.settle());
+    const std::uint64_t reads_before = test_support::clock_reads();
+    program.press(13);
+    ASSERT_TRUE(program.settle());
+    EXPECT_EQ(compare_menu(red, item), "");
+    EXPECT_EQ(test_support::clock_reads(), reads_before) << "no game was started";
+    ASSERT_TRUE(program.freeze());
+    EXPECT_EQ(game::menu_choice, static_cast<float>(item));
+    program.thaw();
+  }
+}
+
+TEST(MainFlowTest, QuitShowsTheClosingScreenAndOnlyEscapeEndsIt) {
+  headless_program program(game::main_program);
+  reach_menu(program);
+  for (int i = 0; i < 3; ++i) program.press(rt::key_down);
+  ASSERT_TRUE(program.settle());
+  program.press(13);
+  ASSERT_TRUE(program.settle());
+  // No game was played: the closing screen keeps the title's red.
+  EXPECT_EQ(test_support::compare_screen(test_support::screen_copy(), closing_fixture(red)), "");
+
+  for (std::int32_t key : {13, int{' '}, rt::key_up, rt::key_down, int{'q'}}) {
+    program.press(key);
+    ASSERT_TRUE(program.settle());
+  }
+  EXPECT_EQ(test_support::compare_screen(test_support::screen_copy(), closing_fixture(red)), "");
+  EXPECT_EQ(rt::exit_requested.load(), 0);
+
+  // Escape: the run-time's closing prompt on the last text row, then any key ends the program.
+  program.press(27);
+  screen_fixture prompted = closing_fixture(red);
+  prompted.print(30, 1, "Press any key to continue", red);
+  bool prompt_shown = false;
+  for (int poll = 0; poll < 400 && !prompt_shown; ++poll) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    prompt_shown = test_support::compare_screen(test_support::screen_copy(), prompted).empty();
+  }
+  ASSERT_TRUE(prompt_shown) << test_support::compare_screen(test_support::screen_copy(), prompted);
+  EXPECT_EQ(rt::exit_requested.load(), 0);
+  // The prompt reads keys every 100 ms and throws away those already waiting when it began.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  program.press('a');
+  for (int poll = 0; poll < 400 && rt::exit_requested.load() == 0; ++poll) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(rt::exit_requested.load(), 1);
+  EXPECT_TRUE(program.dialogs().empty());
+}
+
+}  // namespace
