@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <thread>
 
 #include "runtime/control/errors.h"
@@ -26,11 +24,13 @@ namespace {
 // Window thread only.
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
-std::thread::id window_thread;
 bool redisplay_wanted = false;
 bool timer_armed = false;
 Uint64 timer_due_ms = 0;
 
+// The window thread's id. Written once by install_window_seams, before the other threads exist;
+// read by the process ender on any thread.
+std::thread::id window_thread;
 // The event type other threads push to wake the loop. Writer: open_window, before video_ready.
 Uint32 wake_event = 0;
 // 1 once SDL's video is up and wake_event is registered. Writer: the window thread (open_window).
@@ -39,8 +39,8 @@ std::atomic<int> video_ready{0};
 // The exit code asked for by the first end_process, -1 = none. Writer: the process ender on any
 // thread (first caller wins). Reader: the window thread, which then ends the process.
 std::atomic<int> end_code{-1};
-// 1 when the game window should be raised. Writer: present_message_box (any thread) sets it,
-// the window thread clears it.
+// 1 when the game window should be raised. Writers: request_window_raise (any thread, after a
+// message box closed) sets it, the window thread clears it. Reader: the window thread.
 std::atomic<int> raise_requested{0};
 
 void push_wake() {
