@@ -282,6 +282,23 @@ TEST_F(PrintTest, EachPrintModeWritesOnlyItsPixelsInEachFont) {
   }
 }
 
+TEST_F(PrintTest, ADoubleWidthFontDrawsEveryGlyphPixelTwice) {
+  for (int mode : {1, 3}) {
+    test_page page(32, 16, test_page::graphics, 17);
+    page.fill(9);
+    page.record().print_mode = static_cast<std::uint8_t>(mode);
+    print("AB");
+    EXPECT_EQ(page.record().cursor_col, 2);
+    EXPECT_EQ(page.record().line_end_hold, 1);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const std::uint8_t code = x < 16 ? 'A' : 'B';
+        const int expected = test_page::ink(16, code, y, (x % 16) / 2) ? 15 : mode == 3 ? 0 : 9;
+        ASSERT_EQ(page.at(x, y), expected) << "mode " << mode << " at " << x << ", " << y;
+      }
+  }
+}
+
 TEST_F(PrintTest, AnImageSmallerThanACellIsDrawnOnlyInsideItself) {
   test_page page(4, 4, test_page::graphics, 8);
   print("A");
