@@ -187,4 +187,25 @@ TEST(MainFlowTest, QuitShowsTheClosingScreenAndOnlyEscapeEndsIt) {
   EXPECT_TRUE(program.dialogs().empty());
 }
 
+TEST(MainFlowTest, AfterAGameTheMenuAndTheClosingScreenAreWhite) {
+  headless_program program(game::main_program);
+  reach_menu(program);
+  program.press(13);
+  ASSERT_TRUE(program.run_until([] { return test_support::clock_reads() >= 4; }));
+  program.thaw();
+  // Escape is read by the next frame, which ends after its own wait.
+  program.press(27);
+  for (int frame = 0; frame < 3; ++frame) {
+    test_support::advance_clock(110);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(program.settle());
+  EXPECT_EQ(compare_menu(15, 1), "");
+  program.press(rt::key_up);
+  ASSERT_TRUE(program.settle());
+  program.press(13);
+  ASSERT_TRUE(program.settle());
+  EXPECT_EQ(test_support::compare_screen(test_support::screen_copy(), closing_fixture(15)), "");
+}
+
 }  // namespace

@@ -354,6 +354,21 @@ TEST(PlayLoopTest, CrashInTheFrameThatWinsShowsBothResults) {
   EXPECT_TRUE(menu_shown_in(white));
 }
 
+TEST(PlayLoopTest, SubscriptOutOfRangeIsReportedWithTheLineOfItsStatement) {
+  headless_program program(game::main_program);
+  start_game(program);
+  ASSERT_TRUE(program.freeze());
+  game::run_speed = 150;  // the next frame moves beyond the last slice
+  program.thaw();
+  ASSERT_TRUE(program.next_frame());
+  ASSERT_TRUE(program.freeze());
+  // The first statement to read the grid there is draw_track's test of a block; the dialog's Yes
+  // goes on with the next statement.
+  ASSERT_FALSE(program.dialogs().empty());
+  EXPECT_EQ(program.dialogs().front(),
+            "Unhandled Error #9: Line: 162 (in main module)\nSubscript out of range\nContinue?");
+}
+
 TEST(PlayLoopTest, GameAcrossMidnightKeepsItsFramesAndMeasuresItsTime) {
   // The timer restarts at 0 at midnight, 300 ms after the game begins.
   const std::uint32_t start_of_day = test_support::day_ms - 300;
