@@ -106,7 +106,7 @@ frame_slot* most_recent_frame(const frame_slot* except) {
 // Takes a slot for a new frame: the highest-numbered free slot, else the oldest ready one. Moves
 // out of ready are compare-and-exchange: the window thread may take that slot for display first,
 // and then the choice is made again.
-frame_slot* take_slot() {
+frame_slot* take_slot(bool& was_ready) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     frame_slot* chosen = nullptr;
     std::uint64_t oldest = 0;
@@ -124,7 +124,10 @@ frame_slot* take_slot() {
     if (chosen == nullptr) return nullptr;
     int expected = chosen->state.load();
     if (expected != slot_free && expected != slot_ready) continue;
-    if (chosen->state.compare_exchange_strong(expected, slot_composing)) return chosen;
+    if (chosen->state.compare_exchange_strong(expected, slot_composing)) {
+      was_ready = expected == slot_ready;
+      return chosen;
+    }
   }
   return nullptr;
 }
@@ -318,11 +321,14 @@ bool compose_direct(const image_record& page, frame_slot& slot, bool cache_valid
 }
 
 void compose_into_slot() {
-  frame_slot* slot = take_slot();
+  bool was_ready = false;
+  frame_slot* slot = take_slot(was_ready);
   if (slot == nullptr) {
     alert("Software frame buffer: Failed to find available frame");
     return;
   }
+  const bool took_last_frame = was_ready && slot == last_built_slot;
+  const std::uint64_t last_frame_number = slot->frame_number.load();
   const std::uint64_t number = next_frame_number++;
   slot->frame_number.store(number);
 
@@ -350,7 +356,15 @@ void compose_into_slot() {
   }
   if (!built) {
     newest_frame.store(number);
-    slot->state.store(slot_free);
+    if (took_last_frame) {
+      // The slot was the newest frame, still waiting to be shown (the window thread was between
+      // two slots when it was taken). Nothing changed since, so it goes back as it was: freeing
+      // it would leave the window showing an older picture until the screen changes again.
+      slot->frame_number.store(last_frame_number);
+      slot->state.store(slot_ready);
+    } else {
+      slot->state.store(slot_free);
+    }
   }
 }
 

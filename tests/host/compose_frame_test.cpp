@@ -290,6 +290,24 @@ TEST(TextFrames, ReusingTheSlotOfTheLastFrameKeepsItsPicture) {
   EXPECT_TRUE(alerts.empty());
 }
 
+TEST(FrameSlots, NewestFrameTakenForAPassThatBuildsNothingStaysReady) {
+  fresh_composer(12);
+  rt::display_image.load()->pixels[0] = 3;
+  rt::frame_slot* newest = compose();
+  ASSERT_NE(newest, nullptr);
+  const std::uint64_t number = newest->frame_number.load();
+  // The window thread is between two slots: both others displayed, the newest frame the only
+  // ready one, so the next pass has to take it.
+  for (rt::frame_slot& slot : rt::frame_slots) {
+    if (&slot != newest) slot.state.store(rt::slot_displayed);
+  }
+  rt::compose_frame();
+  EXPECT_EQ(newest->state.load(), rt::slot_ready);
+  EXPECT_EQ(newest->frame_number.load(), number);
+  EXPECT_GT(rt::newest_frame.load(), number);
+  EXPECT_EQ(newest->pixels[0], rt::vga_palette[3]);
+}
+
 TEST(TextFrames, MissingPreviousFrameIsAnAlertAndAWholeFrame) {
   fresh_composer(0);
   rt::frame_slot* first = compose();
