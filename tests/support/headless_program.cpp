@@ -268,8 +268,10 @@ bool headless_program::next_frame() {
     if (now_reads != reads) {
       reads = now_reads;
       unchanged_since = steady::now();
-    } else if (steady::now() - unchanged_since > 300ms || steady::now() > deadline) {
-      return false;  // the program no longer reads the clock: it left the frame loop
+    } else if (steady::now() - unchanged_since > 1s || steady::now() > deadline) {
+      // A second without a reading: the program left the frame loop (a frame of its own takes
+      // well under that, even on a loaded machine).
+      return false;
     }
   }
   return true;
