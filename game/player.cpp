@@ -75,8 +75,9 @@ void check_support(string_var& result) {
       p.counted(98, tier, 1.0f, 4.0f, 1.0f, [&] {
         p.run(99, [&] { ty = tier_y(tier); });
         if (p.when(100, [&] {
-              return ext(ty) - 30 < ext(player_y(1)) + 10 && ext(player_y(1)) + 10 < ext(ty) + 30 &&
-                     track_grid(q, tier, lane) == block_cell;
+              const bool supported = ext(ty) - 30 < ext(player_y(1)) + 10 && ext(player_y(1)) + 10 < ext(ty) + 30;
+              const bool block_here = track_grid(q, tier, lane) == block_cell;  // read in either case
+              return supported && block_here;
             })) {
           p.run(101, [&] { result = "y"; });
           p.run(101, [&] { on_ground = "y"; });
