@@ -1,11 +1,11 @@
 // The platform's message box, installed at start-up as the run-time's presenter.
 //
 // A box is shown by a helper process: the program's own executable started again with
-// message_box_helper_argument (run_process recognises it first thing, so only executables whose
-// main goes through run_process may install this presenter; tests install their own), which shows the one box and reports the button pressed in its exit
-// status. The window thread keeps drawing meanwhile, the box shares no display connection or lock
-// with the threads of the program, and it can be taken down with the process when the program
-// ends while the box is open.
+// message_box_helper_argument, which shows the one box and reports the button pressed in its exit
+// status. run_process recognises that argument first thing, so only executables whose main goes
+// through run_process may install this presenter (tests install their own). The window thread
+// keeps drawing meanwhile, the box shares no display connection or lock with the threads of the
+// program, and it can be taken down with the process when the program ends while the box is open.
 #pragma once
 
 #include <atomic>

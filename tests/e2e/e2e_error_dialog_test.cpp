@@ -19,7 +19,8 @@ TEST(e2e_error_dialog, yes_goes_on_with_the_next_statement_and_no_ends_with_code
   EXPECT_NE(game.output().find("BOX Unhandled Error #5|Line: 58 (in main module)\nIllegal function call\nContinue?\n"),
             std::string::npos)
       << game.output();
-  EXPECT_NE(x.wait_for_window("Untitled", game.pid(), 4000), 0u) << "the game window opens meanwhile: " << game.output() << (game.wait_exit(0) ? " (ended)" : " (running)");
+  EXPECT_NE(x.wait_for_window("Untitled", game.pid(), 4000), 0u)
+      << "the game window opens meanwhile: " << game.output() << (game.wait_exit(0) ? " (ended)" : " (running)");
   ASSERT_TRUE(x.answer_box(box, "Return"));  // Yes
 
   const unsigned long second = x.wait_for_window(second_title, 0, 2000);
