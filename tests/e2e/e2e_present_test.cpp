@@ -67,4 +67,53 @@ TEST(e2e_present, an_uncovered_window_is_drawn_again_without_a_new_frame) {
   EXPECT_EQ(mismatches_after_waiting(x, window, 640, 400, 1000, first), 0) << first;
 }
 
+// Which picture the client area shows: 1 the test picture, 2 its inverse, 0 anything else.
+int shown_picture(e2e::display& x, unsigned long window) {
+  const std::vector<std::uint32_t> shot = x.screenshot(window, 640, 400);
+  if (shot.empty()) return 0;
+  bool plain = true, inverse = true;
+  for (int y = 0; y < 400 && (plain || inverse); ++y) {
+    for (int x_pos = 0; x_pos < 640; ++x_pos) {
+      const std::uint32_t want = e2e::frame_pattern(x_pos, y) & 0xFFFFFFu;
+      const std::uint32_t got = shot[static_cast<std::size_t>(y) * 640 + x_pos];
+      plain = plain && got == want;
+      inverse = inverse && got == (want ^ 0xFFFFFFu);
+    }
+  }
+  return plain ? 1 : inverse ? 2 : 0;
+}
+
+// Polls until both pictures were seen, that is the screen follows the new frames.
+bool screen_alternates(e2e::display& x, unsigned long window, int timeout_ms) {
+  bool seen[3] = {false, false, false};
+  const long long deadline = e2e::now_ms() + timeout_ms;
+  while (e2e::now_ms() < deadline) {
+    seen[shown_picture(x, window)] = true;
+    if (seen[1] && seen[2]) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(e2e_present, while_paused_the_picture_stays_although_new_frames_keep_coming) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok());
+  e2e::program game(e2e::program_path("e2e_frames"), {"640", "400", "cycle"});
+  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  ASSERT_NE(window, 0u) << game.output();
+  ASSERT_TRUE(screen_alternates(x, window, 3000)) << "new frames do not reach the screen";
+
+  x.press_key(window, "Pause");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const int frozen = shown_picture(x, window);
+  EXPECT_NE(frozen, 0);
+  for (int look = 0; look < 10; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(shown_picture(x, window), frozen) << "the picture changed while paused (look " << look << ")";
+  }
+
+  x.press_key(window, "space");  // ends the pause
+  EXPECT_TRUE(screen_alternates(x, window, 3000)) << "the picture stayed frozen after the pause";
+}
+
 }  // namespace
