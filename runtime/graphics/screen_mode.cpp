@@ -53,8 +53,10 @@ text_size screen_text_size() {
 // Largest number of text columns or rows (a frame of up to 16,384 pixels each way).
 constexpr int max_text_cells = 1024;
 
-// A failure to make the new page 0 leaves no screen to draw on: an "Out of memory" end.
-constexpr int screen_memory_error = 504;
+// A failure to make the new page 0 leaves no screen to draw on: an "Out of memory" end, with the
+// allocation site number of its own (the others: 502 image table, 503 free slots, 504 static
+// storage, 505 and 506 descriptor and record blocks, 508 to 514 strings).
+constexpr int screen_memory_error = 507;
 
 int make_page0(int mode, text_size old);
 

@@ -135,7 +135,9 @@ TEST(CursorShape, EveryRowOfTheTable) {
   for (const shape& s : table) {
     const rt::cursor_lines lines = rt::text_cursor_lines(s.start, s.end, s.height);
     EXPECT_EQ(lines.count, s.count) << s.start << "-" << s.end << " in " << s.height;
-    if (s.count != 0) EXPECT_EQ(lines.first, s.first) << s.start << "-" << s.end << " in " << s.height;
+    if (s.count != 0) {
+      EXPECT_EQ(lines.first, s.first) << s.start << "-" << s.end << " in " << s.height;
+    }
   }
 }
 
