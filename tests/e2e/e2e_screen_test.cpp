@@ -179,6 +179,40 @@ TEST_P(e2e_screen_cursor, printed_text_and_the_cursor_show_pixel_for_pixel_in_bo
   EXPECT_EQ(other_looks, 0) << "a third picture appeared between the blink phases: " << last_other;
 }
 
+TEST(e2e_screen, the_cursor_blinks_with_phases_of_about_a_quarter_second) {
+  const cursor_case cursor{"", 4, 4, 2, 5, 14, 1};
+  const std::vector<std::uint32_t> hidden = expected_text_screen(cursor, false);
+  const std::vector<std::uint32_t> shown = expected_text_screen(cursor, true);
+  e2e::display x;
+  ASSERT_TRUE(x.ok()) << "no X display";
+  e2e::program program(e2e::program_path("e2e_screen_text"), {"4", "4", "2", "5"});
+  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  ASSERT_NE(window, 0u) << program.output();
+
+  // The moments the picture turned from one phase to the other; three of them bound two whole
+  // phases. Eight composing passes of about 32 ms make a phase of about 256 ms; the bounds allow
+  // for the polling and for a loaded machine.
+  std::vector<long long> turns;
+  int last_phase = -1;
+  const long long deadline = e2e::now_ms() + 4000;
+  while (turns.size() < 3 && e2e::now_ms() < deadline) {
+    const std::vector<std::uint32_t> shot = x.screenshot(window, text_width, text_height);
+    const long long seen = e2e::now_ms();
+    const int phase = shot == hidden ? 0 : shot == shown ? 1 : -1;
+    if (phase >= 0) {
+      if (last_phase >= 0 && phase != last_phase) turns.push_back(seen);
+      last_phase = phase;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(turns.size(), 3u) << "the cursor did not blink twice within four seconds";
+  for (std::size_t i = 1; i < turns.size(); ++i) {
+    const long long length = turns[i] - turns[i - 1];
+    EXPECT_GE(length, 150) << "phase " << i;
+    EXPECT_LE(length, 700) << "phase " << i;
+  }
+}
+
 // Lines of the 16-line font: the shapes counted from the bottom start at line 14, the half-cell
 // shape at line 15.
 INSTANTIATE_TEST_SUITE_P(
