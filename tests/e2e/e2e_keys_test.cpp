@@ -1,0 +1,205 @@
+// The keyboard of a real program in a real window: the codes the program reads for the keys a
+// game uses, Pause and the swallowed key that ends it, Ctrl+Break, the Alt+Enter full-screen
+// cycle under a window manager, and the processor time a program takes while it polls for keys.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/e2e.h"
+#include "support/keys_session.h"
+
+namespace {
+
+constexpr std::uint32_t blue = 0x0000AA;  // the key program's background
+constexpr std::uint32_t black = 0x000000;
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The key-showing program, started and ready to read keys in its window.
+struct key_program {
+  e2e::display x;
+  e2e::program program;
+  unsigned long window = 0;
+
+  explicit key_program(const std::vector<std::string>& args = {})
+      : program(e2e::program_path("e2e_keys"), args) {
+    if (!x.ok()) return;
+    window = x.wait_for_window("Untitled", program.pid(), 3000);
+    if (window != 0 && !e2e::wait_for_output(program, "ready\n", 2000)) window = 0;
+  }
+};
+
+// Polls until the program has written `count` key lines; returns them.
+std::vector<std::string> wait_for_keys(const e2e::program& p, std::size_t count, int timeout_ms = 2000) {
+  const long long deadline = e2e::now_ms() + timeout_ms;
+  for (;;) {
+    std::vector<std::string> keys = e2e::key_lines(p.output());
+    if (keys.size() >= count || e2e::now_ms() >= deadline) return keys;
+    pause_ms(10);
+  }
+}
+
+// Whether the program's "tick" lines stop for `ms` milliseconds (after a settling time for a
+// tick already under way).
+bool ticks_stopped_for(const e2e::program& p, int ms) {
+  pause_ms(150);
+  const int before = e2e::tick_count(p.output());
+  pause_ms(ms);
+  return e2e::tick_count(p.output()) == before;
+}
+
+// Whether new "tick" lines arrive within `timeout_ms`.
+bool ticks_resume(const e2e::program& p, int timeout_ms) {
+  const int before = e2e::tick_count(p.output());
+  const long long deadline = e2e::now_ms() + timeout_ms;
+  while (e2e::now_ms() < deadline) {
+    if (e2e::tick_count(p.output()) >= before + 2) return true;
+    pause_ms(20);
+  }
+  return false;
+}
+
+TEST(e2e_keys, the_keys_of_a_game_arrive_with_their_character_and_scan_codes) {
+  key_program k;
+  ASSERT_NE(k.window, 0u) << k.program.output();
+  struct case_row {
+    const char* key;       // as xdotool names it
+    const char* expected;  // the line the program writes
+  };
+  const std::vector<case_row> cases = {
+      {"Up", "key 0 72"},  // 72, 80, 75, 77: "H", "P", "K", "M"
+          {"Down", "key 0 80"}, {"Left", "key 0 75"}, {"Right", "key 0 77"},
+      {"Escape", "key 27"},   {"Return", "key 13"}, {"space", "key 32"},  {"ctrl+a", "key 1"},
+      {"alt+a", "key 0 30"},  {"a", "key 97"},      {"shift+a", "key 65"},
+  };
+  std::vector<std::string> expected;
+  for (const case_row& row : cases) {
+    k.x.press_key(k.window, row.key);
+    expected.push_back(row.expected);
+  }
+  EXPECT_EQ(wait_for_keys(k.program, expected.size()), expected);
+  // The codes are on the screen too: white text below the heading, one row per key.
+  const int last_row = static_cast<int>(cases.size()) + 1;  // heading on row 1
+  int white_in_last_key_row = 0;
+  const long long deadline = e2e::now_ms() + 1000;
+  while (white_in_last_key_row <= 20 && e2e::now_ms() < deadline) {
+    const std::vector<std::uint32_t> shot = k.x.screenshot(k.window, 640, 400);
+    ASSERT_EQ(shot.size(), 640u * 400u);
+    white_in_last_key_row = 0;
+    for (int y = (last_row - 1) * 16; y < last_row * 16; ++y) {
+      for (int x = 0; x < 80; ++x) white_in_last_key_row += shot[y * 640 + x] == 0xFFFFFF;
+    }
+    pause_ms(30);
+  }
+  EXPECT_GT(white_in_last_key_row, 20);
+  EXPECT_FALSE(k.program.wait_exit(0).has_value());
+}
+
+TEST(e2e_keys, pause_freezes_the_program_until_the_next_key_which_it_never_sees) {
+  key_program k({"ticks"});
+  ASSERT_NE(k.window, 0u) << k.program.output();
+  ASSERT_TRUE(ticks_resume(k.program, 1000)) << "the program does not tick";
+
+  k.x.press_key(k.window, "Pause");
+  EXPECT_TRUE(ticks_stopped_for(k.program, 500)) << "still running after Pause";
+  k.x.press_key(k.window, "x");  // ends the pause and is swallowed
+  EXPECT_TRUE(ticks_resume(k.program, 1000)) << "still frozen after the key that ends the pause";
+  k.x.press_key(k.window, "y");
+  EXPECT_EQ(wait_for_keys(k.program, 1), std::vector<std::string>{"key 121"});
+  pause_ms(200);
+  EXPECT_EQ(e2e::key_lines(k.program.output()), std::vector<std::string>{"key 121"});
+}
+
+TEST(e2e_keys, closing_the_window_while_paused_ends_the_process_with_code_0) {
+  key_program k({"ticks"});
+  ASSERT_NE(k.window, 0u) << k.program.output();
+  k.x.press_key(k.window, "Pause");
+  ASSERT_TRUE(ticks_stopped_for(k.program, 300));
+  const long long closed = e2e::now_ms();
+  k.x.close_window(k.window);
+  const std::optional<int> code = k.program.wait_exit(1000);
+  ASSERT_TRUE(code.has_value()) << "still running one second after the close";
+  EXPECT_EQ(*code, 0);
+  EXPECT_LT(e2e::now_ms() - closed, 1000);
+}
+
+TEST(e2e_keys, ctrl_break_ends_the_process_with_code_0_and_no_key_read) {
+  key_program k;
+  ASSERT_NE(k.window, 0u) << k.program.output();
+  const long long pressed = e2e::now_ms();
+  k.x.press_key(k.window, "ctrl+Pause");
+  const std::optional<int> code = k.program.wait_exit(1000);
+  ASSERT_TRUE(code.has_value()) << "still running one second after Ctrl+Break";
+  EXPECT_EQ(*code, 0);
+  EXPECT_LT(e2e::now_ms() - pressed, 1000);
+  EXPECT_TRUE(e2e::key_lines(k.program.output()).empty()) << k.program.output();
+}
+
+TEST(e2e_keys, alt_enter_cycles_through_four_full_screen_states_back_to_the_window) {
+  key_program k;
+  ASSERT_NE(k.window, 0u) << k.program.output();
+  ASSERT_TRUE(k.x.wait_for_client_size(k.window, 640, 400, 1000));
+  e2e::window_manager manager;
+  ASSERT_TRUE(manager.started()) << "openbox could not be started";
+  ASSERT_TRUE(manager.wait_until_managed(k.window, 3000)) << "the window manager did not take the window";
+  pause_ms(200);
+
+  const auto pixel = [&](int x, int y) { return k.x.screenshot(k.window, 1280, 1024)[y * 1280 + x]; };
+  // Polls until the full-screen picture shows the frame at the top (stretched) or a black bar
+  // there with the frame below it (aspect kept: 640x400 scaled by 2 is 1280x800 at y 112).
+  const auto wait_for_full_screen = [&](bool aspect_kept) {
+    const long long deadline = e2e::now_ms() + 2000;
+    while (e2e::now_ms() < deadline) {
+      const e2e::display::geometry g = k.x.client_geometry(k.window);
+      if (g.width == 1280 && g.height == 1024) {
+        const std::uint32_t top = pixel(640, 50);
+        const std::uint32_t middle = pixel(640, 600);
+        if (middle == blue && top == (aspect_kept ? black : blue)) return true;
+      }
+      pause_ms(30);
+    }
+    return false;
+  };
+
+  k.x.press_key(k.window, "alt+Return");
+  EXPECT_TRUE(wait_for_full_screen(false)) << "not full screen and stretched after one Alt+Enter";
+  k.x.press_key(k.window, "alt+Return");
+  pause_ms(300);
+  EXPECT_TRUE(wait_for_full_screen(false)) << "stretched and smoothed";
+  k.x.press_key(k.window, "alt+Return");
+  EXPECT_TRUE(wait_for_full_screen(true)) << "aspect kept";
+  k.x.press_key(k.window, "alt+Return");
+  pause_ms(300);
+  EXPECT_TRUE(wait_for_full_screen(true)) << "aspect kept and smoothed";
+  k.x.press_key(k.window, "alt+Return");
+  EXPECT_TRUE(k.x.wait_for_client_size(k.window, 640, 400, 2000)) << "not back in a 640x400 window";
+  // Alt+Enter is the system's own: nothing reached the program.
+  k.x.press_key(k.window, "b");
+  EXPECT_EQ(wait_for_keys(k.program, 1), std::vector<std::string>{"key 98"});
+  EXPECT_FALSE(k.program.wait_exit(0).has_value());
+}
+
+TEST(e2e_keys, a_program_polling_for_keys_leaves_most_of_a_processor_free) {
+  key_program k;
+  ASSERT_NE(k.window, 0u) << k.program.output();
+  pause_ms(300);
+  const double before = e2e::processor_seconds(k.program.pid());
+  const long long started = e2e::now_ms();
+  pause_ms(10000);
+  const double used = e2e::processor_seconds(k.program.pid()) - before;
+  const double seconds = static_cast<double>(e2e::now_ms() - started) / 1000.0;
+  const double share = 100.0 * used / seconds;
+  std::printf("processor use of the whole process while polling read_key: %.1f%% of one core "
+              "(%.2f s over %.2f s)\n",
+              share, used, seconds);
+  EXPECT_LT(share, 80.0) << "polling for keys keeps a whole core busy";
+  // Still reading keys at the end.
+  k.x.press_key(k.window, "z");
+  EXPECT_EQ(wait_for_keys(k.program, 1), std::vector<std::string>{"key 122"});
+}
+
+}  // namespace
