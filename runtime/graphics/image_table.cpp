@@ -20,8 +20,10 @@ namespace {
 
 // The slots, in blocks of image_table_growth records. A block never moves once made, so the
 // record references held by the selected images (and read by the frame thread) stay valid when
-// the table grows. Program thread only.
-std::vector<image_record*> slot_blocks;
+// the table grows. Program thread only. The list lives as long as the process (it is never
+// destroyed), like the blocks it holds: the frame thread may still read a record while the
+// process ends.
+std::vector<image_record*>& slot_blocks = *new std::vector<image_record*>;
 int slots_handed_out = 0;
 
 // Released slot numbers, reused last in, first out. Its room grows by image_table_growth.
