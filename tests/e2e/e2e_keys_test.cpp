@@ -148,34 +148,50 @@ TEST(e2e_keys, alt_enter_cycles_through_four_full_screen_states_back_to_the_wind
   ASSERT_TRUE(manager.wait_until_managed(k.window, 3000)) << "the window manager did not take the window";
   pause_ms(200);
 
-  const auto pixel = [&](int x, int y) { return k.x.screenshot(k.window, 1280, 1024)[y * 1280 + x]; };
   // Polls until the full-screen picture shows the frame at the top (stretched) or a black bar
-  // there with the frame below it (aspect kept: 640x400 scaled by 2 is 1280x800 at y 112).
-  const auto wait_for_full_screen = [&](bool aspect_kept) {
+  // there with the frame below it (aspect kept: 640x400 scaled by 2 is 1280x800 at y 112), and
+  // the heading's letters with (smoothed) or without blended colours at their edges; the picture
+  // must hold for three screenshots in a row, so that a passing moment of a change does not count.
+  const auto wait_for_full_screen = [&](bool aspect_kept, bool smoothed) {
     const long long deadline = e2e::now_ms() + 2000;
+    int in_a_row = 0;
     while (e2e::now_ms() < deadline) {
+      bool holds = false;
       const e2e::display::geometry g = k.x.client_geometry(k.window);
       if (g.width == 1280 && g.height == 1024) {
-        const std::uint32_t top = pixel(640, 50);
-        const std::uint32_t middle = pixel(640, 600);
-        if (middle == blue && top == (aspect_kept ? black : blue)) return true;
+        const std::vector<std::uint32_t> shot = k.x.screenshot(k.window, 1280, 1024);
+        const int frame_top = aspect_kept ? 112 : 0;
+        int blended = 0;
+        for (int y = frame_top; y < frame_top + 40; ++y) {
+          for (int x = 0; x < 200; ++x) {
+            const std::uint32_t colour = shot[y * 1280 + x];
+            blended += colour != blue && colour != 0xFFFFFF && colour != black;
+          }
+        }
+        const bool placed = shot[50 * 1280 + 640] == (aspect_kept ? black : blue) && shot[600 * 1280 + 640] == blue;
+        holds = placed && (blended > 20) == smoothed;
       }
+      in_a_row = holds ? in_a_row + 1 : 0;
+      if (in_a_row == 3) return true;
       pause_ms(30);
     }
     return false;
   };
 
   k.x.press_key(k.window, "alt+Return");
-  EXPECT_TRUE(wait_for_full_screen(false)) << "not full screen and stretched after one Alt+Enter";
+  EXPECT_TRUE(wait_for_full_screen(false, false)) << "not full screen and stretched after one Alt+Enter";
   k.x.press_key(k.window, "alt+Return");
-  pause_ms(300);
-  EXPECT_TRUE(wait_for_full_screen(false)) << "stretched and smoothed";
+  EXPECT_TRUE(wait_for_full_screen(false, true)) << "stretched and smoothed";
   k.x.press_key(k.window, "alt+Return");
-  EXPECT_TRUE(wait_for_full_screen(true)) << "aspect kept";
+  EXPECT_TRUE(wait_for_full_screen(true, false)) << "aspect kept";
   k.x.press_key(k.window, "alt+Return");
-  pause_ms(300);
-  EXPECT_TRUE(wait_for_full_screen(true)) << "aspect kept and smoothed";
+  EXPECT_TRUE(wait_for_full_screen(true, true)) << "aspect kept and smoothed";
   k.x.press_key(k.window, "alt+Return");
+  EXPECT_TRUE(k.x.wait_for_client_size(k.window, 640, 400, 2000)) << "not back in a 640x400 window";
+  // The cycle starts again: stretched, smoothing off.
+  k.x.press_key(k.window, "alt+Return");
+  EXPECT_TRUE(wait_for_full_screen(false, false)) << "the second cycle does not start stretched without smoothing";
+  for (int i = 0; i < 4; ++i) k.x.press_key(k.window, "alt+Return");
   EXPECT_TRUE(k.x.wait_for_client_size(k.window, 640, 400, 2000)) << "not back in a 640x400 window";
   // Alt+Enter is the system's own: nothing reached the program.
   k.x.press_key(k.window, "b");
