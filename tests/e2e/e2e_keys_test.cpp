@@ -70,11 +70,11 @@ TEST(e2e_keys, the_keys_of_a_game_arrive_with_their_character_and_scan_codes) {
     const char* key;       // as xdotool names it
     const char* expected;  // the line the program writes
   };
+  // The arrows' scan codes 72, 80, 75 and 77 are the characters "H", "P", "K" and "M".
   const std::vector<case_row> cases = {
-      {"Up", "key 0 72"},  // 72, 80, 75, 77: "H", "P", "K", "M"
-          {"Down", "key 0 80"}, {"Left", "key 0 75"}, {"Right", "key 0 77"},
-      {"Escape", "key 27"},   {"Return", "key 13"}, {"space", "key 32"},  {"ctrl+a", "key 1"},
-      {"alt+a", "key 0 30"},  {"a", "key 97"},      {"shift+a", "key 65"},
+      {"Up", "key 0 72"},   {"Down", "key 0 80"},   {"Left", "key 0 75"}, {"Right", "key 0 77"},
+      {"Escape", "key 27"}, {"Return", "key 13"},   {"space", "key 32"},  {"ctrl+a", "key 1"},
+      {"alt+a", "key 0 30"}, {"a", "key 97"},       {"shift+a", "key 65"},
   };
   std::vector<std::string> expected;
   for (const case_row& row : cases) {
