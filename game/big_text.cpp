@@ -1,12 +1,6 @@
 #include "game/big_text.h"
 
-#include "runtime/control/procedure.h"
-#include "runtime/graphics/circle.h"
-#include "runtime/graphics/lines.h"
-#include "runtime/graphics/palette.h"
-#include "runtime/host/keyboard.h"
-#include "runtime/text/cursor.h"
-#include "runtime/text/print_statement.h"
+#include "runtime/runtime.h"
 
 namespace game {
 

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/control/errors.h"
-#include "runtime/core/numeric.h"
-#include "runtime/core/static_storage.h"
+#include "runtime/runtime.h"
 
 namespace game {
 

@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "runtime/control/procedure.h"
-#include "runtime/core/strings.h"
+#include "runtime/runtime.h"
 
 namespace game {
 

@@ -2,16 +2,7 @@
 
 #include "game/game_state.h"
 #include "game/play_loop.h"
-#include "runtime/control/procedure.h"
-#include "runtime/control/program_end.h"
-#include "runtime/graphics/circle.h"
-#include "runtime/graphics/flood_fill.h"
-#include "runtime/graphics/palette.h"
-#include "runtime/graphics/screen_mode.h"
-#include "runtime/host/keyboard.h"
-#include "runtime/text/clear_screen.h"
-#include "runtime/text/cursor.h"
-#include "runtime/text/print_statement.h"
+#include "runtime/runtime.h"
 
 namespace game {
 

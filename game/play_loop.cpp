@@ -5,12 +5,7 @@
 #include "game/player.h"
 #include "game/track.h"
 #include "game/view.h"
-#include "runtime/control/procedure.h"
-#include "runtime/core/numeric.h"
-#include "runtime/graphics/palette.h"
-#include "runtime/host/keyboard.h"
-#include "runtime/text/clear_screen.h"
-#include "runtime/text/print_statement.h"
+#include "runtime/runtime.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/player.h"
 
 #include "game/game_state.h"
-#include "runtime/control/procedure.h"
+#include "runtime/runtime.h"
 
 namespace game {
 

@@ -1,8 +1,7 @@
 #include "game/track.h"
 
 #include "game/game_state.h"
-#include "runtime/control/procedure.h"
-#include "runtime/core/numeric.h"
+#include "runtime/runtime.h"
 
 namespace game {
 

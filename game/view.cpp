@@ -2,10 +2,7 @@
 
 #include "game/game_state.h"
 #include "game/play_loop.h"
-#include "runtime/core/numeric.h"
-#include "runtime/graphics/lines.h"
-#include "runtime/text/cursor.h"
-#include "runtime/text/print_statement.h"
+#include "runtime/runtime.h"
 
 namespace game {
 

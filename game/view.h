@@ -6,7 +6,7 @@
 // ones.
 #pragma once
 
-#include "runtime/control/procedure.h"
+#include "runtime/runtime.h"
 
 namespace game {
 

@@ -11,12 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/text/glyph_rows.h"
 #include "support/e2e.h"
 #include "support/screen_text.h"
-
-// End-to-end tests link no run-time library: the committed font data is compiled in here, so the
-// expected pictures use the very glyph rows the program draws with.
-#include "runtime/text/glyph_rows.cpp"
 
 namespace {
 
