@@ -12,6 +12,7 @@
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/plot.h"
 #include "runtime/graphics/private/image_pages.h"
+#include "runtime/host/texture_store.h"
 #include "runtime/text/font.h"
 
 namespace rt {
@@ -325,12 +326,16 @@ int copy_image(int handle, int mode, int given) {
   if (source == 0) return 0;
   const image_record* original = image_slot(source);
   if ((given & image_mode_given) != 0 && mode != original->compat_mode) {
-    // Mode 33 of a 32-bit image would hand its pixels to the display host as a hardware image and
-    // return the host's handle. This run-time has no convention for naming hardware images by
-    // program handles (free_image and the blending switches could not find them again, and only
-    // the window thread may free them), so that request is refused like any other mode change.
-    record_error(5);
-    return 0;
+    // Mode 33 of a 32-bit image hands a copy of its pixels to the display host as a hardware
+    // image, uploaded by the window thread when first drawn.
+    if (mode != hardware_image_mode || original->bytes_per_pixel != 4) {
+      record_error(5);
+      return 0;
+    }
+    const int id = create_hardware_image(original->width, original->height,
+                                         reinterpret_cast<const std::uint32_t*>(original->pixels),
+                                         hardware_image_deferred | hardware_image_copy_pixels);
+    return id != 0 ? hardware_handle_of(id) : -1;
   }
   const int slot = allocate_slot();
   image_record* copy = image_slot(slot);
@@ -378,7 +383,10 @@ void free_image(int handle, int given) {
       record_error(5);
       return;
     }
-    // Hardware images are not named by program handles in this run-time (see copy_image).
+    if (const int hardware_id = hardware_id_of_handle(handle); hardware_id != 0) {
+      request_hardware_image_free(hardware_id);
+      return;
+    }
     slot = program_image_slot(handle);
     if (slot == 0) {
       record_error(258);
@@ -444,6 +452,10 @@ int display_handle() { return -display_slot.load(); }
 
 void enable_blending(int handle, int given) {
   if (pending_error.load() != 0) return;
+  if ((given & image_handle_given) != 0 && hardware_id_of_handle(handle) != 0) {
+    set_hardware_image_blending(hardware_id_of_handle(handle), true);
+    return;
+  }
   const int slot = (given & image_handle_given) != 0 ? resolve_handle(handle) : dest_slot;
   image_record* image = image_slot(slot);
   if (slot == 0 || image == nullptr) return;
@@ -456,6 +468,10 @@ void enable_blending(int handle, int given) {
 
 void disable_blending(int handle, int given) {
   if (pending_error.load() != 0) return;
+  if ((given & image_handle_given) != 0 && hardware_id_of_handle(handle) != 0) {
+    set_hardware_image_blending(hardware_id_of_handle(handle), false);
+    return;
+  }
   const int slot = (given & image_handle_given) != 0 ? resolve_handle(handle) : dest_slot;
   image_record* image = image_slot(slot);
   if (slot == 0 || image == nullptr) return;

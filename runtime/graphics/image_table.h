@@ -77,10 +77,16 @@ inline constexpr int image_handle_given = 1;
 // print mode.
 int new_image(int width, int height, int mode, int given);
 
-// A copy of the image named by `handle`: minus the new slot, or -1 if memory ran out.
+// The mode copy_image takes to hand a 32-bit image to the display host as a hardware image.
+inline constexpr int hardware_image_mode = 33;
+
+// A copy of the image named by `handle`: minus the new slot, or -1 if memory ran out. With mode
+// 33 a 32-bit image becomes a hardware image instead, named by a hardware-image handle
+// (runtime/host/texture_store.h); another mode than the image's own is error 5.
 int copy_image(int handle, int mode, int given);
 
 // Frees a program image (dest_image when no handle is given). Pages cannot be freed (error 5).
+// A hardware-image handle is passed to the display host, which frees the image on its thread.
 void free_image(int handle, int given);
 
 // Frees every program image that is not a page (clearing the program's variables).
@@ -95,6 +101,7 @@ int dest_handle();
 int source_handle();
 int display_handle();
 
+// Blending of a 32-bit image (dest_image when no handle is given), or of a hardware image.
 void enable_blending(int handle, int given);
 void disable_blending(int handle, int given);
 

@@ -84,6 +84,7 @@ void draw_letterbox_bars() {
 void present_frame() {
   if (presenting) return;
   presenting = true;
+  free_requested_hardware_images();
   const presentation_choice choice = take_slot_for_presentation();
   if (choice.slot < 0) {
     presenting = false;

@@ -4,8 +4,10 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "runtime/control/errors.h"
@@ -23,6 +25,11 @@ object_list* hardware_images = nullptr;
 
 // Reused by the padded upload. Window thread only.
 std::vector<std::uint32_t> padding_buffer;
+
+// Ids the program asked to free, waiting for the window thread. Writers: any thread, under the
+// mutex; the window thread empties it under the same mutex.
+std::mutex free_requests_mutex;
+std::vector<int>& free_requests = *new std::vector<int>;
 
 hardware_image* find(int id) { return static_cast<hardware_image*>(list_get(hardware_images, id)); }
 
@@ -135,6 +142,34 @@ int create_hardware_image(int width, int height, const std::uint32_t* pixels, in
 }
 
 bool hardware_image_exists(int id) { return find(id) != nullptr; }
+
+void request_hardware_image_free(int id) {
+  if (find(id) == nullptr) {
+    alert("free_hardware_img: image does not exist");
+    return;
+  }
+  const std::lock_guard<std::mutex> lock(free_requests_mutex);
+  if (std::find(free_requests.begin(), free_requests.end(), id) == free_requests.end()) free_requests.push_back(id);
+}
+
+void free_requested_hardware_images() {
+  std::vector<int> ids;
+  {
+    const std::lock_guard<std::mutex> lock(free_requests_mutex);
+    ids.swap(free_requests);
+  }
+  for (int id : ids) free_hardware_image(id);
+}
+
+void set_hardware_image_blending(int id, bool on) {
+  hardware_image* image = find(id);
+  if (image != nullptr) std::atomic_ref<int>(image->blending).store(on ? 1 : 0);
+}
+
+bool hardware_image_blending(int id) {
+  hardware_image* image = find(id);
+  return image != nullptr && std::atomic_ref<int>(image->blending).load() != 0;
+}
 
 void free_hardware_image(int id) {
   hardware_image* image = find(id);

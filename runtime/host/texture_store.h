@@ -25,6 +25,25 @@ void free_hardware_image(int id);
 // Whether `id` names an existing hardware image. Any thread.
 bool hardware_image_exists(int id);
 
+// The program names hardware images by handles below every image-slot handle: minus
+// (hardware_handle_base + id). Image slots never come near that number.
+inline constexpr int hardware_handle_base = 1 << 30;
+inline int hardware_handle_of(int id) { return -(hardware_handle_base + id); }
+// The id a program handle names, or 0 when the handle is not a hardware-image handle.
+inline int hardware_id_of_handle(int handle) {
+  return handle <= -hardware_handle_base - 1 ? -(handle + hardware_handle_base) : 0;
+}
+
+// Frees the image on the window thread at its next presentation (only that thread may delete
+// textures). Any thread. An id that names no image shows the alert of free_hardware_image.
+void request_hardware_image_free(int id);
+// Window thread: frees the images asked for by request_hardware_image_free.
+void free_requested_hardware_images();
+
+// The program's blending switch of a hardware image. Any thread.
+void set_hardware_image_blending(int id, bool on);
+bool hardware_image_blending(int id);
+
 // Queues the source rectangle (sx1, sy1)-(sx2, sy2) of image `id` (in image pixels) for drawing
 // over the client rectangle (left, top)-(right, bottom) (inclusive pixels) of destination 0, the
 // window. Swapped destination corners mirror the picture. Window thread; the quads go to OpenGL

@@ -267,9 +267,7 @@ TEST(CopyImage, CopiesPixelsAndPaletteAndRefusesOtherModes) {
   EXPECT_EQ(rt::copy_image(0, 12, rt::image_mode_given) < -1, true);
   EXPECT_EQ(rt::copy_image(0, 13, rt::image_mode_given), 0);
   EXPECT_EQ(take_error(), 5);
-  const int direct = rt::new_image(4, 4, 32, rt::image_mode_given);
-  EXPECT_EQ(rt::copy_image(direct, 33, rt::image_mode_given), 0);  // no hardware images here
-  EXPECT_EQ(take_error(), 5);
+  // Mode 33 of a 32-bit image makes a hardware image: hardware_image_handles_test.
   EXPECT_EQ(rt::copy_image(-1, 0, 0), 0);
   EXPECT_EQ(take_error(), 258);
 }

@@ -19,6 +19,7 @@ struct hardware_image {
   int owns_pixel_copy;              // 1 when pixel_copy was allocated by the store
   int filter;                       // cached: 0 nearest, 1 linear, -1 not yet set
   int wrap;                         // cached: 1 clamp to edge, -1 not yet set
+  int blending;                     // 1 when the program switched blending on (atomic_ref access)
 };
 
 // The next power of two at or above n (n itself when it is one); 1 for n below 1.
