@@ -71,6 +71,18 @@ void free_other_pages(int keep) {
   }
 }
 
+// Resets a graphics image to its mode's defaults (which clears it) but keeps its colours, and
+// gives it `font`: what set_width does to an image whose text grid changes.
+void reset_keeping_colours(int slot, image_record* image, int font) {
+  const std::int32_t fg = image->fg_color;
+  const std::uint32_t bg = image->bg_color;
+  restore_image_defaults(slot);
+  image->fg_color = fg;
+  image->bg_color = bg;
+  image->draw_color = static_cast<std::uint32_t>(fg);
+  apply_font(font, image);
+}
+
 // Frees all pages of the screen (page 0 stays with the program when it is a program image).
 void free_screen_pages() {
   for (const auto& [page, slot] : existing_pages()) {
@@ -406,14 +418,7 @@ void set_width(int device, int columns, int rows, int given) {
     image->flags |= owns_pixels;
     image->width = static_cast<std::uint16_t>(new_width);
     image->height = static_cast<std::uint16_t>(new_height);
-    const std::int32_t fg = image->fg_color;
-    const std::uint32_t bg = image->bg_color;
-    const std::int32_t font = image->font;
-    restore_image_defaults(slot);
-    image->fg_color = fg;
-    image->bg_color = bg;
-    image->draw_color = static_cast<std::uint32_t>(fg);
-    apply_font(font, image);
+    reset_keeping_colours(slot, image, image->font);
     if (is_screen_page) {
       screen_changed.store(0);
       end_screen_change();
@@ -469,13 +474,7 @@ void set_width(int device, int columns, int rows, int given) {
       begin_screen_change();
       free_other_pages(slot);
     }
-    const std::int32_t fg = image->fg_color;
-    const std::uint32_t bg = image->bg_color;
-    restore_image_defaults(slot);
-    image->fg_color = fg;
-    image->bg_color = bg;
-    image->draw_color = static_cast<std::uint32_t>(fg);
-    apply_font(font, image);
+    reset_keeping_colours(slot, image, font);
     if (mode >= 9 && mode <= 12) image->coord_mode = 0;
     if (is_screen_page) {
       screen_changed.store(0);
