@@ -5,6 +5,8 @@
 #include <ctime>
 #include <thread>
 
+#include "runtime/control/wakeups.h"
+
 namespace rt {
 
 namespace {
@@ -19,9 +21,20 @@ std::uint64_t monotonic_ms() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+// The default source's sleep: to the instant its reading turns to target_ms.
+void sleep_monotonic(std::uint64_t target_ms, std::uint64_t seen_wakes) {
+  idle_wait_until(program_start + std::chrono::milliseconds(target_ms), seen_wakes);
+}
+
+// A source's time need not pass with the wall's: a millisecond of real time, then look again.
+void sleep_a_millisecond(std::uint64_t, std::uint64_t seen_wakes) {
+  idle_wait_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(1), seen_wakes);
+}
+
 // Writer: set_clock_source (start-up or a test, on one thread at a time). Readers: ms_clock on
-// every thread (the program thread's timer, the frame composer, the event thread).
+// every thread (the program thread's timer, the frame composer), sleep_until_clock_reads.
 std::atomic<clock_source> current_source{monotonic_ms};
+std::atomic<clock_sleeper> current_sleeper{sleep_monotonic};
 
 // Written by take_clock_base at start-up, before the program thread exists, or by a test through
 // set_clock_base. Read by the timer on the program thread.
@@ -32,8 +45,20 @@ std::uint32_t time_of_day_ms = 0;
 
 std::uint64_t ms_clock() { return current_source.load(std::memory_order_acquire)(); }
 
-void set_clock_source(clock_source source) {
-  current_source.store(source != nullptr ? source : monotonic_ms, std::memory_order_release);
+void set_clock_source(clock_source source, clock_sleeper sleeper) {
+  if (source == nullptr || source == monotonic_ms) {
+    source = monotonic_ms;
+    sleeper = sleep_monotonic;
+  } else if (sleeper == nullptr) {
+    sleeper = sleep_a_millisecond;
+  }
+  current_sleeper.store(sleeper, std::memory_order_release);
+  current_source.store(source, std::memory_order_release);
+}
+
+void sleep_until_clock_reads(std::uint64_t target_ms, std::uint64_t seen_wakes) {
+  if (ms_clock() >= target_ms) return;
+  current_sleeper.load(std::memory_order_acquire)(target_ms, seen_wakes);
 }
 
 std::uint32_t clock_base() { return base_reading; }

@@ -15,9 +15,16 @@ std::uint64_t ms_clock();
 
 // The source behind ms_clock: elapsed milliseconds. The default is a monotonic clock counted
 // from the program's start. Tests and headless runs install their own to run without waiting;
-// nullptr restores the default.
+// nullptr restores the default. A source may bring its own sleeper (below); one without sleeps
+// at most a millisecond of real time at a time, since its time need not pass with the wall's.
 using clock_source = std::uint64_t (*)();
-void set_clock_source(clock_source source);
+using clock_sleeper = void (*)(std::uint64_t target_ms, std::uint64_t seen_wakes);
+void set_clock_source(clock_source source, clock_sleeper sleeper = nullptr);
+
+// Program thread: sleeps until ms_clock reads `target_ms` or more, or until the program thread
+// is woken after `seen_wakes` (wakeups.h). With the default source the sleep ends at the instant
+// the reading turns to target_ms, never later than the system's wake-up latency.
+void sleep_until_clock_reads(std::uint64_t target_ms, std::uint64_t seen_wakes);
 
 // The ms_clock reading taken together with ms_since_midnight (low 32 bits), and the local time of
 // day at that instant in milliseconds. Program thread (and start-up before it runs).

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "runtime/control/errors.h"
+#include "runtime/control/idle_poll.h"
+#include "runtime/control/wakeups.h"
 #include "runtime/core/clock.h"
 
 namespace rt {
@@ -108,20 +110,65 @@ void set_random_seed(std::uint32_t new_seed) { seed = new_seed; }
 namespace {
 
 constexpr std::uint32_t ms_per_day = 86'400'000;
+constexpr long double timer_ticks_per_second = 18.2;
 
-long double seconds_since_midnight() {
-  const std::uint32_t elapsed = static_cast<std::uint32_t>(ms_clock()) - clock_base();
+// The seconds since midnight at ms_clock reading `reading`.
+long double seconds_since_midnight(std::uint64_t reading) {
+  const std::uint32_t elapsed = static_cast<std::uint32_t>(reading) - clock_base();
   const std::uint32_t t = (elapsed + ms_since_midnight()) % ms_per_day;
   return static_cast<long double>(t) / 1000.0L;
 }
 
+// The timer's value at a reading counts whole steps of 1 / steps_per_second second.
+std::int64_t timer_step_at(std::uint64_t reading, long double steps_per_second) {
+  return round_to_int(seconds_since_midnight(reading) * steps_per_second);
+}
+
+// How far ahead the search for the timer's next step looks; a longer step is slept in parts.
+constexpr std::uint64_t step_search_ms = 100;
+
+// A program thread's pacing of one timer form: when it last answered, and with which step.
+struct timer_pacing {
+  idle_poll poll;
+  bool answered = false;
+  std::int64_t last_step = 0;
+};
+
+// The timer's step now. A call that finds the step it answered last, made again at once by a
+// loop that does nothing else, first sleeps until the reading at which the step changes (or a
+// wake), so such a loop sees the new step at the same millisecond as one that never sleeps.
+std::int64_t paced_timer_step(long double steps_per_second, timer_pacing& pacing) {
+  const std::uint64_t seen_wakes = program_wakes();
+  std::uint64_t reading = ms_clock();
+  std::int64_t step = timer_step_at(reading, steps_per_second);
+  const bool same = pacing.answered && step == pacing.last_step;
+  if (same && pacing.poll.step_for_empty(std::chrono::steady_clock::now()) > microseconds{0}) {
+    sleep_until_clock_reads(next_timer_change(reading, steps_per_second, step_search_ms), seen_wakes);
+    reading = ms_clock();
+    step = timer_step_at(reading, steps_per_second);
+  }
+  // Every answer counts: a loop that just saw the step change and asks again at once sleeps too.
+  pacing.poll.answered_empty(std::chrono::steady_clock::now());
+  pacing.answered = true;
+  pacing.last_step = step;
+  return step;
+}
+
 }  // namespace
+
+std::uint64_t next_timer_change(std::uint64_t reading, long double steps_per_second, std::uint64_t limit_ms) {
+  const std::int64_t step = timer_step_at(reading, steps_per_second);
+  for (std::uint64_t ahead = 1; ahead <= limit_ms; ++ahead) {
+    if (timer_step_at(reading + ahead, steps_per_second) != step) return reading + ahead;
+  }
+  return reading + limit_ms;
+}
 
 float timer_seconds() {
   if (error_pending()) return 0.0f;
-  const long double ticks_per_second = 18.2;
-  return static_cast<float>(static_cast<long double>(round_to_int(seconds_since_midnight() * ticks_per_second)) /
-                            ticks_per_second);
+  thread_local timer_pacing pacing;
+  const std::int64_t step = paced_timer_step(timer_ticks_per_second, pacing);
+  return static_cast<float>(static_cast<long double>(step) / timer_ticks_per_second);
 }
 
 double timer_seconds(double accuracy) {
@@ -130,9 +177,10 @@ double timer_seconds(double accuracy) {
     record_error(5);
     return 0.0;
   }
+  thread_local timer_pacing pacing;
   const long double steps_per_second = 1.0L / accuracy;
-  return static_cast<double>(static_cast<long double>(round_to_int(seconds_since_midnight() * steps_per_second)) /
-                             steps_per_second);
+  const std::int64_t step = paced_timer_step(steps_per_second, pacing);
+  return static_cast<double>(static_cast<long double>(step) / steps_per_second);
 }
 
 }  // namespace rt

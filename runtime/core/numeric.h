@@ -49,9 +49,15 @@ std::uint32_t random_seed();
 void set_random_seed(std::uint32_t seed);
 inline constexpr std::uint32_t initial_random_seed = 327680;
 
-// Seconds since midnight in steps of 1/18.2 second, as a single.
+// Seconds since midnight in steps of 1/18.2 second, as a single. A loop that does nothing but
+// poll it sleeps until the next step instead of spinning (idle_poll.h); it still sees each new
+// value at the millisecond the value changes.
 float timer_seconds();
 // Seconds since midnight in multiples of `accuracy`; an accuracy of 0 or less is error 5 and 0.
 double timer_seconds(double accuracy);
+
+// The first ms_clock reading after `reading` at which the timer counting steps_per_second steps
+// a second shows another step, looking at most limit_ms ahead (reading + limit_ms if none).
+std::uint64_t next_timer_change(std::uint64_t reading, long double steps_per_second, std::uint64_t limit_ms);
 
 }  // namespace rt
