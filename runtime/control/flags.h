@@ -1,7 +1,8 @@
 // The shared words through which the four threads hand work to each other.
 //
-// There are no condition variables: a thread sets a word and the other side polls it with a
-// short sleep. Each word is atomic; the comment on each names its writers and its readers.
+// A thread sets a word, and the side that waits for it either looks at its next natural point
+// (the program thread after each statement, the frame thread at each pass) or sleeps until it is
+// woken (wakeups.h). Each word is atomic; the comment on each names its writers and its readers.
 // A thread that wants the program thread's attention sets its own word first and
 // check_pending second, so the program thread never sees the request before its reason.
 #pragma once
@@ -23,7 +24,7 @@ extern std::atomic<std::uint8_t> exit_requested;
 // 1 once the window's close button was pressed. Writer: the window thread. Reader: the frame thread.
 extern std::atomic<int> close_request;
 
-// 1 once the exit has begun. Writer: the frame thread. Readers: statement_check, end_program
+// 1 once the exit has begun. Writer: begin_program_stop (the frame thread). Readers: statement_check, end_program
 // and other waits of the program thread, the event thread.
 extern std::atomic<std::uint8_t> stop_program;
 

@@ -3,6 +3,7 @@
 #include "runtime/control/errors.h"
 #include "runtime/control/flags.h"
 #include "runtime/control/threads.h"
+#include "runtime/control/wakeups.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
@@ -51,12 +52,14 @@ void end_program() {
   // (read_key would never report a key), so the program then ends without the prompt.
   if (screen_hidden.load() == 0 && pending_error.load() == 0) {
     show_prompt();
-    while (take_key()) sleep_ms(0);
+    while (take_key()) yield_processor();
     auto_display.store(1);
     for (;;) {
       if (stop_program.load() != 0) park_program_thread();
+      const std::uint64_t seen_wakes = program_wakes();
       if (take_key()) break;
-      sleep_ms(key_poll_ms);
+      // A key press or the exit ends the wait at once.
+      idle_wait_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(key_poll_ms), seen_wakes);
     }
   }
   exit_requested.store(1);

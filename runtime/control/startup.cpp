@@ -11,6 +11,7 @@
 #include "runtime/control/errors.h"
 #include "runtime/control/flags.h"
 #include "runtime/control/threads.h"
+#include "runtime/control/wakeups.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/image_table.h"
@@ -48,6 +49,7 @@ std::string executable_path() {
 // The program thread: the program from its first statement. A main program that returns ends
 // like one that asked to end.
 void program_thread_body(main_program_fn main_program) {
+  name_this_thread("program");
   mark_program_thread();
   prepare_program_thread_floating_point();
   main_program();
@@ -55,12 +57,11 @@ void program_thread_body(main_program_fn main_program) {
   park_program_thread();
 }
 
-// The event thread: serves timed events (none are registered in this system) until the exit.
+// The event thread: serves timed events until the exit. No timed event is ever registered in
+// this system, so it sleeps until the exit begins.
 void event_thread_body() {
-  while (stop_program.load() == 0) {
-    [[maybe_unused]] const double seconds = static_cast<double>(ms_clock()) * 0.001;
-    sleep_ms(1);
-  }
+  name_this_thread("event");
+  wait_for_program_stop();
   threads_done.fetch_or(2);
 }
 
@@ -73,20 +74,22 @@ bool threads_stopped() {
 }
 
 [[noreturn]] void exit_sequence() {
-  stop_program.store(1);
-  check_pending.store(1);
+  begin_program_stop();
   while (!threads_stopped()) sleep_ms(16);
   std::fflush(nullptr);
   end_process(exit_code_ok);
 }
 
+// One pass of the frame thread: a frame on every second pass, the lock keys on the others.
+constexpr int frame_pass_ms = 16;
+
 // The frame thread: a frame about every 32 ms, the lock keys in between, and the exit.
 void frame_thread_body() {
+  name_this_thread("frame");
   int toggle = 0;
   for (;;) {
     if (close_request.load() != 0) break;
-    sleep_ms(15);
-    sleep_ms(1);
+    sleep_ms(frame_pass_ms);
     if (exit_requested.load() != 0) break;
     toggle ^= 1;
     if (toggle == 1) {

@@ -1,11 +1,13 @@
 #include "runtime/graphics/screen_mode.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "runtime/control/errors.h"
 #include "runtime/control/flags.h"
 #include "runtime/control/threads.h"
+#include "runtime/control/wakeups.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
@@ -26,6 +28,9 @@ bool auto_extend_rows = false;
 int printer_width = 80;
 
 namespace {
+
+// How long a screen change waits for its hand-over before it looks again without a wake.
+constexpr auto grant_wait_step = std::chrono::milliseconds(4);
 
 // Whether this thread holds the hand-over, so end_screen_change releases only what begin took.
 bool holding_screen = false;
@@ -228,11 +233,14 @@ void begin_screen_change() {
   if (holding_screen || !display_host_running()) return;
   int idle = 0;
   mode_switch_state.compare_exchange_strong(idle, 1);
-  while (mode_switch_state.load() != 2) {
+  for (;;) {
     // The frame thread stops composing when the system ends; it then waits for this thread to
     // park, so waiting on here for the grant would never end.
     if (stop_program.load() != 0) park_program_thread();
-    sleep_ms(0);
+    const std::uint64_t seen_wakes = program_wakes();
+    if (mode_switch_state.load() == 2) break;
+    // The grant and the exit wake this wait; the deadline is only a safety net.
+    idle_wait_until(std::chrono::steady_clock::now() + grant_wait_step, seen_wakes);
   }
   holding_screen = true;
 }

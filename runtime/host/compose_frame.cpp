@@ -8,11 +8,13 @@
 #include "runtime/control/errors.h"
 #include "runtime/control/flags.h"
 #include "runtime/control/threads.h"
+#include "runtime/control/wakeups.h"
 #include "runtime/core/clock.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
+#include "runtime/host/private/latency_probe.h"
 #include "runtime/text/font.h"
 
 namespace rt {
@@ -328,6 +330,7 @@ void compose_into_slot() {
     return;
   }
   const bool took_last_frame = was_ready && slot == last_built_slot;
+  const int probe_stage = latency_probe_stage();
   const std::uint64_t last_frame_number = slot->frame_number.load();
   const std::uint64_t number = next_frame_number++;
   slot->frame_number.store(number);
@@ -351,7 +354,8 @@ void compose_into_slot() {
       force_frame.store(0);
       screen_changed.compare_exchange_strong(seen, 1);
       slot->state.store(slot_ready);
-      newest_frame.store(number);
+      note_frame_built(number, probe_stage);
+      publish_frame(number);
     }
   }
   if (!built) {
@@ -366,6 +370,14 @@ void compose_into_slot() {
       slot->state.store(slot_free);
     }
   }
+}
+
+// Grants a screen change the program thread asked for, wakes it and lets it run.
+void grant_screen_change() {
+  int requested = 1;
+  if (!mode_switch_state.compare_exchange_strong(requested, 2)) return;
+  wake_program_thread();
+  yield_processor();
 }
 
 }  // namespace
@@ -397,12 +409,10 @@ cursor_lines text_cursor_lines(int start, int end, int cell_height) {
 }
 
 void compose_frame() {
-  int requested = 1;
-  if (mode_switch_state.compare_exchange_strong(requested, 2)) sleep_ms(0);
+  grant_screen_change();
   if (screen_hidden.load() != 0) return;
   if (mode_switch_state.load() == 0) compose_into_slot();
-  requested = 1;
-  if (mode_switch_state.compare_exchange_strong(requested, 2)) sleep_ms(0);
+  grant_screen_change();
   int hiding = -1;
   auto_display.compare_exchange_strong(hiding, 0);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "runtime/host/private/window_events.h"
+
 namespace rt {
 
 frame_slot frame_slots[3];
@@ -9,6 +11,11 @@ std::atomic<std::uint64_t> newest_frame{0};
 std::atomic<std::uint64_t> frame_counter{0};
 std::atomic<int> force_frame{0};
 std::atomic<int> screen_changed{0};
+
+void publish_frame(std::uint64_t number) {
+  newest_frame.store(number);
+  request_presentation();
+}
 
 void reset_frame_slots() {
   for (frame_slot& slot : frame_slots) {

@@ -49,6 +49,10 @@ extern std::atomic<int> force_frame;
 // (program thread) set 0, compose_frame (frame thread) sets 1 after each built frame.
 extern std::atomic<int> screen_changed;
 
+// A slot was just moved to ready holding frame `number`: it becomes the newest frame and the
+// window thread is woken to present it. Any thread that fills slots (the frame thread).
+void publish_frame(std::uint64_t number);
+
 // Returns the three slots to their start-up state: free, frame number 0, no pixels, size 0.
 void reset_frame_slots();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/control/flags.h"
+#include "runtime/control/wakeups.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/key_ring.h"
@@ -206,8 +207,12 @@ void init_key_buffer() { key_ring::reset(); }
 int key_buffer_count() { return key_ring::count(); }
 
 void key_pressed(std::int32_t value) {
-  std::lock_guard<std::mutex> lock(key_mutex);
-  press_locked(value);
+  {
+    std::lock_guard<std::mutex> lock(key_mutex);
+    press_locked(value);
+  }
+  // A program polling for keys, or paused by this key, looks at once.
+  wake_program_thread();
 }
 
 void key_released(std::int32_t value) {

@@ -47,8 +47,9 @@ int is_key_down(std::int32_t value);
 
 // Program thread: the next key as a temporary string, never waiting for one: empty when no key
 // waits or an error is pending, else one character, or character 0 followed by the scan code
-// for an extended key. Gives the processor away once per call (a zero-length sleep), so a
-// program polling it in a loop does not keep a whole core busy.
+// for an extended key. An empty answer comes at once (after a bare yield) while the program does
+// work between its calls; a loop that does nothing but call it sleeps before each empty answer,
+// in growing steps up to a millisecond, and a key press wakes it at once.
 string_desc* read_key();
 
 // What the operating system says about the lock and modifier keys.

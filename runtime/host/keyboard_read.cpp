@@ -1,19 +1,49 @@
 // read_key: the program thread's side of the key buffer.
 #include "runtime/control/errors.h"
+#include "runtime/control/idle_poll.h"
 #include "runtime/control/threads.h"
+#include "runtime/control/wakeups.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
 #include "runtime/host/private/key_ring.h"
+#include "runtime/host/private/latency_probe.h"
 
 namespace rt {
 
+namespace {
+
+// Takes the oldest waiting key. An empty buffer answers at once, after a bare yield, while the
+// program works between its polls; a loop that only polls sleeps a growing step first (up to a
+// millisecond), and a key press ends that sleep at once.
+bool take_key_paced(key_ring::key_pair& pair) {
+  thread_local idle_poll pacing;
+  const std::uint64_t seen_wakes = program_wakes();
+  if (key_ring::pop(pair)) {
+    pacing.found();
+    return true;
+  }
+  const steady_time now = std::chrono::steady_clock::now();
+  const microseconds step = pacing.step_for_empty(now);
+  if (step > microseconds{0}) {
+    idle_wait_until(now + step, seen_wakes);
+    if (key_ring::pop(pair)) {
+      pacing.found();
+      return true;
+    }
+  } else {
+    yield_processor();
+  }
+  pacing.answered_empty(std::chrono::steady_clock::now());
+  return false;
+}
+
+}  // namespace
+
 string_desc* read_key() {
   if (pending_error.load() != 0) return string_new(0, true);  // the buffer stays untouched
-  // A zero-length sleep gives the processor away, so a program polling for keys in a loop
-  // leaves the other threads their share; read_key never waits for a key.
-  sleep_ms(0);
   key_ring::key_pair pair{};
-  if (!key_ring::pop(pair)) return string_new(0, true);
+  if (!take_key_paced(pair)) return string_new(0, true);
+  note_key_taken();
   // A character, or character 0 with no scan code, is one character; an extended key is
   // character 0 followed by its code.
   if (pair.character != 0 || pair.scan == 0) {

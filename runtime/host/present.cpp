@@ -1,13 +1,13 @@
-// present_frame and its timer and reshape callbacks (window thread).
+// present_frame and its reshape callback (window thread).
 #include <cstdint>
 
 #include "runtime/control/errors.h"
 #include "runtime/control/flags.h"
-#include "runtime/control/threads.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/frame_fit.h"
 #include "runtime/host/private/gl_renderer.h"
+#include "runtime/host/private/latency_probe.h"
 #include "runtime/host/private/window_ops.h"
 #include "runtime/host/texture_store.h"
 
@@ -34,8 +34,7 @@ int frame_texture = 0;
 int black_texture = 0;
 frame_fit fit;
 bool presenting = false;  // the reentry guard
-
-constexpr double presentation_rate = 60.0;
+bool swap_held_back = false;  // a picture was drawn while paused and never swapped
 
 void draw_software_screen(const frame_slot& slot, bool newer, bool blending) {
   if (newer && frame_texture != 0) {
@@ -140,17 +139,25 @@ void present_frame() {
     draw_letterbox_bars();
   }
   shown_frame = newest;
-  if (pause_state.load() == 0 && drawable) swap_window_buffers();
+  swap_held_back = false;
+  if (drawable) {
+    if (pause_state.load() == 0) {
+      swap_window_buffers();
+      note_frame_shown(slot.frame_number.load());
+    } else {
+      swap_held_back = true;
+    }
+  }
   presenting = false;
 }
 
-void redisplay_tick(int) {
-  request_redisplay();
-  int interval = static_cast<int>(1000.0 / presentation_rate);
-  sleep_ms(4);
-  interval -= 4;
-  if (interval <= 0) interval = 1;
-  arm_redisplay_timer(interval);
+bool presentation_pending() {
+  if (fullscreen_request.load() != -1 && resize_in_flight == 0) return true;
+  if (swap_held_back && pause_state.load() == 0) {
+    exposed = 1;  // the held-back picture is drawn again and shown
+    return true;
+  }
+  return false;
 }
 
 void window_exposed() { exposed = 1; }

@@ -1,5 +1,9 @@
-// Presentation of the newest frame in the window: the display, timer and reshape callbacks of the
-// window thread and the full-screen state that Alt+Enter changes.
+// Presentation of the newest frame in the window: the display and reshape callbacks of the window
+// thread and the full-screen state that Alt+Enter changes.
+//
+// The window thread presents when there is something to show: a new frame (the frame thread
+// wakes it), a damaged or resized window, a full-screen change, the end of a pause that held a
+// picture back. Between those it sleeps in its event loop.
 //
 // Everything here runs on the window thread only (the keyboard handlers run there too), except
 // where a comment names another reader.
@@ -33,8 +37,9 @@ extern int framebuffer_objects;
 // The display callback: presents the newest ready frame (or the displayed one again).
 void present_frame();
 
-// The timer callback: asks for a redisplay, sleeps 4 ms and re-arms itself for 12 ms.
-void redisplay_tick(int ignored);
+// Window thread, after its events: true when present_frame has work that no new frame will bring,
+// a full-screen request to carry out or a picture a pause kept from the screen.
+bool presentation_pending();
 
 // The reshape callback: the client area is now width by height pixels.
 void window_resized(int width, int height);

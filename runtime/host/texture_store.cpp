@@ -14,6 +14,7 @@
 #include "runtime/core/object_list.h"
 #include "runtime/host/private/gl_renderer.h"
 #include "runtime/host/private/hardware_image.h"
+#include "runtime/host/private/window_events.h"
 
 namespace rt {
 
@@ -148,8 +149,11 @@ void request_hardware_image_free(int id) {
     alert("free_hardware_img: image does not exist");
     return;
   }
-  const std::lock_guard<std::mutex> lock(free_requests_mutex);
-  if (std::find(free_requests.begin(), free_requests.end(), id) == free_requests.end()) free_requests.push_back(id);
+  {
+    const std::lock_guard<std::mutex> lock(free_requests_mutex);
+    if (std::find(free_requests.begin(), free_requests.end(), id) == free_requests.end()) free_requests.push_back(id);
+  }
+  request_presentation();  // the window thread frees it when it next presents
 }
 
 void free_requested_hardware_images() {

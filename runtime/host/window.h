@@ -15,7 +15,8 @@ void install_window_seams();
 // the window or its OpenGL context cannot be had.
 bool open_window();
 
-// The windowing main loop: events, the redisplay timer and present_frame, on the window thread.
+// The windowing main loop of the window thread: it sleeps until an event comes (from the display,
+// or a wake from another thread: a new frame, a box closed, the end) and presents when needed.
 // Returns only if the loop ever ends (it does not in normal operation).
 int run_window_loop();
 

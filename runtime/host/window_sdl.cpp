@@ -14,6 +14,7 @@
 #include "runtime/host/keyboard_sdl.h"
 #include "runtime/host/message_box.h"
 #include "runtime/host/presentation.h"
+#include "runtime/host/private/latency_probe.h"
 #include "runtime/host/private/window_events.h"
 #include "runtime/host/private/window_ops.h"
 
@@ -25,8 +26,6 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 bool redisplay_wanted = false;
-bool timer_armed = false;
-Uint64 timer_due_ms = 0;
 
 // The window thread's id. Written once by install_window_seams, before the other threads exist;
 // read by the process ender on any thread.
@@ -42,6 +41,9 @@ std::atomic<int> end_code{-1};
 // 1 when the game window should be raised. Writers: request_window_raise (any thread, after a
 // message box closed) sets it, the window thread clears it. Reader: the window thread.
 std::atomic<int> raise_requested{0};
+// 1 when present_frame has new work. Writers: request_presentation (the frame thread, or any
+// thread freeing hardware images) sets it, the window thread clears it. Reader: the window thread.
+std::atomic<int> presentation_requested{0};
 
 void push_wake() {
   if (video_ready.load() == 0) return;
@@ -94,6 +96,7 @@ void dispatch(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           window_resized(event.window.data1, event.window.data2);
+          request_redisplay();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           window_exposed();
@@ -107,6 +110,9 @@ void dispatch(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
+      if (event.key.repeat == 0) note_key_arrival();
+      handle_sdl_key_event(event);
+      break;
     case SDL_KEYUP:
       handle_sdl_key_event(event);
       break;
@@ -119,10 +125,6 @@ void dispatch(const SDL_Event& event) {
 
 void request_redisplay() { redisplay_wanted = true; }
 
-void arm_redisplay_timer(int delay_ms) {
-  timer_armed = true;
-  timer_due_ms = SDL_GetTicks64() + static_cast<Uint64>(delay_ms > 0 ? delay_ms : 0);
-}
 
 void request_client_size(int width, int height) {
   if (window == nullptr) return;
@@ -143,8 +145,13 @@ void request_window_raise() {
   push_wake();
 }
 
+void request_presentation() {
+  if (presentation_requested.exchange(1) == 0) push_wake();
+}
+
 void install_window_seams() {
   window_thread = std::this_thread::get_id();
+  start_latency_probe();
   set_message_box_presenter(present_message_box);
   set_process_ender(end_through_window_thread);
 }
@@ -176,7 +183,7 @@ bool open_window() {
     return false;
   }
   SDL_GL_MakeCurrent(window, context);
-  SDL_GL_SetSwapInterval(0);  // the redisplay timer sets the pace
+  SDL_GL_SetSwapInterval(0);  // the frame thread sets the pace
 
   const GLenum loader = glewInit();
   if (loader != GLEW_OK) alert(reinterpret_cast<const char*>(glewGetErrorString(loader)));
@@ -185,9 +192,8 @@ bool open_window() {
                             ? 1
                             : 0;
 
-  // The callbacks: the redisplay timer's first run after 8 ms, and the first reshape with the
-  // size the window got.
-  arm_redisplay_timer(8);
+  // The first reshape with the size the window got; the first presentation follows it.
+  request_redisplay();
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   window_resized(width, height);
@@ -197,24 +203,15 @@ bool open_window() {
 int run_window_loop() {
   for (;;) {
     finish_if_asked();
-    int timeout = 16;
-    if (redisplay_wanted) {
-      timeout = 0;
-    } else if (timer_armed) {
-      const Uint64 now = SDL_GetTicks64();
-      timeout = timer_due_ms > now ? static_cast<int>(timer_due_ms - now) : 0;
-    }
+    // Asleep until an event comes: from the display, or a wake from another thread.
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+    if ((redisplay_wanted ? SDL_PollEvent(&event) : SDL_WaitEvent(&event)) != 0) {
       dispatch(event);
       while (SDL_PollEvent(&event) != 0) dispatch(event);
     }
     finish_if_asked();
     if (raise_requested.exchange(0) != 0 && window != nullptr) SDL_RaiseWindow(window);
-    if (timer_armed && SDL_GetTicks64() >= timer_due_ms) {
-      timer_armed = false;
-      redisplay_tick(0);
-    }
+    if (presentation_requested.exchange(0) != 0 || presentation_pending()) redisplay_wanted = true;
     if (redisplay_wanted) {
       redisplay_wanted = false;
       present_frame();

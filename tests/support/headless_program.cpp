@@ -12,6 +12,7 @@
 #include "runtime/control/startup.h"
 #include "runtime/control/statement.h"
 #include "runtime/control/threads.h"
+#include "runtime/control/wakeups.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/numeric.h"
 #include "runtime/core/static_storage.h"
@@ -166,8 +167,7 @@ headless_program::headless_program(program main, std::uint32_t time_of_day_ms) {
 headless_program::~headless_program() {
   // As at the system's exit: the program thread parks at its next statement boundary (or at once
   // inside the closing prompt's wait), and is never joined.
-  rt::stop_program.store(1);
-  rt::check_pending.store(1);
+  rt::begin_program_stop();
   if (!wait_for([] { return (rt::threads_done.load() & 1) != 0; })) {
     std::fprintf(stderr, "the program thread did not park\n");
     std::abort();
@@ -188,7 +188,7 @@ bool headless_program::freeze() {
   // The hold of a pause: statement_check clears check_pending on entry and then waits while
   // pause_state is set.
   rt::pause_state.store(1);
-  rt::check_pending.store(1);
+  rt::request_statement_check();
   if (!wait_for([] { return rt::check_pending.load() == 0; }, 2s)) {
     rt::pause_state.store(0);
     rt::check_pending.store(0);
@@ -204,7 +204,7 @@ void headless_program::thaw() {
   // A fresh request makes the program pass one more statement_check once it left the hold, so
   // that a freeze that follows at once cannot find it still inside the old one.
   rt::pause_state.store(0);
-  rt::check_pending.store(1);
+  rt::request_statement_check();
   wait_for([] { return rt::check_pending.load() == 0; }, 2s);
 }
 

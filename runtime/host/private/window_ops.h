@@ -16,7 +16,4 @@ void enter_full_screen();
 // Shows the drawn picture (double buffering).
 void swap_window_buffers();
 
-// Arms the one-shot redisplay timer: redisplay_tick runs on the window thread after `delay_ms`.
-void arm_redisplay_timer(int delay_ms);
-
 }  // namespace rt

@@ -43,7 +43,7 @@ void inject_frame(int width, int height, bool inverted = false, bool wait = true
       const std::uint64_t number = next_frame_number.fetch_add(1);
       slot.frame_number.store(number);
       slot.state.store(rt::slot_ready);
-      rt::newest_frame.store(number);
+      rt::publish_frame(number);
       return;
     }
     if (!wait) return;
