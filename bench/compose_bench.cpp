@@ -7,16 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
+#include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/compose_frame.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
-#include "runtime/text/font.h"
+#include "runtime/graphics/font.h"
 
 namespace {
 

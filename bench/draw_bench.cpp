@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/circle.h"
 #include "runtime/graphics/flood_fill.h"
 #include "runtime/graphics/image.h"

@@ -7,9 +7,10 @@
 #include "game/game_state.h"
 #include "game/track.h"
 #include "game/view.h"
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
-#include "runtime/control/procedure.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
+#include "runtime/graphics/screen_handover.h"
+#include "runtime/process/procedure.h"
 #include "runtime/core/numeric.h"
 #include "runtime/core/static_storage.h"
 #include "runtime/core/strings.h"
@@ -17,7 +18,7 @@
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/text/font.h"
+#include "runtime/graphics/font.h"
 
 namespace {
 

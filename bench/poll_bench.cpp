@@ -5,16 +5,17 @@
 // take about a millisecond each and its processor time stays small.
 #include <benchmark/benchmark.h>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
 #include "runtime/core/numeric.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/palette.h"
+#include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/keyboard.h"
-#include "runtime/text/font.h"
+#include "runtime/graphics/font.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #pragma once
 
 // ---- Program control ----------------------------------------------------------------------
-#include "runtime/control/errors.h"       // record_error: raise a run-time error for the statement
-#include "runtime/control/procedure.h"    // procedure_scope: a procedure's storage and its statements
+#include "runtime/base/errors.h"       // record_error: raise a run-time error for the statement
+#include "runtime/process/procedure.h"    // procedure_scope: a procedure's storage and its statements
                                           //   run / when / while_true / counted: the statement protocol
-#include "runtime/control/program_end.h"  // end_program: "Press any key to continue", then the exit
-#include "runtime/control/startup.h"      // run_process: start-up, the four threads, the window
+#include "runtime/process/program_end.h"  // end_program: "Press any key to continue", then the exit
+#include "runtime/process/startup.h"      // run_process: start-up, the four threads, the window
 
 // ---- Strings and numbers ------------------------------------------------------------------
 #include "runtime/core/clock.h"           // ms_clock: milliseconds since start

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <thread>
 
-#include "runtime/control/wakeups.h"
+#include "runtime/base/wakeups.h"
 
 namespace rt {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 
 namespace rt {
 

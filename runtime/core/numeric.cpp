@@ -4,9 +4,9 @@
 #include <bit>
 #include <cmath>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/idle_poll.h"
-#include "runtime/control/wakeups.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/idle_poll.h"
+#include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
 
 namespace rt {

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 
 namespace rt {
 

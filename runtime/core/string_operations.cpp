@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/core/private/string_pools.h"
 
 namespace rt {

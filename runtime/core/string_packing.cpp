@@ -1,7 +1,7 @@
 // Numbers packed into strings as their raw little-endian bytes, and read back.
 #include <bit>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/core/private/string_pools.h"
 
 namespace rt {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/plot.h"
 #include "runtime/graphics/private/draw_round.h"

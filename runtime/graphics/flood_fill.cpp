@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/coords.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/private/draw_blend.h"

@@ -7,13 +7,13 @@
 #include <new>
 #include <vector>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
+#include "runtime/graphics/font.h"
+#include "runtime/graphics/hardware_images.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/plot.h"
 #include "runtime/graphics/private/image_pages.h"
-#include "runtime/host/texture_store.h"
-#include "runtime/text/font.h"
 
 namespace rt {
 
@@ -332,9 +332,8 @@ int copy_image(int handle, int mode, int given) {
       record_error(5);
       return 0;
     }
-    const int id = create_hardware_image(original->width, original->height,
-                                         reinterpret_cast<const std::uint32_t*>(original->pixels),
-                                         hardware_image_deferred | hardware_image_copy_pixels);
+    const int id = create_hardware_copy(original->width, original->height,
+                                        reinterpret_cast<const std::uint32_t*>(original->pixels));
     return id != 0 ? hardware_handle_of(id) : -1;
   }
   const int slot = allocate_slot();
@@ -384,7 +383,7 @@ void free_image(int handle, int given) {
       return;
     }
     if (const int hardware_id = hardware_id_of_handle(handle); hardware_id != 0) {
-      request_hardware_image_free(hardware_id);
+      free_hardware_copy(hardware_id);
       return;
     }
     slot = program_image_slot(handle);
@@ -453,7 +452,7 @@ int display_handle() { return -display_slot.load(); }
 void enable_blending(int handle, int given) {
   if (pending_error.load() != 0) return;
   if ((given & image_handle_given) != 0 && hardware_id_of_handle(handle) != 0) {
-    set_hardware_image_blending(hardware_id_of_handle(handle), true);
+    set_hardware_copy_blending(hardware_id_of_handle(handle), true);
     return;
   }
   const int slot = (given & image_handle_given) != 0 ? resolve_handle(handle) : dest_slot;
@@ -469,7 +468,7 @@ void enable_blending(int handle, int given) {
 void disable_blending(int handle, int given) {
   if (pending_error.load() != 0) return;
   if ((given & image_handle_given) != 0 && hardware_id_of_handle(handle) != 0) {
-    set_hardware_image_blending(hardware_id_of_handle(handle), false);
+    set_hardware_copy_blending(hardware_id_of_handle(handle), false);
     return;
   }
   const int slot = (given & image_handle_given) != 0 ? resolve_handle(handle) : dest_slot;

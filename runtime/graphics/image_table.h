@@ -82,7 +82,7 @@ inline constexpr int hardware_image_mode = 33;
 
 // A copy of the image named by `handle`: minus the new slot, or -1 if memory ran out. With mode
 // 33 a 32-bit image becomes a hardware image instead, named by a hardware-image handle
-// (runtime/host/texture_store.h); another mode than the image's own is error 5.
+// (hardware_images.h); another mode than the image's own is error 5.
 int copy_image(int handle, int mode, int given);
 
 // Frees a program image (dest_image when no handle is given). Pages cannot be freed (error 5).

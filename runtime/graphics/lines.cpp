@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/coords.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/plot.h"

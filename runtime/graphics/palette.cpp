@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/image.h"
 
 namespace rt {

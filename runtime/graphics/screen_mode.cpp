@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
-#include "runtime/control/threads.h"
-#include "runtime/control/wakeups.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
+#include "runtime/base/threads.h"
+#include "runtime/base/wakeups.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/private/image_pages.h"
-#include "runtime/host/frame_slot.h"
-#include "runtime/text/font.h"
+#include "runtime/graphics/font.h"
+#include "runtime/graphics/screen_handover.h"
 
 namespace rt {
 
@@ -29,11 +29,7 @@ int printer_width = 80;
 
 namespace {
 
-// How long a screen change waits for its hand-over before it looks again without a wake.
-constexpr auto grant_wait_step = std::chrono::milliseconds(4);
 
-// Whether this thread holds the hand-over, so end_screen_change releases only what begin took.
-bool holding_screen = false;
 
 // Text cells of the old screen, noted before a full change.
 struct text_size {
@@ -227,29 +223,6 @@ void take_graphics_state(image_record& to, const image_record& from) {
 
 }  // namespace
 
-bool display_host_running() { return auto_display.load() != 0 && frame_loop_started.load() != 0; }
-
-void begin_screen_change() {
-  if (holding_screen || !display_host_running()) return;
-  int idle = 0;
-  mode_switch_state.compare_exchange_strong(idle, 1);
-  for (;;) {
-    // The frame thread stops composing when the system ends; it then waits for this thread to
-    // park, so waiting on here for the grant would never end.
-    if (stop_program.load() != 0) park_program_thread();
-    const std::uint64_t seen_wakes = program_wakes();
-    if (mode_switch_state.load() == 2) break;
-    // The grant and the exit wake this wait; the deadline is only a safety net.
-    idle_wait_until(std::chrono::steady_clock::now() + grant_wait_step, seen_wakes);
-  }
-  holding_screen = true;
-}
-
-void end_screen_change() {
-  if (!holding_screen) return;
-  holding_screen = false;
-  mode_switch_state.store(0);
-}
 
 void set_screen_mode(int mode, int colour_switch, int active_page, int visual_page, int further, int given) {
   (void)colour_switch;

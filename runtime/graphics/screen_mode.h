@@ -61,14 +61,4 @@ void set_width(int device, int columns, int rows, int given);
 // Copies the pixels of one page or image over another of the same depth and size.
 void copy_page(int source, int destination);
 
-// Whether the display host's frame composer is running, so screen replacements need the hand-over.
-bool display_host_running();
-
-// The screen-change hand-over: while it is held the frame composer stays away from the screen, so
-// pages may be freed and replaced. begin waits (yielding) until the composer grants it; both do
-// nothing when the display host is not running. If the system begins to end while waiting, the
-// program thread parks there.
-void begin_screen_change();
-void end_screen_change();
-
 }  // namespace rt

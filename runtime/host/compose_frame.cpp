@@ -5,17 +5,18 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
-#include "runtime/control/threads.h"
-#include "runtime/control/wakeups.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
+#include "runtime/base/threads.h"
+#include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/palette.h"
+#include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/latency_probe.h"
-#include "runtime/text/font.h"
+#include "runtime/graphics/font.h"
 
 namespace rt {
 

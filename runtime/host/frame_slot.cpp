@@ -10,7 +10,6 @@ frame_slot frame_slots[3];
 std::atomic<std::uint64_t> newest_frame{0};
 std::atomic<std::uint64_t> frame_counter{0};
 std::atomic<int> force_frame{0};
-std::atomic<int> screen_changed{0};
 
 void publish_frame(std::uint64_t number) {
   newest_frame.store(number);

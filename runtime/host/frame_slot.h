@@ -45,10 +45,6 @@ extern std::atomic<std::uint64_t> frame_counter;
 // it, compose_frame (frame thread) clears it after each built frame.
 extern std::atomic<int> force_frame;
 
-// 1 while the composer's caches describe display_image. Writers: set_screen_mode and font changes
-// (program thread) set 0, compose_frame (frame thread) sets 1 after each built frame.
-extern std::atomic<int> screen_changed;
-
 // A slot was just moved to ready holding frame `number`: it becomes the newest frame and the
 // window thread is woken to present it. Any thread that fills slots (the frame thread).
 void publish_frame(std::uint64_t number);

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "runtime/control/flags.h"
-#include "runtime/control/wakeups.h"
+#include "runtime/base/flags.h"
+#include "runtime/base/wakeups.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/key_ring.h"

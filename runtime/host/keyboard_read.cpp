@@ -1,8 +1,8 @@
 // read_key: the program thread's side of the key buffer.
-#include "runtime/control/errors.h"
-#include "runtime/control/idle_poll.h"
-#include "runtime/control/threads.h"
-#include "runtime/control/wakeups.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/idle_poll.h"
+#include "runtime/base/threads.h"
+#include "runtime/base/wakeups.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
 #include "runtime/host/private/key_ring.h"

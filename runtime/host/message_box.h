@@ -11,7 +11,7 @@
 #include <atomic>
 #include <string>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 
 namespace rt {
 

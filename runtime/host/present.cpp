@@ -1,8 +1,8 @@
 // present_frame and its reshape callback (window thread).
 #include <cstdint>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/frame_fit.h"

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <utility>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/core/object_list.h"
 #include "runtime/host/private/gl_renderer.h"
 #include "runtime/host/private/hardware_image.h"
@@ -143,6 +143,17 @@ int create_hardware_image(int width, int height, const std::uint32_t* pixels, in
 }
 
 bool hardware_image_exists(int id) { return find(id) != nullptr; }
+
+const texture_operations* store_texture_operations() {
+  static const texture_operations operations{
+      [](int width, int height, const std::uint32_t* pixels) {
+        return create_hardware_image(width, height, pixels, hardware_image_deferred | hardware_image_copy_pixels);
+      },
+      request_hardware_image_free,
+      set_hardware_image_blending,
+  };
+  return &operations;
+}
 
 void request_hardware_image_free(int id) {
   if (find(id) == nullptr) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/graphics/hardware_images.h"
+
 namespace rt {
 
 // Flags of create_hardware_image.
@@ -12,6 +14,9 @@ inline constexpr int hardware_image_copy_pixels = 2;  // with deferred: copy the
 
 // Start-up: makes the locked list of hardware images. False when no memory could be had.
 bool init_hardware_images();
+
+// The store's operations for the image table (deferred copies, freeing, blending switches).
+const texture_operations* store_texture_operations();
 
 // Makes a hardware image of width by height 32-bit pixels (0xAARRGGBB, row-major). Without
 // hardware_image_deferred the texture is uploaded at once (window thread only, with the OpenGL
@@ -24,15 +29,6 @@ void free_hardware_image(int id);
 
 // Whether `id` names an existing hardware image. Any thread.
 bool hardware_image_exists(int id);
-
-// The program names hardware images by handles below every image-slot handle: minus
-// (hardware_handle_base + id). Image slots never come near that number.
-inline constexpr int hardware_handle_base = 1 << 30;
-inline int hardware_handle_of(int id) { return -(hardware_handle_base + id); }
-// The id a program handle names, or 0 when the handle is not a hardware-image handle.
-inline int hardware_id_of_handle(int handle) {
-  return handle <= -hardware_handle_base - 1 ? -(handle + hardware_handle_base) : 0;
-}
 
 // Frees the image on the window thread at its next presentation (only that thread may delete
 // textures). Any thread. An id that names no image shows the alert of free_hardware_image.

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <thread>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
-#include "runtime/control/threads.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
+#include "runtime/base/threads.h"
 #include "runtime/host/keyboard_sdl.h"
 #include "runtime/host/message_box.h"
 #include "runtime/host/presentation.h"

@@ -1,6 +1,6 @@
 #include "runtime/text/clear_screen.h"
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/image.h"
 #include "runtime/text/private/print_grid.h"
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
+#include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/host/frame_slot.h"
 #include "runtime/text/private/print_grid.h"
 
 namespace rt {

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/threads.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/threads.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/plot.h"
 #include "runtime/text/clear_screen.h"
-#include "runtime/text/font.h"
+#include "runtime/graphics/font.h"
 #include "runtime/text/private/print_grid.h"
 
 namespace rt {

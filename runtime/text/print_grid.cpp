@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/graphics/lines.h"
-#include "runtime/text/font.h"
+#include "runtime/graphics/font.h"
 
 namespace rt::print_detail {
 

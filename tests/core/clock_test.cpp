@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "runtime/control/threads.h"
+#include "runtime/base/threads.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
 #include "runtime/core/clock.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 
 namespace {
 

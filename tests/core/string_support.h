@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
 #include "runtime/core/private/string_pools.h"
 #include "runtime/core/strings.h"
 

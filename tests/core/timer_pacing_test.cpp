@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/numeric.h"
 

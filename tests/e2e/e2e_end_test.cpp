@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/text/glyph_rows.h"
+#include "runtime/graphics/glyph_rows.h"
 #include "support/e2e.h"
 #include "support/keys_session.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/text/glyph_rows.h"
+#include "runtime/graphics/glyph_rows.h"
 #include "support/e2e.h"
 #include "support/screen_text.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/game_state.h"
 #include "game/main_flow.h"
-#include "runtime/control/flags.h"
+#include "runtime/base/flags.h"
 #include "runtime/host/keyboard.h"
 #include "support/headless_program.h"
 #include "support/screen_fixture.h"

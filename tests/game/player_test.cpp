@@ -4,7 +4,7 @@
 #include "game/game_state.h"
 #include "game/player.h"
 #include "game/track.h"
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "support/headless_program.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "draw_fixture.h"
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/coords.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_fixture.h"
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/lines.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/image.h"
 
 namespace draw_test {

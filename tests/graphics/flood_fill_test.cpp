@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "draw_fixture.h"
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/circle.h"
 #include "runtime/graphics/private/draw_fill_storage.h"
 

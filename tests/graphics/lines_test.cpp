@@ -7,7 +7,7 @@
 #include <random>
 
 #include "draw_fixture.h"
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/graphics/coords.h"
 
 namespace {

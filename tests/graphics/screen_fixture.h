@@ -3,14 +3,15 @@
 // the mode asked for.
 #pragma once
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
+#include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/frame_slot.h"
-#include "runtime/text/font.h"
+#include "runtime/graphics/font.h"
 
 namespace screen_test {
 

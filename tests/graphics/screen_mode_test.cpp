@@ -1,5 +1,6 @@
 #include "runtime/graphics/screen_mode.h"
 
+#include "runtime/graphics/screen_handover.h"
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"

@@ -9,6 +9,7 @@
 
 #include "../graphics/screen_fixture.h"
 #include "runtime/core/clock.h"
+#include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
 

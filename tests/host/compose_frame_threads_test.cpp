@@ -9,7 +9,8 @@
 #include <thread>
 
 #include "../graphics/screen_fixture.h"
-#include "runtime/control/threads.h"
+#include "runtime/base/threads.h"
+#include "runtime/graphics/screen_handover.h"
 #include "runtime/host/compose_frame.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"

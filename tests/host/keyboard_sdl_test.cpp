@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "runtime/control/flags.h"
+#include "runtime/base/flags.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/frame_slot.h"

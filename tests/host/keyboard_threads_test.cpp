@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
-#include "runtime/control/threads.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
+#include "runtime/base/threads.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
 

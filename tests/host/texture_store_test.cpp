@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/host/private/hardware_image.h"
 
 namespace {

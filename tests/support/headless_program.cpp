@@ -7,12 +7,13 @@
 #include <thread>
 
 #include "game/game_state.h"
-#include "runtime/control/errors.h"
-#include "runtime/control/flags.h"
-#include "runtime/control/startup.h"
-#include "runtime/control/statement.h"
-#include "runtime/control/threads.h"
-#include "runtime/control/wakeups.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
+#include "runtime/graphics/screen_handover.h"
+#include "runtime/process/startup.h"
+#include "runtime/process/statement.h"
+#include "runtime/base/threads.h"
+#include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/numeric.h"
 #include "runtime/core/static_storage.h"
@@ -22,7 +23,7 @@
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/keyboard.h"
-#include "runtime/text/font.h"
+#include "runtime/graphics/font.h"
 
 namespace test_support {
 

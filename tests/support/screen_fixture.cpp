@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "runtime/text/glyph_rows.h"
+#include "runtime/graphics/glyph_rows.h"
 
 namespace test_support {
 

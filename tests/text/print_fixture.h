@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/image.h"
-#include "runtime/text/font.h"
-#include "runtime/text/glyph_rows.h"
+#include "runtime/graphics/font.h"
+#include "runtime/graphics/glyph_rows.h"
 #include "runtime/text/print.h"
 
 namespace print_test {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/control/errors.h"
+#include "runtime/base/errors.h"
 #include "runtime/core/strings.h"
 #include "runtime/text/clear_screen.h"
 #include "runtime/text/cursor.h"

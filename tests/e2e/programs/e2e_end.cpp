@@ -3,10 +3,10 @@
 // test may press keys that must be thrown away, then the end of the program with its prompt.
 #include <cstdio>
 
-#include "runtime/control/procedure.h"
-#include "runtime/control/program_end.h"
-#include "runtime/control/startup.h"
-#include "runtime/control/threads.h"
+#include "runtime/process/procedure.h"
+#include "runtime/process/program_end.h"
+#include "runtime/process/startup.h"
+#include "runtime/base/threads.h"
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/text/print_statement.h"

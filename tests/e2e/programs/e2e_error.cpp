@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/control/errors.h"
-#include "runtime/control/procedure.h"
-#include "runtime/control/startup.h"
-#include "runtime/control/threads.h"
+#include "runtime/base/errors.h"
+#include "runtime/process/procedure.h"
+#include "runtime/process/startup.h"
+#include "runtime/base/threads.h"
 #include "runtime/host/message_box.h"
 
 namespace {

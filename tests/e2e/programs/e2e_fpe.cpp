@@ -1,7 +1,7 @@
 // Divides an integer by zero on the program thread: the floating-point exception signal.
-#include "runtime/control/procedure.h"
-#include "runtime/control/startup.h"
-#include "runtime/control/threads.h"
+#include "runtime/process/procedure.h"
+#include "runtime/process/startup.h"
+#include "runtime/base/threads.h"
 
 namespace {
 

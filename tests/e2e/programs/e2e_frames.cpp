@@ -9,10 +9,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/control/flags.h"
-#include "runtime/control/procedure.h"
-#include "runtime/control/startup.h"
-#include "runtime/control/threads.h"
+#include "runtime/base/flags.h"
+#include "runtime/graphics/screen_handover.h"
+#include "runtime/process/procedure.h"
+#include "runtime/process/startup.h"
+#include "runtime/base/threads.h"
 #include "runtime/host/frame_slot.h"
 #include "tests/e2e/support/frame_pattern.h"
 

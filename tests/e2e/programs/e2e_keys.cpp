@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/control/procedure.h"
-#include "runtime/control/startup.h"
+#include "runtime/process/procedure.h"
+#include "runtime/process/startup.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"

@@ -1,0 +1,23 @@
+// The display host as start-up sees it. Start-up prepares the host first and starts it last, on
+// the process's first thread, which becomes the window thread. The frame thread's two
+// operations are compose_frame (compose_frame.h) and lock_key_sync (keyboard.h).
+#pragma once
+
+namespace rt {
+
+// A process started only to show a message box for its parent shows it and ends here with the
+// box's answer as its exit code; any other process returns at once.
+void run_message_box_helper_if_asked(int argc, char** argv);
+
+// Prepares the host before the run-time's state: the window layer's message boxes and process
+// end, the frame slots and the renderer's cached state, the texture store (installed as the image
+// table's texture operations) and the reader of the operating system's key state. False when the
+// texture store could not be made.
+bool prepare_display_host();
+
+// Starts the host on this thread: opens the window ("Untitled", 640 by 400, with its OpenGL
+// context) and runs the windowing main loop. Without a display the process ends with
+// exit_code_no_display after one line on standard error. Returns only if the loop ever ends.
+int run_display_host();
+
+}  // namespace rt

@@ -1,0 +1,189 @@
+#include "runtime/process/startup.h"
+
+#include <fenv.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <thread>
+
+#include "runtime/graphics/screen_handover.h"
+#include "runtime/process/chain_handover.h"
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
+#include "runtime/base/threads.h"
+#include "runtime/base/wakeups.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/strings.h"
+#include "runtime/graphics/image_table.h"
+#include "runtime/graphics/palette.h"
+#include "runtime/graphics/screen_mode.h"
+#include "runtime/host/compose_frame.h"
+#include "runtime/host/display_host.h"
+#include "runtime/host/frame_slot.h"
+#include "runtime/host/keyboard.h"
+#include "runtime/host/message_box.h"
+#include "runtime/graphics/font.h"
+
+namespace rt {
+
+std::string command_line;
+
+namespace {
+
+void raise_division_by_zero(int) {
+  // A critical error: the box is shown and the process ends; this never returns to the fault.
+  record_error(11);
+  for (;;) sleep_ms(16);
+}
+
+std::string executable_path() {
+  char path[PATH_MAX + 1];
+  const ssize_t length = readlink("/proc/self/exe", path, PATH_MAX);
+  if (length <= 0) return {};
+  return std::string(path, static_cast<std::size_t>(length));
+}
+
+// The program thread: the program from its first statement. A main program that returns ends
+// like one that asked to end.
+void program_thread_body(main_program_fn main_program) {
+  name_this_thread("program");
+  mark_program_thread();
+  prepare_program_thread_floating_point();
+  main_program();
+  exit_requested.store(1);
+  park_program_thread();
+}
+
+// The event thread: serves timed events until the exit. No timed event is ever registered in
+// this system, so it sleeps until the exit begins.
+void event_thread_body() {
+  name_this_thread("event");
+  wait_for_program_stop();
+  threads_done.fetch_or(2);
+}
+
+// The exit may go on once the program thread parked and the event thread ended. A program thread
+// held by a message box cannot reach a statement boundary; the process then ends around it.
+bool threads_stopped() {
+  const int done = threads_done.load();
+  if (done == 3) return true;
+  return (done & 2) != 0 && program_thread_in_message_box.load() != 0;
+}
+
+[[noreturn]] void exit_sequence() {
+  begin_program_stop();
+  while (!threads_stopped()) sleep_ms(16);
+  std::fflush(nullptr);
+  end_process(exit_code_ok);
+}
+
+// One pass of the frame thread: a frame on every second pass, the lock keys on the others.
+constexpr int frame_pass_ms = 16;
+
+// The frame thread: a frame about every 32 ms, the lock keys in between, and the exit.
+void frame_thread_body() {
+  name_this_thread("frame");
+  int toggle = 0;
+  for (;;) {
+    if (close_request.load() != 0) break;
+    sleep_ms(frame_pass_ms);
+    if (exit_requested.load() != 0) break;
+    toggle ^= 1;
+    if (toggle == 1) {
+      if (auto_display.load() != 0) compose_frame();
+      frame_counter.fetch_add(1);
+    } else {
+      lock_key_sync();
+    }
+  }
+  exit_sequence();
+}
+
+}  // namespace
+
+std::string join_arguments(int argc, char** argv) {
+  std::string joined;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr) break;
+    if (i > 1) joined += ' ';
+    joined += argv[i];
+  }
+  return joined;
+}
+
+std::string program_directory_of(const std::string& executable_path) {
+  const std::size_t cut = executable_path.find_last_of("\\/:");
+  if (cut == std::string::npos) return {};
+  if (executable_path[cut] == ':') return executable_path.substr(0, cut + 1);
+  if (cut == 0) return executable_path.substr(0, 1);  // the root itself
+  return executable_path.substr(0, cut);
+}
+
+void prepare_program_thread_floating_point() {
+#if defined(__x86_64__) || defined(__i386__)
+  // x87 control word: precision control 11 (64-bit significand), rounding control 00 (nearest).
+  unsigned short control = 0;
+  asm volatile("fnstcw %0" : "=m"(control));
+  control = static_cast<unsigned short>((control & ~0x0F00u) | 0x0300u);
+  asm volatile("fldcw %0" : : "m"(control));
+#endif
+  fesetround(FE_TONEAREST);
+  struct sigaction action {};
+  action.sa_handler = raise_division_by_zero;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_NODEFER;
+  sigaction(SIGFPE, &action, nullptr);
+}
+
+int run_process(int argc, char** argv, main_program_fn main_program) {
+  run_message_box_helper_if_asked(argc, argv);
+
+  // The display host's seams and frame slots, its texture store and the key state reader.
+  const bool host_ready = prepare_display_host();
+
+  // The run-time's lists and the image table.
+  if (!host_ready) record_error(257);
+  init_image_table();
+
+  // Conventional memory, the key buffer and the fixed strings.
+  init_strings();  // clears conventional_memory first
+  init_key_buffer();
+
+  // The program's directory becomes the current directory.
+  const std::string directory = program_directory_of(executable_path());
+  if (!directory.empty() && chdir(directory.c_str()) != 0) {
+    // The current directory stays as it was.
+  }
+
+  // The command line, then the chain hand-over.
+  command_line = join_arguments(argc, argv);
+  take_chain_handover(command_line, directory);
+
+  // The clock base, at the turn of a wall-clock second.
+  take_clock_base();
+
+  // The key state from the operating system.
+  seed_key_state();
+
+  // Palettes and fonts.
+  init_palettes();
+  init_fonts();
+
+  // The initial 80 by 25 text screen.
+  set_screen_mode(0, 0, 0, 0, 0, screen_mode_given);
+
+  // The program, event and frame threads, never joined.
+  std::thread(program_thread_body, main_program).detach();
+  std::thread(event_thread_body).detach();
+  frame_loop_started.store(1);
+  std::thread(frame_thread_body).detach();
+
+  // A hidden screen is waited for (never the case here).
+  while (screen_hidden.load() != 0) sleep_ms(100);
+
+  // The window, and this thread becomes the window thread.
+  return run_display_host();
+}
+
+}  // namespace rt

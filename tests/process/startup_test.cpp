@@ -1,0 +1,53 @@
+#include "runtime/process/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+TEST(startup, command_line_joins_the_arguments_after_the_program_name) {
+  char program[] = "game";
+  char first[] = "-level";
+  char second[] = "3";
+  char* none[] = {program, nullptr};
+  char* two[] = {program, first, second, nullptr};
+  EXPECT_EQ(rt::join_arguments(1, none), "");
+  EXPECT_EQ(rt::join_arguments(0, none), "");
+  EXPECT_EQ(rt::join_arguments(3, two), "-level 3");
+}
+
+TEST(startup, the_program_directory_is_cut_at_the_last_separator) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/local/games/skellwarden", "/usr/local/games"},
+      {"C:\\games\\skell.exe", "C:\\games"},
+      {"C:skell.exe", "C:"},
+      {"/skellwarden", "/"},
+      {"skellwarden", ""},
+      {"", ""},
+  };
+  for (const auto& [path, directory] : cases) EXPECT_EQ(rt::program_directory_of(path), directory) << path;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+TEST(startup, the_program_thread_computes_with_64_bit_precision_rounding_to_nearest) {
+  rt::prepare_program_thread_floating_point();
+  unsigned short control = 0;
+  asm volatile("fnstcw %0" : "=m"(control));
+  EXPECT_EQ(control & 0x0300u, 0x0300u);  // precision control: 64-bit significand
+  EXPECT_EQ(control & 0x0C00u, 0u);       // rounding control: nearest
+}
+#endif
+
+TEST(startup_death, a_division_by_zero_on_the_program_thread_is_critical_error_11) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        rt::prepare_program_thread_floating_point();
+        raise(SIGFPE);  // the signal an integer division by zero raises (e2e_fpe divides for real)
+      },
+      ::testing::ExitedWithCode(2), "Critical Error: Division by zero");
+}
+
+}  // namespace
