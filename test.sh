@@ -3,21 +3,37 @@
 #   build/       Release build: unit tests, benchmarks, and the end-to-end tests on a private Xvfb display
 #   build-asan/  unit tests under AddressSanitizer + UndefinedBehaviorSanitizer
 #   build-tsan/  threading tests under ThreadSanitizer
+# With --quick only build/ is built and tested (unit, threading and end-to-end tests), for a fast loop.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+usage="usage: ./test.sh [--quick]   (--quick: only the Release tree build/, no sanitizer trees)"
+quick=0
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    -h|--help) echo "$usage"; exit 0 ;;
+    *) echo "$usage" >&2; exit 2 ;;
+  esac
+done
+
 tools/deps.sh --test
 
 configure() {  # configure <dir> <cmake options...>
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
+trees=(build)
 configure build -DCMAKE_BUILD_TYPE=Release -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=ON \
   -DSKELL_SANITIZER= -DSKELL_TEST_SELECT=all
-configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=OFF \
-  -DSKELL_SANITIZER=address -DSKELL_TEST_SELECT=unit
-configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=OFF \
-  -DSKELL_SANITIZER=thread -DSKELL_TEST_SELECT=threads
-for dir in build build-asan build-tsan; do
+if (( !quick )); then
+  trees+=(build-asan build-tsan)
+  configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=OFF \
+    -DSKELL_SANITIZER=address -DSKELL_TEST_SELECT=unit
+  configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=OFF \
+    -DSKELL_SANITIZER=thread -DSKELL_TEST_SELECT=threads
+fi
+for dir in "${trees[@]}"; do
   echo "== building $dir"
   cmake --build "$dir"
 done
@@ -39,10 +55,12 @@ done
 status=0
 echo "== unit, threading and end-to-end tests (display :$display_number)"
 DISPLAY=":$display_number" ctest --test-dir build --output-on-failure -j2 || status=1
-echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-env -u DISPLAY ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j2 || status=1
-echo "== threading tests under ThreadSanitizer"
-env -u DISPLAY TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" \
-  ctest --test-dir build-tsan --output-on-failure -j2 || status=1
+if (( !quick )); then
+  echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  env -u DISPLAY ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j2 || status=1
+  echo "== threading tests under ThreadSanitizer"
+  env -u DISPLAY TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" \
+    ctest --test-dir build-tsan --output-on-failure -j2 || status=1
+fi
 exit $status
