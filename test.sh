@@ -39,18 +39,39 @@ for dir in "${trees[@]}"; do
 done
 
 # A private X display for the end-to-end tests, on the first free display number; always stopped.
+# Its output goes to build/xvfb.log. If the server exits, or does not answer within 10 s, the
+# script stops here rather than run the end-to-end tests against a dead display.
 display_number=""
 for n in $(seq 91 190); do
   if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display_number=$n; break; fi
 done
-[[ -n "$display_number" ]] || { echo "no free X display number" >&2; exit 1; }
-Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+[[ -n "$display_number" ]] || { echo "test.sh: no free X display number between :91 and :190" >&2; exit 1; }
+xvfb_log=build/xvfb.log
+xvfb_command=(Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp)
+"${xvfb_command[@]}" >"$xvfb_log" 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  DISPLAY=":$display_number" xdpyinfo >/dev/null 2>&1 && break
+fail_if_xvfb_exited() {
+  kill -0 "$xvfb_pid" 2>/dev/null && return 0
+  local xvfb_status=0
+  wait "$xvfb_pid" || xvfb_status=$?
+  echo "test.sh: Xvfb on display :$display_number exited with status $xvfb_status before the display answered;" \
+    "see $xvfb_log, or run '${xvfb_command[*]}' by hand" >&2
+  exit 1
+}
+display_ready=0
+deadline=$((SECONDS + 10))
+while (( SECONDS < deadline )); do
+  if DISPLAY=":$display_number" xdpyinfo >/dev/null 2>&1; then display_ready=1; break; fi
+  fail_if_xvfb_exited
   sleep 0.1
 done
+if (( !display_ready )); then
+  fail_if_xvfb_exited
+  echo "test.sh: Xvfb on display :$display_number was running but did not answer xdpyinfo within 10 s;" \
+    "see $xvfb_log, or run '${xvfb_command[*]}' by hand and 'DISPLAY=:$display_number xdpyinfo' beside it" >&2
+  exit 1
+fi
 
 status=0
 echo "== unit, threading and end-to-end tests (display :$display_number)"
