@@ -3,46 +3,85 @@
 #   build/       Release build: unit tests, benchmarks, and the end-to-end tests on a private Xvfb display
 #   build-asan/  unit tests under AddressSanitizer + UndefinedBehaviorSanitizer
 #   build-tsan/  threading tests under ThreadSanitizer
+# With --quick only build/ is built and tested (unit, threading and end-to-end tests), for a fast loop.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+usage="usage: ./test.sh [--quick]   (--quick: only the Release tree build/, no sanitizer trees)"
+quick=0
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    -h|--help) echo "$usage"; exit 0 ;;
+    *) echo "$usage" >&2; exit 2 ;;
+  esac
+done
+
 tools/deps.sh --test
 
 configure() {  # configure <dir> <cmake options...>
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
+trees=(build)
 configure build -DCMAKE_BUILD_TYPE=Release -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=ON \
   -DSKELL_SANITIZER= -DSKELL_TEST_SELECT=all
-configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=OFF \
-  -DSKELL_SANITIZER=address -DSKELL_TEST_SELECT=unit
-configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=OFF \
-  -DSKELL_SANITIZER=thread -DSKELL_TEST_SELECT=threads
-for dir in build build-asan build-tsan; do
+if (( !quick )); then
+  trees+=(build-asan build-tsan)
+  configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=OFF \
+    -DSKELL_SANITIZER=address -DSKELL_TEST_SELECT=unit
+  configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKELL_BUILD_TESTS=ON -DSKELL_BUILD_BENCHMARKS=OFF \
+    -DSKELL_SANITIZER=thread -DSKELL_TEST_SELECT=threads
+fi
+for dir in "${trees[@]}"; do
   echo "== building $dir"
   cmake --build "$dir"
 done
 
 # A private X display for the end-to-end tests, on the first free display number; always stopped.
+# Its output goes to build/xvfb.log. If the server exits, or does not answer within 10 s, the
+# script stops here rather than run the end-to-end tests against a dead display.
 display_number=""
 for n in $(seq 91 190); do
   if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display_number=$n; break; fi
 done
-[[ -n "$display_number" ]] || { echo "no free X display number" >&2; exit 1; }
-Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+[[ -n "$display_number" ]] || { echo "test.sh: no free X display number between :91 and :190" >&2; exit 1; }
+xvfb_log=build/xvfb.log
+xvfb_command=(Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp)
+"${xvfb_command[@]}" >"$xvfb_log" 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  DISPLAY=":$display_number" xdpyinfo >/dev/null 2>&1 && break
+fail_if_xvfb_exited() {
+  kill -0 "$xvfb_pid" 2>/dev/null && return 0
+  local xvfb_status=0
+  wait "$xvfb_pid" || xvfb_status=$?
+  echo "test.sh: Xvfb on display :$display_number exited with status $xvfb_status before the display answered;" \
+    "see $xvfb_log, or run '${xvfb_command[*]}' by hand" >&2
+  exit 1
+}
+display_ready=0
+deadline=$((SECONDS + 10))
+while (( SECONDS < deadline )); do
+  if DISPLAY=":$display_number" xdpyinfo >/dev/null 2>&1; then display_ready=1; break; fi
+  fail_if_xvfb_exited
   sleep 0.1
 done
+if (( !display_ready )); then
+  fail_if_xvfb_exited
+  echo "test.sh: Xvfb on display :$display_number was running but did not answer xdpyinfo within 10 s;" \
+    "see $xvfb_log, or run '${xvfb_command[*]}' by hand and 'DISPLAY=:$display_number xdpyinfo' beside it" >&2
+  exit 1
+fi
 
 status=0
 echo "== unit, threading and end-to-end tests (display :$display_number)"
 DISPLAY=":$display_number" ctest --test-dir build --output-on-failure -j2 || status=1
-echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-env -u DISPLAY ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j2 || status=1
-echo "== threading tests under ThreadSanitizer"
-env -u DISPLAY TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" \
-  ctest --test-dir build-tsan --output-on-failure -j2 || status=1
+if (( !quick )); then
+  echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  env -u DISPLAY ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j2 || status=1
+  echo "== threading tests under ThreadSanitizer"
+  env -u DISPLAY TSAN_OPTIONS="suppressions=$PWD/tools/tsan.supp halt_on_error=1" \
+    ctest --test-dir build-tsan --output-on-failure -j2 || status=1
+fi
 exit $status

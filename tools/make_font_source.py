@@ -4,8 +4,11 @@ significant bit leftmost) into runtime/graphics/glyph_rows.cpp.
 
     tools/make_font_source.py FONT_DIR > runtime/graphics/glyph_rows.cpp
 
-FONT_DIR holds cp437-8x8.bin (2048 bytes) and cp437-8x16.bin (4096 bytes). The generated file is
-committed; the build never runs this script.
+FONT_DIR holds cp437-8x8.bin (2048 bytes) and cp437-8x16.bin (4096 bytes). They are not part of
+the repository: the developer supplies them, as raw dumps of a standard PC code page 437 VGA
+text-mode font, the 8x8 and the 8x16 one, 256 glyphs each in code order with no header.
+The generated file is committed; the build never runs this script, so the glyph files are only
+needed to regenerate it.
 """
 import pathlib
 import sys
