@@ -3,6 +3,7 @@
 #   build/       Release build: unit tests, benchmarks, and the end-to-end tests on a private Xvfb display
 #   build-asan/  unit tests under AddressSanitizer + UndefinedBehaviorSanitizer
 #   build-tsan/  threading tests under ThreadSanitizer
+# Before building, tools/check_layers.sh checks that every #include follows the run-time's layers.
 # With --quick only build/ is built and tested (unit, threading and end-to-end tests), for a fast loop.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -18,6 +19,10 @@ for arg in "$@"; do
 done
 
 tools/deps.sh --test
+
+# The layers first: an include that breaks them fails the run before anything is built.
+echo "== layers"
+tools/check_layers.sh
 
 configure() {  # configure <dir> <cmake options...>
   local dir=$1; shift
