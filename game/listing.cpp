@@ -52,13 +52,11 @@ std::uint32_t subscript_offset(ext index, std::uint32_t count) {
   return rt::check_index(static_cast<std::uint32_t>(whole_index), count);  // lower bound 0
 }
 
-bool error_pending() { return rt::pending_error.load(std::memory_order_relaxed) != 0; }
-
 }  // namespace
 
 single_array::element single_array::operator()(ext i) {
   const std::uint32_t offset = subscript_offset(i, count_[0]);
-  if (error_pending() || data_ == nullptr) return element(nullptr);
+  if (rt::error_pending() || data_ == nullptr) return element(nullptr);
   return element(data_ + offset);
 }
 
@@ -66,7 +64,7 @@ single_array::element single_array::operator()(ext i, ext j, ext k) {
   const std::uint32_t oi = subscript_offset(i, count_[0]);
   const std::uint32_t oj = subscript_offset(j, count_[1]);
   const std::uint32_t ok = subscript_offset(k, count_[2]);
-  if (error_pending() || data_ == nullptr) return element(nullptr);
+  if (rt::error_pending() || data_ == nullptr) return element(nullptr);
   return element(data_ + oi * stride_[0] + oj * stride_[1] + ok * stride_[2]);
 }
 

@@ -136,12 +136,14 @@ message_text reported_error_text(int code, int line, int include_line, const std
   return message;
 }
 
+void record_critical_error(critical_error code) {
+  const message_text message = critical_error_text(static_cast<int>(code));
+  show_message_box(message.text, message.title, message_style::ok_system_modal);
+  end_process(exit_code_critical);
+}
+
 int record_error(int code) {
-  if (is_critical_error(code)) {
-    message_text message = critical_error_text(code);
-    show_message_box(message.text, message.title, message_style::ok_system_modal);
-    end_process(exit_code_critical);
-  }
+  if (is_critical_error(code)) record_critical_error(static_cast<critical_error>(code));
   const int pending = pending_error.load();
   if (pending != 0) return pending;
   if (code <= 0) code = 5;

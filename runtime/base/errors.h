@@ -25,9 +25,47 @@ extern int error_line;
 extern int error_include_line;       // 0 when the statement is in the main source
 extern std::string error_include_file;
 
-// Records `code` for the current statement. A critical code shows its box and ends the process.
-// Returns the recorded code, or the code already pending.
+// The errors a program sees in the dialog at the end of its statement, by name.
+enum class error_code : int {
+  illegal_function_call = 5,
+  out_of_memory = 7,
+  subscript_out_of_range = 9,
+  out_of_string_space = 14,
+  feature_unavailable = 73,
+  invalid_handle = 258,
+};
+
+// The errors that end the process at once with a box ("Out of memory" under "Critical Error #"
+// and code - 500, or the named ones): one code per place where memory can run out.
+enum class critical_error : int {
+  division_by_zero = 11,
+  out_of_stack_space = 256,
+  out_of_memory = 257,             // a run-time list, a blending table or the fill's storage
+  image_table_growth = 502,
+  free_slot_stack_growth = 503,
+  static_block = 504,
+  string_descriptor_block = 505,
+  block_record = 506,
+  screen_page = 507,
+  string_free_stack = 508,
+  conventional_list_growth = 509,
+  heap_list_growth = 510,
+  temporaries_list_growth = 511,
+  string_heap_growth = 512,
+  conventional_pool_full = 513,
+  conventional_entries = 514,
+};
+
+// Records `code` for the current statement. Returns the recorded code, or the code already
+// pending. A critical code given as a number shows its box and ends the process.
 int record_error(int code);
+inline int record_error(error_code code) { return record_error(static_cast<int>(code)); }
+
+// Shows the critical error's box and ends the process; never returns.
+[[noreturn]] void record_critical_error(critical_error code);
+
+// Whether an error waits to be reported. Run-time operations then do nothing (program thread).
+inline bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
 
 // Reports pending_error in the Yes/No dialog (program thread, from statement_check). Returns when
 // the user goes on; otherwise asks for the exit and parks the program thread.
@@ -36,7 +74,7 @@ void report_error();
 // The message of a reported error code ("Illegal function call"), or "Unprintable error".
 std::string_view error_message(int code);
 
-// Whether `code` is handled by record_error itself (11, 256, 257, 502 to 518).
+// Whether `code` is a critical error, which ends the process (11, 256, 257, 502 to 518).
 bool is_critical_error(int code);
 
 struct message_text {

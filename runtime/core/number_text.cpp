@@ -11,8 +11,6 @@ namespace rt {
 
 namespace {
 
-bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
-
 string_desc* temporary_text(const char* text, std::size_t length) {
   string_desc* s = string_new(static_cast<std::int32_t>(length), true);
   if (length > 0) std::memcpy(s->data, text, length);

@@ -35,8 +35,6 @@ std::uint32_t seed_bits(double value) {
   return ((high >> 16) ^ high) & 0xFFFF;
 }
 
-bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
-
 }  // namespace
 
 std::int64_t round_to_int(long double value) {
@@ -65,7 +63,7 @@ std::int32_t round_to_int32(double value) {
 std::uint32_t check_index(std::uint32_t offset, std::uint32_t count) {
   if (error_pending()) return 0;
   if (offset < count) return offset;
-  record_error(9);
+  record_error(error_code::subscript_out_of_range);
   return 0;
 }
 
@@ -91,7 +89,7 @@ void randomize_seed(double value, int kind) {
     return;
   } else {
     if (installed_seed_input == nullptr) {
-      record_error(73);
+      record_error(error_code::feature_unavailable);
       return;
     }
     std::int16_t typed = 0;
@@ -174,7 +172,7 @@ float timer_seconds() {
 double timer_seconds(double accuracy) {
   if (error_pending()) return 0.0;
   if (!(accuracy > 0.0)) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return 0.0;
   }
   thread_local timer_pacing pacing;

@@ -26,11 +26,11 @@ std::vector<void*>& blocks = *new std::vector<void*>;
 // Allocates a block of `bytes` and makes it current; failure is critical error 504.
 void take_block(std::size_t bytes) {
   void* memory = std::malloc(bytes);
-  if (memory == nullptr) record_error(504);
+  if (memory == nullptr) record_critical_error(critical_error::static_block);
   try {
     blocks.push_back(memory);
   } catch (const std::bad_alloc&) {
-    record_error(504);
+    record_critical_error(critical_error::static_block);
   }
   current.start = static_cast<std::uint8_t*>(memory);
   current.end = current.start + bytes;
@@ -53,7 +53,7 @@ void* static_alloc(std::size_t bytes) {
   ensure_first_block();
   const std::size_t block_bytes = static_cast<std::size_t>(current.end - current.start);
   // A request no block could ever hold is the same failure as running out of memory.
-  if (bytes > SIZE_MAX / 4 || block_bytes > SIZE_MAX / 4) record_error(504);
+  if (bytes > SIZE_MAX / 4 || block_bytes > SIZE_MAX / 4) record_critical_error(critical_error::static_block);
   const std::size_t rounded = (bytes + 7) & ~std::size_t{7};
   const std::size_t room = static_cast<std::size_t>(current.end - current.next_free);
   if (rounded < room) {
@@ -105,13 +105,13 @@ void push_free_record(block_record* record) {
     try {
       free_records.reserve(first_free_stack_capacity);
     } catch (const std::bad_alloc&) {
-      record_error(506);
+      record_critical_error(critical_error::block_record);
     }
   } else if (free_records.size() == free_records.capacity()) {
     try {
       free_records.reserve(free_records.capacity() * 2);
     } catch (const std::bad_alloc&) {
-      record_error(506);
+      record_critical_error(critical_error::block_record);
     }
   }
   free_records.push_back(record);
@@ -128,11 +128,11 @@ block_record* block_record_open() {
     if (records_handed_out == records_per_block) {
       // The old block stays allocated: its records are in use or on the free stack.
       record_block = static_cast<block_record*>(std::calloc(records_per_block, sizeof(block_record)));
-      if (record_block == nullptr) record_error(506);
+      if (record_block == nullptr) record_critical_error(critical_error::block_record);
       try {
         record_blocks.push_back(record_block);
       } catch (const std::bad_alloc&) {
-        record_error(506);
+        record_critical_error(critical_error::block_record);
       }
       records_handed_out = 0;
     }

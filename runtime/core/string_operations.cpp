@@ -11,8 +11,6 @@ using namespace strings;
 
 namespace {
 
-bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
-
 constexpr std::uint8_t space = 32;
 
 // The `length` bytes of `s` from `offset`: a heap temporary is cut in its own bytes, anything else
@@ -58,7 +56,7 @@ string_desc* string_concat(string_desc* left, string_desc* right) {
   if (left->length == 0) return right;
   const std::int64_t total = static_cast<std::int64_t>(left->length) + right->length;
   if (total > INT32_MAX) {
-    record_error(14);
+    record_error(error_code::out_of_string_space);
     return nothing_string;
   }
   string_desc* joined = string_new(static_cast<std::int32_t>(total), true);
@@ -147,7 +145,7 @@ string_desc* string_lower(string_desc* s) {
 string_desc* char_to_string(std::int32_t code) {
   if (error_pending()) return nothing_string;
   if (code < 0 || code > 255) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return string_new(0, true);
   }
   return repeated(1, static_cast<std::uint8_t>(code));
@@ -161,7 +159,7 @@ string_desc* string_spaces(std::int32_t count) {
 string_desc* string_fill(std::int32_t count, std::int32_t code) {
   if (error_pending()) return nothing_string;
   if (code < 0 || code > 255) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return string_new(0, true);
   }
   return repeated(count, static_cast<std::uint8_t>(code));
@@ -170,7 +168,7 @@ string_desc* string_fill(std::int32_t count, std::int32_t code) {
 string_desc* string_fill(std::int32_t count, string_desc* pattern) {
   if (error_pending() || pattern == nullptr) return nothing_string;
   if (pattern->length == 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     free_if_temporary(pattern);
     return string_new(0, true);
   }
@@ -230,7 +228,7 @@ void string_overwrite(string_desc* dest, std::int32_t start, std::int32_t length
                       const string_desc* source) {
   if (error_pending() || dest == nullptr || source == nullptr) return;
   if (start < 1 || (length_given && length < 0) || dest->read_only != 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   if (start > dest->length) return;
@@ -243,7 +241,7 @@ std::int32_t string_char_code(const string_desc* s, std::int32_t position, bool 
   if (error_pending() || s == nullptr) return 0;
   if (!position_given) position = 1;
   if (position < 1 || position > s->length) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return 0;
   }
   return s->data[position - 1];
@@ -261,7 +259,7 @@ namespace {
 string_desc* assign_fixed(string_desc* dest, string_desc* source, bool at_left) {
   if (error_pending() || dest == nullptr || source == nullptr) return dest;
   if (dest->read_only != 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return dest;
   }
   const std::int32_t copied = std::min(dest->length, source->length);

@@ -8,8 +8,6 @@ namespace rt {
 
 namespace {
 
-bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
-
 string_desc* pack(std::uint64_t bits, int byte_count) {
   if (error_pending()) return nothing_string;
   string_desc* s = string_new(byte_count, true);
@@ -21,7 +19,7 @@ string_desc* pack(std::uint64_t bits, int byte_count) {
 std::uint64_t unpack(const string_desc* s, int byte_count) {
   if (error_pending() || s == nullptr) return 0;
   if (s->length < byte_count) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return 0;
   }
   std::uint64_t bits = 0;
@@ -49,7 +47,7 @@ string_desc* pack_double(double value) { return pack(std::bit_cast<std::uint64_t
 string_desc* pack_bits(std::uint64_t value, int bit_count) {
   if (error_pending()) return nothing_string;
   if (bit_count < 1 || bit_count > 64) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return string_new(0, true);
   }
   return pack(low_bits(value, bit_count), (bit_count + 7) / 8);
@@ -69,7 +67,7 @@ double unpack_double(const string_desc* s) { return std::bit_cast<double>(unpack
 std::uint64_t unpack_bits(const string_desc* s, int bit_count) {
   if (error_pending() || s == nullptr) return 0;
   if (bit_count < 1 || bit_count > 64) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return 0;
   }
   return low_bits(unpack(s, (bit_count + 7) / 8), bit_count);

@@ -18,20 +18,8 @@ pools state;
 
 namespace {
 
-// Critical errors of the allocation sites.
-constexpr int error_descriptor_block = 505;
-constexpr int error_free_stack = 508;
-constexpr int error_conventional_list = 509;
-constexpr int error_heap_list = 510;
-constexpr int error_temporaries_list = 511;
-constexpr int error_heap = 512;
-constexpr int error_conventional_full = 513;
-constexpr int error_conventional_entries = 514;
-
 // A freed descriptor is marked so that a second free of it does nothing.
 constexpr std::int32_t freed_length = -1;
-
-bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
 
 void release_storage() {
   for (string_desc* block : state.descriptor_blocks) std::free(block);
@@ -43,10 +31,10 @@ void release_storage() {
   state = pools{};
 }
 
-void make_list(reference_list& list, std::int32_t first_count, int error_code) {
+void make_list(reference_list& list, std::int32_t first_count, critical_error failure) {
   list.slots = static_cast<string_desc**>(std::calloc(static_cast<std::size_t>(first_list_capacity) + 1,
                                                       sizeof(string_desc*)));
-  if (list.slots == nullptr) record_error(error_code);
+  if (list.slots == nullptr) record_critical_error(failure);
   list.count = first_count;
   list.capacity = first_list_capacity;
 }
@@ -54,14 +42,14 @@ void make_list(reference_list& list, std::int32_t first_count, int error_code) {
 void set_up() {
   release_storage();
   state.free_stack = static_cast<string_desc**>(std::malloc(first_free_stack_capacity * sizeof(string_desc*)));
-  if (state.free_stack == nullptr) record_error(error_free_stack);
+  if (state.free_stack == nullptr) record_critical_error(critical_error::string_free_stack);
   state.free_capacity = first_free_stack_capacity;
   state.heap = static_cast<std::uint8_t*>(std::malloc(first_heap_size));
-  if (state.heap == nullptr) record_error(error_heap);
+  if (state.heap == nullptr) record_critical_error(critical_error::string_heap_growth);
   state.heap_size = first_heap_size;
-  make_list(state.heap_list, 0, error_heap_list);
-  make_list(state.conventional_list, 0, error_conventional_list);
-  make_list(state.temporaries, 1, error_temporaries_list);
+  make_list(state.heap_list, 0, critical_error::heap_list_growth);
+  make_list(state.conventional_list, 0, critical_error::conventional_list_growth);
+  make_list(state.temporaries, 1, critical_error::temporaries_list_growth);
   state.ready = true;
 
   nothing_string = string_new_conventional(0, false);
@@ -78,7 +66,7 @@ string_desc* take_descriptor() {
   } else {
     if (state.block_handed_out == descriptors_per_block) {
       auto* block = static_cast<string_desc*>(std::calloc(descriptors_per_block, sizeof(string_desc)));
-      if (block == nullptr) record_error(error_descriptor_block);
+      if (block == nullptr) record_critical_error(critical_error::string_descriptor_block);
       state.descriptor_blocks.push_back(block);
       state.block_handed_out = 0;
     }
@@ -92,7 +80,7 @@ void give_back_descriptor(string_desc* d) {
   if (state.free_count == state.free_capacity) {
     const std::size_t capacity = state.free_capacity * 2;
     auto* grown = static_cast<string_desc**>(std::realloc(state.free_stack, capacity * sizeof(string_desc*)));
-    if (grown == nullptr) record_error(error_free_stack);
+    if (grown == nullptr) record_critical_error(critical_error::string_free_stack);
     state.free_stack = grown;
     state.free_capacity = capacity;
   }
@@ -118,15 +106,15 @@ void compact_list(reference_list& list) {
 
 // Appends `s` at slot count and returns the slot. A full pool list is first compacted; when that
 // leaves it at least half full, or for the temporaries list, the capacity doubles.
-std::int32_t append(reference_list& list, string_desc* s, bool compactable, int error_code) {
+std::int32_t append(reference_list& list, string_desc* s, bool compactable, critical_error failure) {
   if (list.count > list.capacity) {
     if (compactable) compact_list(list);
     if (!compactable || list.count >= list.capacity / 2) {
       const std::int64_t capacity = static_cast<std::int64_t>(list.capacity) * 2;
-      if (capacity > INT32_MAX - 1) record_error(error_code);
+      if (capacity > INT32_MAX - 1) record_critical_error(failure);
       auto* grown = static_cast<string_desc**>(
           std::realloc(list.slots, (static_cast<std::size_t>(capacity) + 1) * sizeof(string_desc*)));
-      if (grown == nullptr) record_error(error_code);
+      if (grown == nullptr) record_critical_error(failure);
       list.slots = grown;
       list.capacity = static_cast<std::int32_t>(capacity);
     }
@@ -136,7 +124,7 @@ std::int32_t append(reference_list& list, string_desc* s, bool compactable, int 
 }
 
 void register_temporary(string_desc* s) {
-  s->temporary_index = append(state.temporaries, s, false, error_temporaries_list);
+  s->temporary_index = append(state.temporaries, s, false, critical_error::temporaries_list_growth);
   s->temporary = 1;
 }
 
@@ -177,7 +165,7 @@ void make_heap_room(std::size_t needed) {
   const std::size_t size = needed + 2 * state.heap_size;
   const auto old_start = reinterpret_cast<std::uintptr_t>(state.heap);
   auto* grown = static_cast<std::uint8_t*>(std::realloc(state.heap, size));
-  if (grown == nullptr) record_error(error_heap);
+  if (grown == nullptr) record_critical_error(critical_error::string_heap_growth);
   state.heap = grown;
   state.heap_size = size;
   for (std::int32_t i = 0; i < state.heap_list.count; ++i) {
@@ -207,7 +195,7 @@ void compact_conventional(std::uint32_t needed) {
   }
   state.conventional_used = write;
   if (static_cast<std::uint64_t>(state.conventional_used) + needed > state.conventional_top) {
-    record_error(error_conventional_full);
+    record_critical_error(critical_error::conventional_pool_full);
   }
 }
 
@@ -251,7 +239,7 @@ string_desc* string_new(std::int32_t length, bool temporary) {
   s->length = length;
   s->data = state.heap + state.heap_used;
   state.heap_used += needed;
-  s->list_index = append(state.heap_list, s, true, error_heap_list);
+  s->list_index = append(state.heap_list, s, true, critical_error::heap_list_growth);
   if (temporary) register_temporary(s);
   return s;
 }
@@ -268,12 +256,12 @@ string_desc* string_new_conventional(std::int32_t length, bool temporary) {
   s->data = conventional_pool() + state.conventional_used;
   state.conventional_used += needed;
   s->in_conventional = 1;
-  s->list_index = append(state.conventional_list, s, true, error_conventional_list);
+  s->list_index = append(state.conventional_list, s, true, critical_error::conventional_list_growth);
   if (temporary) {
     register_temporary(s);
   } else {
     state.conventional_top -= 4;
-    if (state.conventional_top < state.conventional_used) record_error(error_conventional_entries);
+    if (state.conventional_top < state.conventional_used) record_critical_error(critical_error::conventional_entries);
     s->conventional_entry = conventional_pool() + state.conventional_top;
     s->conventional_entry_offset = static_cast<std::uint16_t>(state.conventional_top);
     write_entry(s);
@@ -445,14 +433,14 @@ void assign_longer(string_desc* dest, const string_desc* source) {
         state.conventional_top) {
       compact_conventional(static_cast<std::uint32_t>(length));
     }
-    dest->list_index = append(list, dest, true, error_conventional_list);
+    dest->list_index = append(list, dest, true, critical_error::conventional_list_growth);
     dest->data = conventional_pool() + state.conventional_used;
     state.conventional_used += static_cast<std::uint32_t>(length);
   } else {
     if (state.heap_used + static_cast<std::size_t>(length) > state.heap_size) {
       make_heap_room(static_cast<std::size_t>(length));
     }
-    dest->list_index = append(list, dest, true, error_heap_list);
+    dest->list_index = append(list, dest, true, critical_error::heap_list_growth);
     dest->data = state.heap + state.heap_used;
     state.heap_used += static_cast<std::size_t>(length);
   }
@@ -465,7 +453,7 @@ void assign_longer(string_desc* dest, const string_desc* source) {
 string_desc* string_assign(string_desc* dest, string_desc* source) {
   if (error_pending() || dest == nullptr || source == nullptr) return dest;
   if (dest->read_only != 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return dest;
   }
   if (dest->fixed_length != 0) {

@@ -58,7 +58,7 @@ void draw_circle(double x, double y, double radius, std::uint32_t colour, double
   image_record* image = dest_image;
   if (image == nullptr) return;
   if (image->is_text != 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   if ((given & circle_start_given) == 0) start = 0.0;
@@ -74,7 +74,7 @@ void draw_circle(double x, double y, double radius, std::uint32_t colour, double
     end_line = true;
   }
   if (start > two_pi || end > two_pi) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   bool inverted = false;

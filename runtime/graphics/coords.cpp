@@ -92,11 +92,11 @@ void set_window(float x1, float y1, float x2, float y2, int given) {
   const bool corners = (given & window_corners_given) != 0;
   const bool screen = (given & window_screen_orientation) != 0;
   if (image->is_text != 0 || (screen && !corners)) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   if (corners && (x1 == x2 || y1 == y2)) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   const long double px = cursor_view_x(*image);
@@ -136,13 +136,13 @@ void set_view(int x1, int y1, int x2, int y2, std::uint32_t fill_colour, std::ui
   const bool corners = (given & view_corners_given) != 0;
   if (image->is_text != 0 || (!corners && (given & (view_screen_coordinates | view_fill_given |
                                                     view_border_given)) != 0)) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   if (corners) {
     const auto inside = [image](int x, int y) { return x >= 0 && x < image->width && y >= 0 && y < image->height; };
     if (!inside(x1, y1) || !inside(x2, y2)) {
-      record_error(5);
+      record_error(error_code::illegal_function_call);
       return;
     }
   }
@@ -194,7 +194,7 @@ float graphics_cursor_query(float n) {
   image_record* image = dest_image;
   if (image == nullptr) return 0.0f;
   if (image->is_text != 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return 0.0f;
   }
   switch (draw::round_even(n)) {
@@ -203,7 +203,7 @@ float graphics_cursor_query(float n) {
     case 2: return image->last_x;
     case 3: return image->last_y;
     default:
-      record_error(5);
+      record_error(error_code::illegal_function_call);
       return 0.0f;
   }
 }

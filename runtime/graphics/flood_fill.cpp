@@ -28,9 +28,6 @@ fill_storage& colour_fill_storage() {
 
 namespace {
 
-// Out of memory while making room for the fill's working storage.
-constexpr int fill_memory_error = 257;
-
 // Makes the storage ready for an image of `pixel_count` pixels. Returns false (after raising
 // the critical error) when memory runs out.
 bool prepare(draw::fill_storage& storage, std::size_t pixel_count) {
@@ -43,7 +40,7 @@ bool prepare(draw::fill_storage& storage, std::size_t pixel_count) {
       storage.visited.swap(fresh);
     }
   } catch (const std::bad_alloc&) {
-    record_error(fill_memory_error);
+    record_critical_error(critical_error::out_of_memory);
     return false;
   }
   return true;
@@ -93,7 +90,7 @@ void fill_region(draw::fill_storage& storage, const image_record& image, int see
     }
   } catch (const std::bad_alloc&) {
     std::memset(visited + static_cast<std::size_t>(min_y) * width, 0, (max_y - min_y + 1) * width);
-    record_error(fill_memory_error);
+    record_critical_error(critical_error::out_of_memory);
     return;
   }
   std::memset(visited + static_cast<std::size_t>(min_y) * width, 0, (max_y - min_y + 1) * width);
@@ -106,7 +103,7 @@ void flood_fill(float x, float y, std::uint32_t fill, std::uint32_t border, int 
   image_record* image = dest_image;
   if (image == nullptr) return;
   if (image->is_text != 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   if ((given & fill_tile_given) != 0) return;

@@ -75,16 +75,16 @@ void set_font(int font, int handle, int handle_given) {
   }
   image_record* image = image_slot(slot);
   if (image == nullptr) {
-    record_error(258);
+    record_error(error_code::invalid_handle);
     return;
   }
   // Fonts loaded from files are not part of this system, so only the built-in numbers exist.
   if (!is_builtin_font(font)) {
-    record_error(258);
+    record_error(error_code::invalid_handle);
     return;
   }
   if (image->is_text != 0 && (font_flags(font) & font_fixed_pitch) == 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   if (image->is_text != 0 && (image->flags & is_page) != 0) {

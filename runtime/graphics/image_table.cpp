@@ -133,11 +133,11 @@ void init_image_table() {
   page_table.clear();
   pages_counted = 1;
   slots_handed_out = 0;
-  if (!grow_table()) record_error(502);
+  if (!grow_table()) record_critical_error(critical_error::image_table_growth);
   try {
     free_slot_stack.reserve(image_table_growth);
   } catch (const std::bad_alloc&) {
-    record_error(503);
+    record_critical_error(critical_error::free_slot_stack_growth);
   }
   slots_handed_out = 2;  // slots 0 and 1 are taken and never in use
   select_dest(0);
@@ -161,7 +161,7 @@ int allocate_slot() {
     free_slot_stack.pop_back();
   } else {
     if (slots_handed_out >= image_table_capacity()) {
-      if (!grow_table()) record_error(502);  // critical: does not return
+      if (!grow_table()) record_critical_error(critical_error::image_table_growth);
       refresh_selected_images();
     }
     slot = slots_handed_out++;
@@ -179,7 +179,7 @@ int release_slot(int slot) {
     try {
       free_slot_stack.reserve(free_slot_stack.capacity() + image_table_growth);
     } catch (const std::bad_alloc&) {
-      record_error(503);  // critical: does not return
+      record_critical_error(critical_error::free_slot_stack_growth);
     }
   }
   // Raw memory access to image pixels is not part of this run-time, so access_serial is always 0
@@ -292,13 +292,13 @@ int new_image(int width, int height, int mode, int given) {
   // Sizes beyond the record's 16-bit width and height would be cut short: refused like any bad size.
   if (width <= 0 || height <= 0 || width > UINT16_MAX || height > UINT16_MAX ||
       (mode_given && !valid_image_mode(mode))) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return 0;
   }
   image_record* model = dest_image;
   if (!mode_given) {
     if (model == nullptr) {
-      record_error(5);
+      record_error(error_code::illegal_function_call);
       return 0;
     }
     mode = model->compat_mode;
@@ -329,7 +329,7 @@ int copy_image(int handle, int mode, int given) {
     // Mode 33 of a 32-bit image hands a copy of its pixels to the display host as a hardware
     // image, uploaded by the window thread when first drawn.
     if (mode != hardware_image_mode || original->bytes_per_pixel != 4) {
-      record_error(5);
+      record_error(error_code::illegal_function_call);
       return 0;
     }
     const int id = create_hardware_copy(original->width, original->height,
@@ -379,7 +379,7 @@ void free_image(int handle, int given) {
   int slot = dest_slot;
   if ((given & image_handle_given) != 0) {
     if (handle >= 0) {
-      record_error(5);
+      record_error(error_code::illegal_function_call);
       return;
     }
     if (const int hardware_id = hardware_id_of_handle(handle); hardware_id != 0) {
@@ -388,17 +388,17 @@ void free_image(int handle, int given) {
     }
     slot = program_image_slot(handle);
     if (slot == 0) {
-      record_error(258);
+      record_error(error_code::invalid_handle);
       return;
     }
   }
   image_record* image = image_slot(slot);
   if (image == nullptr || image->in_use == 0) {
-    record_error(258);
+    record_error(error_code::invalid_handle);
     return;
   }
   if ((image->flags & is_page) != 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   if (slot == dest_slot) select_dest(display_slot.load());
@@ -427,11 +427,11 @@ int program_image_slot(int handle) {
 int resolve_handle(int handle) {
   if (handle < 0) {
     const int slot = program_image_slot(handle);
-    if (slot == 0) record_error(258);
+    if (slot == 0) record_error(error_code::invalid_handle);
     return slot;
   }
   const int slot = page_slot(handle);
-  if (slot == 0) record_error(7);  // the page could not be made: out of memory
+  if (slot == 0) record_error(error_code::out_of_memory);  // the page could not be made: out of memory
   return slot;
 }
 
@@ -459,7 +459,7 @@ void enable_blending(int handle, int given) {
   image_record* image = image_slot(slot);
   if (slot == 0 || image == nullptr) return;
   if (image->bytes_per_pixel != 4) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   image->blend_off = 0;

@@ -96,7 +96,7 @@ void walk_on_dest(const clipped_line& c, std::uint32_t pattern, std::uint32_t co
 bool usable_graphics(image_record* image) {
   if (image == nullptr) return false;
   if (image->is_text != 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return false;
   }
   return true;
@@ -131,7 +131,7 @@ std::int64_t get_pixel(float x, float y) {
   const image_record* image = source_image;
   if (image == nullptr) return 0;
   if (image->is_text != 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return 0;
   }
   const pixel_point p = line_pixel(*image, x, y);

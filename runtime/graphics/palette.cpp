@@ -159,7 +159,7 @@ void set_color(std::int32_t foreground, std::int32_t background, std::int32_t bo
     default: fg_limit = 255; bg_limit = 255; break;  // 13, 256
   }
   if ((has_border && mode != 0) || (has_fg && fg > fg_limit) || (has_bg && bg > bg_limit)) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
 
@@ -226,7 +226,7 @@ void set_palette(std::int32_t attribute, std::int32_t colour, int given) {
   const auto value = static_cast<std::uint32_t>(colour);
   std::uint32_t* palette = image->palette;
   if (image->compat_mode == 32 || palette == nullptr) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   const bool vga6 = (value & ~0x003F3F3Fu) == 0;
@@ -262,7 +262,7 @@ void set_palette(std::int32_t attribute, std::int32_t colour, int given) {
     default:
       break;
   }
-  record_error(5);
+  record_error(error_code::illegal_function_call);
 }
 
 }  // namespace rt

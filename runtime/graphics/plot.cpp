@@ -48,7 +48,7 @@ void ensure_blend_tables() {
   std::unique_ptr<std::uint8_t[]> channels(new (std::nothrow) std::uint8_t[256 * 256 * 256]);
   std::unique_ptr<std::uint8_t[]> alphas(new (std::nothrow) std::uint8_t[256 * 256]);
   if (!channels || !alphas) {
-    record_error(257);
+    record_critical_error(critical_error::out_of_memory);
     return;
   }
   for (int a = 0; a < 256; ++a) {

@@ -54,11 +54,6 @@ text_size screen_text_size() {
 // Largest number of text columns or rows (a frame of up to 16,384 pixels each way).
 constexpr int max_text_cells = 1024;
 
-// A failure to make the new page 0 leaves no screen to draw on: an "Out of memory" end, with the
-// allocation site number of its own (the others: 502 image table, 503 free slots, 504 static
-// storage, 505 and 506 descriptor and record blocks, 508 to 514 strings).
-constexpr int screen_memory_error = 507;
-
 int make_page0(int mode, text_size old);
 
 // Frees every page but `keep` (pages from 1 up; page 0 is kept too); selected images that named a
@@ -151,7 +146,7 @@ void make_text_screen(text_size old) {
     const int slot = static_cast<std::size_t>(page) < fitting
                          ? create_image_record(text_page_memory + page * page_bytes, columns, rows, 0)
                          : allocate_image(columns, rows, 0);
-    if (slot == 0) record_error(screen_memory_error);  // critical: does not return
+    if (slot == 0) record_critical_error(critical_error::screen_page);
     image_record* image = image_slot(slot);
     apply_font(font, image);
     image->flags |= is_page;
@@ -183,7 +178,7 @@ int make_page0(int mode, text_size old) {
     default:
       break;
   }
-  if (slot == 0) record_error(screen_memory_error);  // critical: does not return
+  if (slot == 0) record_critical_error(critical_error::screen_page);
   image_slot(slot)->flags |= is_page;
   enter_page(0, slot);
   return slot;
@@ -239,20 +234,20 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
     if (mode < 0) {
       program_image = program_image_slot(mode);
       if (program_image == 0) {
-        record_error(258);
+        record_error(error_code::invalid_handle);
         return;
       }
       const int page0 = existing_page_slot(0);
       // A page of the screen other than page 0 is freed by the change itself: it cannot become
       // the new screen.
       if (program_image != page0 && (image_slot(program_image)->flags & is_page) != 0) {
-        record_error(5);
+        record_error(error_code::illegal_function_call);
         return;
       }
       full_change = program_image != page0;
     } else {
       if ((mode >= 3 && mode <= 6) || mode > 13) {
-        record_error(5);
+        record_error(error_code::illegal_function_call);
         return;
       }
       const image_record* page0 = image_slot(existing_page_slot(0));
@@ -261,7 +256,7 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
     }
   }
   if ((active_given && active_page < 0) || (visual_given && visual_page < 0)) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   if (active_given && !visual_given) {
@@ -315,7 +310,7 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
     const int slot = page_slot(active_page);
     if (slot == 0) {
       end_screen_change();
-      record_error(7);
+      record_error(error_code::out_of_memory);
       return;
     }
     if (slot != dest_slot || slot != source_slot) {
@@ -334,7 +329,7 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
     const int slot = page_slot(visual_page);
     if (slot == 0) {
       end_screen_change();
-      record_error(7);
+      record_error(error_code::out_of_memory);
       return;
     }
     if (slot != display_slot.load()) select_display(slot);
@@ -350,24 +345,24 @@ void set_width(int device, int columns, int rows, int given) {
     if (has_columns && !has_rows && columns >= 1 && columns <= 255) {
       printer_width = columns;
     } else {
-      record_error(5);
+      record_error(error_code::illegal_function_call);
     }
     return;
   }
   if (device != 0) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   auto_extend_rows = false;
   // Sizes are kept in 16 bits: larger ones are refused rather than cut short.
   if ((!has_columns && !has_rows) || (has_columns && (columns < 1 || columns > UINT16_MAX)) ||
       (has_rows && (rows < 1 || rows > UINT16_MAX))) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   image_record* image = dest_image;
   if (image == nullptr) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   const int slot = dest_slot;
@@ -380,14 +375,14 @@ void set_width(int device, int columns, int rows, int given) {
     const long long new_width = has_columns ? static_cast<long long>(columns) * cell_width : image->width;
     const long long new_height = has_rows ? static_cast<long long>(rows) * cell_height : image->height;
     if (new_width > UINT16_MAX || new_height > UINT16_MAX) {
-      record_error(5);
+      record_error(error_code::illegal_function_call);
       return;
     }
     if (new_width == image->width && new_height == image->height) return;
     const std::size_t bytes = static_cast<std::size_t>(new_width) * new_height * image->bytes_per_pixel;
     auto* memory = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
     if (memory == nullptr) {
-      record_error(7);
+      record_error(error_code::out_of_memory);
       return;
     }
     if (is_screen_page) {
@@ -412,7 +407,7 @@ void set_width(int device, int columns, int rows, int given) {
     const int new_rows = has_rows ? rows : image->height;
     // Eight pages of a larger text screen, and its frames, would take memory without bound.
     if (new_columns > max_text_cells || new_rows > max_text_cells) {
-      record_error(5);
+      record_error(error_code::illegal_function_call);
       return;
     }
     int font = new_rows >= 50 ? 8 : new_rows >= 43 ? 14 : 16;
@@ -472,7 +467,7 @@ void set_width(int device, int columns, int rows, int given) {
     set_screen_mode(0, 0, 0, 0, 0, screen_mode_given);
     return;
   }
-  record_error(5);
+  record_error(error_code::illegal_function_call);
 }
 
 void copy_page(int source, int destination) {
@@ -480,7 +475,7 @@ void copy_page(int source, int destination) {
   auto resolve = [](int handle) {
     if (handle < 0) {
       const int slot = program_image_slot(handle);
-      if (slot == 0) record_error(5);
+      if (slot == 0) record_error(error_code::illegal_function_call);
       return slot;
     }
     return resolve_handle(handle);
@@ -493,7 +488,7 @@ void copy_page(int source, int destination) {
   image_record* to = image_slot(to_slot);
   if (from->bytes_per_pixel != to->bytes_per_pixel || from->width != to->width || from->height != to->height ||
       (from->bytes_per_pixel == 1 && to->color_mask < from->color_mask)) {
-    record_error(5);
+    record_error(error_code::illegal_function_call);
     return;
   }
   std::memmove(to->pixels, from->pixels, static_cast<std::size_t>(from->width) * from->height * from->bytes_per_pixel);

@@ -33,8 +33,7 @@ namespace {
 
 void raise_division_by_zero(int) {
   // A critical error: the box is shown and the process ends; this never returns to the fault.
-  record_error(11);
-  for (;;) sleep_ms(16);
+  record_critical_error(critical_error::division_by_zero);
 }
 
 std::string executable_path() {
@@ -143,7 +142,7 @@ int run_process(int argc, char** argv, main_program_fn main_program) {
   const bool host_ready = prepare_display_host();
 
   // The run-time's lists and the image table.
-  if (!host_ready) record_error(257);
+  if (!host_ready) record_critical_error(critical_error::out_of_memory);
   init_image_table();
 
   // Conventional memory, the key buffer and the fixed strings.

@@ -8,8 +8,6 @@ namespace rt {
 
 namespace {
 
-constexpr int illegal_function_call = 5;
-
 // The graphics cursor at the centre of the viewport, in the image's program coordinates.
 void centre_graphics_cursor(image_record& image) {
   const float centre_x = static_cast<float>(image.clip_x1) +
@@ -37,11 +35,11 @@ void clear_screen(std::int32_t mode, std::uint32_t colour, int given) {
   const bool mode_given = (given & clear_mode_given) != 0;
   const bool colour_given = (given & clear_colour_given) != 0;
   if (colour_given && image.bytes_per_pixel == 1 && colour > image.color_mask) {
-    record_error(illegal_function_call);
+    record_error(error_code::illegal_function_call);
     return;
   }
   if (mode_given && (mode < 0 || mode > 2)) {
-    record_error(illegal_function_call);
+    record_error(error_code::illegal_function_call);
     return;
   }
   const std::uint32_t fill = colour_given ? colour : image.bg_color;

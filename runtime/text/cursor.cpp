@@ -16,9 +16,6 @@ namespace rt {
 
 namespace {
 
-constexpr int illegal_function_call = 5;
-constexpr int out_of_memory = 7;
-
 constexpr int start_screen_columns = 80;
 constexpr int start_screen_rows = 25;
 constexpr int extended_rows = 50;
@@ -104,11 +101,11 @@ void locate_cursor(int row, int column, int visible, int start, int end, int giv
     }
   }
   if (!valid) {
-    record_error(illegal_function_call);
+    record_error(error_code::illegal_function_call);
     return;
   }
   if (extend && !extend_start_screen()) {
-    record_error(out_of_memory);
+    record_error(error_code::out_of_memory);
     return;
   }
 
@@ -135,7 +132,7 @@ void set_text_view(int top, int bottom, int given) {
   const int rows = print_detail::grid_rows(image);
   if (given != 0) {
     if (top < 1 || top > bottom || bottom > rows) {
-      record_error(illegal_function_call);
+      record_error(error_code::illegal_function_call);
       return;
     }
     image.top_row = static_cast<std::int16_t>(top);

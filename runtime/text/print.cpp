@@ -23,8 +23,6 @@ constexpr int bell_pause_ms = 250;
 constexpr int tab_stop = 8;
 constexpr int print_zone_columns = 14;
 
-bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
-
 const std::uint8_t* bytes_of(const string_desc* text) {
   return reinterpret_cast<const std::uint8_t*>(text->data);
 }
