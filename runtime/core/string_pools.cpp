@@ -314,7 +314,7 @@ string_desc* string_make_temporary(string_desc* s) {
 void string_free(string_desc* s) {
   if (s == nullptr || s->length == freed_length) return;
   if (s == nothing_string || s == one_space_string) return;
-  s->record_link = nullptr;  // file record buffers are not part of this system
+  s->record_link = nullptr;  // no file record buffer refers to it any more
 
   if (s->temporary_index != 0) {
     reference_list& temporaries = state.temporaries;

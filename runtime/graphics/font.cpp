@@ -78,7 +78,7 @@ void set_font(int font, int handle, int handle_given) {
     record_error(error_code::invalid_handle);
     return;
   }
-  // Fonts loaded from files are not part of this system, so only the built-in numbers exist.
+  // Loading fonts from files is not supported: only the built-in font numbers name a font.
   if (!is_builtin_font(font)) {
     record_error(error_code::invalid_handle);
     return;

@@ -184,7 +184,8 @@ int make_page0(int mode, text_size old) {
   return slot;
 }
 
-// Step 10's text-view reset of the page that becomes active.
+// The page that becomes active: default colours, and a text view of all its rows but the last
+// (the cursor goes back to row 1 when it lies below them).
 void reset_active_view(image_record& image) {
   reset_colors();
   image.top_row = 1;

@@ -130,7 +130,8 @@ void present_frame() {
     bool drawn_before = false;
     for (int layer = 1; layer <= 4; ++layer) {
       if (software_layer == layer) draw_software_screen(slot, choice.newer, drawn_before);
-      // The hardware-image and OpenGL layers carry no commands in this system.
+      // The other layers have nothing to draw; they only tell whether something lies under the
+      // software screen, which is then blended over it.
       for (int other = 1; other < 4; ++other) {
         if (layer_order[other].load() == layer) drawn_before = true;
       }

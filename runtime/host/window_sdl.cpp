@@ -117,7 +117,7 @@ void dispatch(const SDL_Event& event) {
       handle_sdl_key_event(event);
       break;
     default:
-      break;  // mouse input feeds nothing in this system
+      break;  // the mouse is not used
   }
 }
 

@@ -54,8 +54,8 @@ void program_thread_body(main_program_fn main_program) {
   park_program_thread();
 }
 
-// The event thread: serves timed events until the exit. No timed event is ever registered in
-// this system, so it sleeps until the exit begins.
+// The event thread: serves the program's timed events until the exit. A program cannot register
+// timed events (they are not supported), so it sleeps until the exit begins.
 void event_thread_body() {
   name_this_thread("event");
   wait_for_program_stop();
