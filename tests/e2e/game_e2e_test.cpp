@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/e2e.h"
 
@@ -109,6 +111,45 @@ TEST(game_e2e, a_whole_session_from_the_title_to_the_closing_prompt) {
   const std::optional<int> code = game.wait_exit(2000);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0);
+}
+
+// The key-to-screen probe, asked for through the environment: one line per key press at the menu,
+// each the time from the key's arrival to the swap of the first picture that can show the answer.
+TEST(game_e2e, the_key_to_screen_probe_times_each_key_at_the_menu) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok()) << "no X display";
+  setenv("SKELL_KEY_LATENCY", "1", 1);
+  e2e::program game(game_path());
+  unsetenv("SKELL_KEY_LATENCY");
+  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  ASSERT_NE(window, 0u) << game.output();
+  ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
+  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
+  x.press_key(window, "space");
+  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }));
+
+  const auto probe_lines = [&game] {
+    std::vector<double> times;
+    std::istringstream lines(game.output());
+    for (std::string word; lines >> word;) {
+      double ms = 0;
+      if (word == "key-to-screen-ms" && lines >> ms) times.push_back(ms);
+    }
+    return times;
+  };
+  const std::size_t before = probe_lines().size();  // the space that left the title
+  // Down moves the marker to "Veiw high Scores", then "Veiw intro".
+  for (const int marker_y : {150, 230}) {
+    x.press_key(window, "Down");
+    ASSERT_TRUE(wait_for_picture(x, window, [&](const auto& shot) { return (shot[marker_y * 640 + 180] & 0xFFFFFF) == blue; }));
+    pause_ms(200);
+  }
+  const std::vector<double> times = probe_lines();
+  ASSERT_EQ(times.size(), before + 2) << game.output();
+  for (std::size_t i = before; i < times.size(); ++i) {
+    EXPECT_GT(times[i], 0.0);
+    EXPECT_LT(times[i], 3000.0);  // a picture came, whatever the machine's load
+  }
 }
 
 TEST(game_e2e, closing_the_window_during_play_ends_with_code_0_within_a_second) {
