@@ -221,6 +221,115 @@ void take_graphics_state(image_record& to, const image_record& from) {
   to.draw_scale = from.draw_scale;
 }
 
+// Works out whether a given `mode` asks for a new screen: a program image other than page 0, or
+// another mode, or sizes a WIDTH left pending. False when the mode is refused.
+bool check_mode(int mode, int& program_image, bool& full_change) {
+  if (mode < 0) {
+    program_image = program_image_slot(mode);
+    if (program_image == 0) {
+      record_error(258);
+      return false;
+    }
+    const int page0 = existing_page_slot(0);
+    // A page of the screen other than page 0 is freed by the change itself: it cannot become
+    // the new screen.
+    if (program_image != page0 && (image_slot(program_image)->flags & is_page) != 0) {
+      record_error(5);
+      return false;
+    }
+    full_change = program_image != page0;
+  } else {
+    if ((mode >= 3 && mode <= 6) || mode > 13) {
+      record_error(5);
+      return false;
+    }
+    const image_record* page0 = image_slot(existing_page_slot(0));
+    full_change = page0 == nullptr || page0->compat_mode != mode || pending_columns != -1 ||
+                  pending_rows != -1 || pending_font != -1;
+  }
+  return true;
+}
+
+// Whether the active or visual page asked for is not the one in use. False too when one of them
+// cannot be had (resolve_handle has raised the error).
+bool pages_change(bool active_given, int active_page, bool visual_given, int visual_page) {
+  bool page_change = false;
+  if (active_given) {
+    const int slot = resolve_handle(active_page);
+    if (slot == 0) return false;
+    if (slot != dest_slot || slot != source_slot) page_change = true;
+  }
+  if (visual_given) {
+    const int slot = resolve_handle(visual_page);
+    if (slot == 0) return false;
+    if (slot != display_slot.load()) page_change = true;
+  }
+  return page_change;
+}
+
+// Frees the old screen and makes the new page 0 (the program image, a text screen or a page of the
+// graphics mode), which is then shown, drawn on and read from.
+void make_new_screen(int mode, bool mode_given, int program_image) {
+  const bool first_screen = existing_page_slot(0) == 0;
+  const text_size old = screen_text_size();
+  free_screen_pages();
+  if (program_image != 0) {
+    image_slot(program_image)->flags |= is_page;
+    enter_page(0, program_image);
+    page0_is_program_image = true;
+  } else if (mode == 0) {
+    make_text_screen(old);
+  } else {
+    make_page0(mode, old);
+  }
+  const int page0 = existing_page_slot(0);
+  select_display(page0);
+  select_dest(page0);
+  select_source(page0);
+  dest_image->draw_angle = 0.0;
+  dest_image->draw_scale = 1.0;
+  last_active_page = 0;
+  // The function-key label line is not part of this run-time: nothing to draw again.
+  // The start-up text screen may later grow to 50 rows when the cursor goes below it.
+  if (first_screen && mode_given && mode == 0 && program_image == 0) auto_extend_rows = true;
+}
+
+// Makes `active_page` the page drawn on and read from. False when there is no such page: the
+// screen change is ended and error 7 raised.
+bool switch_active_page(int active_page) {
+  const int slot = page_slot(active_page);
+  if (slot == 0) {
+    end_screen_change();
+    record_error(7);
+    return false;
+  }
+  if (slot != dest_slot || slot != source_slot) {
+    select_dest(slot);
+    select_source(slot);
+    image_record& image = *dest_image;
+    reset_active_view(image);
+    if (active_page != last_active_page) {
+      const image_record* previous = image_slot(existing_page_slot(last_active_page));
+      if (image.is_text == 0 && previous != nullptr && previous != &image) take_graphics_state(image, *previous);
+    }
+    last_active_page = active_page;
+  }
+  return true;
+}
+
+// Makes `visual_page` the page shown. False when there is no such page: the screen change is ended
+// and error 7 raised.
+bool switch_visual_page(int visual_page) {
+  const int slot = page_slot(visual_page);
+  if (slot == 0) {
+    end_screen_change();
+    record_error(7);
+    return false;
+  }
+  if (slot != display_slot.load()) select_display(slot);
+  return true;
+}
+
 }  // namespace
 
 
@@ -235,31 +344,7 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
 
   bool full_change = false;
   int program_image = 0;
-  if (mode_given) {
-    if (mode < 0) {
-      program_image = program_image_slot(mode);
-      if (program_image == 0) {
-        record_error(258);
-        return;
-      }
-      const int page0 = existing_page_slot(0);
-      // A page of the screen other than page 0 is freed by the change itself: it cannot become
-      // the new screen.
-      if (program_image != page0 && (image_slot(program_image)->flags & is_page) != 0) {
-        record_error(5);
-        return;
-      }
-      full_change = program_image != page0;
-    } else {
-      if ((mode >= 3 && mode <= 6) || mode > 13) {
-        record_error(5);
-        return;
-      }
-      const image_record* page0 = image_slot(existing_page_slot(0));
-      full_change = page0 == nullptr || page0->compat_mode != mode || pending_columns != -1 ||
-                    pending_rows != -1 || pending_font != -1;
-    }
-  }
+  if (mode_given && !check_mode(mode, program_image, full_change)) return;
   if ((active_given && active_page < 0) || (visual_given && visual_page < 0)) {
     record_error(5);
     return;
@@ -268,77 +353,14 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
     visual_page = active_page;
     visual_given = true;
   }
-  bool page_change = false;
-  if (!full_change) {
-    if (active_given) {
-      const int slot = resolve_handle(active_page);
-      if (slot == 0) return;
-      if (slot != dest_slot || slot != source_slot) page_change = true;
-    }
-    if (visual_given) {
-      const int slot = resolve_handle(visual_page);
-      if (slot == 0) return;
-      if (slot != display_slot.load()) page_change = true;
-    }
-  }
-  if (!full_change && !page_change) return;
+  // Without a new screen, only a change of pages has anything to do.
+  if (!full_change && !pages_change(active_given, active_page, visual_given, visual_page)) return;
 
   if (full_change) begin_screen_change();
   screen_changed.store(0);
-
-  if (full_change) {
-    const bool first_screen = existing_page_slot(0) == 0;
-    const text_size old = screen_text_size();
-    free_screen_pages();
-    if (program_image != 0) {
-      image_slot(program_image)->flags |= is_page;
-      enter_page(0, program_image);
-      page0_is_program_image = true;
-    } else if (mode == 0) {
-      make_text_screen(old);
-    } else {
-      make_page0(mode, old);
-    }
-    const int page0 = existing_page_slot(0);
-    select_display(page0);
-    select_dest(page0);
-    select_source(page0);
-    dest_image->draw_angle = 0.0;
-    dest_image->draw_scale = 1.0;
-    last_active_page = 0;
-    // The function-key label line is not part of this run-time: nothing to draw again.
-    // The start-up text screen may later grow to 50 rows when the cursor goes below it.
-    if (first_screen && mode_given && mode == 0 && program_image == 0) auto_extend_rows = true;
-  }
-
-  if (active_given) {
-    const int slot = page_slot(active_page);
-    if (slot == 0) {
-      end_screen_change();
-      record_error(7);
-      return;
-    }
-    if (slot != dest_slot || slot != source_slot) {
-      select_dest(slot);
-      select_source(slot);
-      image_record& image = *dest_image;
-      reset_active_view(image);
-      if (active_page != last_active_page) {
-        const image_record* previous = image_slot(existing_page_slot(last_active_page));
-        if (image.is_text == 0 && previous != nullptr && previous != &image) take_graphics_state(image, *previous);
-      }
-      last_active_page = active_page;
-    }
-  }
-  if (visual_given) {
-    const int slot = page_slot(visual_page);
-    if (slot == 0) {
-      end_screen_change();
-      record_error(7);
-      return;
-    }
-    if (slot != display_slot.load()) select_display(slot);
-  }
+  if (full_change) make_new_screen(mode, mode_given, program_image);
+  if (active_given && !switch_active_page(active_page)) return;
+  if (visual_given && !switch_visual_page(visual_page)) return;
   end_screen_change();
 }
 
