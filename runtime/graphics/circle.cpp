@@ -41,30 +41,23 @@ void radius_line(int pcx, int pcy, double rx, double ry, double angle, std::uint
   plain_line(pcx, pcy, narrow(ex), narrow(ey), colour);
 }
 
-}  // namespace
-
-double default_aspect(int compat_mode) {
-  switch (compat_mode) {
-    case 1: case 7: case 13: return 0.8333333333333334;
-    case 2: case 8: return 0.4166666666666667;
-    case 9: case 10: return 0.7291666666666666;
-    default: return 1.0;
-  }
-}
-
-void draw_circle(double x, double y, double radius, std::uint32_t colour, double start, double end, double aspect,
-                 int given) {
-  if (pending_error.load() != 0) return;
+// The image to draw on: null when there is none or when it is a text page (error 5).
+image_record* circle_image() {
   image_record* image = dest_image;
-  if (image == nullptr) return;
+  if (image == nullptr) return nullptr;
   if (image->is_text != 0) {
     record_error(error_code::illegal_function_call);
-    return;
+    return nullptr;
   }
+  return image;
+}
+
+// Takes the arc's start and end angles, given or not: a negative one asks for a radius line at
+// that end, and the two are put in order (an arc that passes angle 0 is inverted). False when an
+// angle is beyond two pi (error 5).
+bool read_arc_angles(int given, double& start, double& end, bool& start_line, bool& end_line, bool& inverted) {
   if ((given & circle_start_given) == 0) start = 0.0;
   if ((given & circle_end_given) == 0) end = two_pi;
-  bool start_line = false;
-  bool end_line = false;
   if (start < 0) {
     start = -start;
     start_line = true;
@@ -75,59 +68,68 @@ void draw_circle(double x, double y, double radius, std::uint32_t colour, double
   }
   if (start > two_pi || end > two_pi) {
     record_error(error_code::illegal_function_call);
-    return;
+    return false;
   }
-  bool inverted = false;
   if (start > end) {
     std::swap(start, end);
     std::swap(start_line, end_line);
     inverted = true;
   }
-  const arc_range arc{start, end, inverted};
+  return true;
+}
 
+// Makes a relative centre absolute and notes the centre as the image's last point.
+void move_to_centre(image_record& image, double& x, double& y, int given) {
   if ((given & circle_relative) != 0) {
-    x += image->last_x;
-    y += image->last_y;
+    x += image.last_x;
+    y += image.last_y;
   }
-  image->last_x = static_cast<float>(x);
-  image->last_y = static_cast<float>(y);
+  image.last_x = static_cast<float>(x);
+  image.last_y = static_cast<float>(y);
+}
 
-  const exact_point centre = exact_pixel(*image, x, y);
-  const exact_point edge = exact_pixel(*image, x + radius, y);
-  const double r = std::fabs(edge.x - centre.x);
-  // A centre or radius that is not a finite number draws nothing, like a circle off the view.
-  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(r)) return;
-  const int pcx = draw::round_away(centre.x);
-  const int pcy = draw::round_away(centre.y);
-
-  double rx = r;
-  double ry = r;
-  const double a = (given & circle_aspect_given) != 0 ? aspect : default_aspect(image->compat_mode);
+// Squeezes the radii by the aspect `a`: below 1 the circle is flatter, above 1 narrower, and an
+// aspect between -1 and 0 flattens it by a + 1.
+void apply_aspect(double a, double r, double& rx, double& ry) {
   if (a >= 0) {
     if (a < 1) ry = r * a;
     if (a > 1) rx = r / a;
   } else if (a > -1) {
     ry = r * (a + 1);
   }
+}
 
-  if (centre.x + rx + 0.5 < image->clip_x1 || centre.y + ry + 0.5 < image->clip_y1 ||
-      centre.x - rx - 0.5 > image->clip_x2 || centre.y - ry - 0.5 > image->clip_y2) {
-    return;
+// Whether the ellipse lies wholly outside the clip rectangle.
+bool beyond_clip(const image_record& image, exact_point centre, double rx, double ry) {
+  return centre.x + rx + 0.5 < image.clip_x1 || centre.y + ry + 0.5 < image.clip_y1 ||
+         centre.x - rx - 0.5 > image.clip_x2 || centre.y - ry - 0.5 > image.clip_y2;
+}
+
+// The walk round a quarter of the circle: n steps of d radians, with the sine and cosine of d.
+struct quarter_walk {
+  std::int64_t n = 0;
+  double d = 0.0;
+  double sin_d = 0.0;
+  double cos_d = 1.0;
+};
+
+// Works out the quarter walk for radius r: about one step per pixel of the quarter's length.
+quarter_walk quarter_steps(double r) {
+  quarter_walk walk;
+  walk.n = draw::trunc_count(two_pi * r / 4 + 0.5);
+  if (walk.n > 0) {
+    walk.d = (pi / 2) / static_cast<double>(walk.n);
+    walk.sin_d = std::sin(walk.d);
+    walk.cos_d = std::cos(walk.d);
   }
+  return walk;
+}
 
-  if ((given & circle_colour_given) == 0) colour = static_cast<std::uint32_t>(image->fg_color);
-  image->draw_color = colour;
-
-  const std::int64_t n = draw::trunc_count(two_pi * r / 4 + 0.5);
-  double d = 0.0, sin_d = 0.0, cos_d = 1.0;
-  if (n > 0) {
-    d = (pi / 2) / static_cast<double>(n);
-    sin_d = std::sin(d);
-    cos_d = std::cos(d);
-  }
-
-  if (start_line) radius_line(pcx, pcy, rx, ry, start, colour);
-
+// Walks a quarter of the ellipse, the point (c, s) turned by d at each step, and plots the four
+// mirror images that lie within the arc. A point waits while the next one is still within one
+// pixel of the point plotted last; only the last of such a run is plotted.
+void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, const quarter_walk& walk,
+              std::uint32_t colour) {
   // Angle counters of the four mirror images: k d, pi - k d, pi + k d and 2 pi - k d.
   double a1 = 0.0, a2 = pi, a3 = pi, a4 = two_pi;
   const auto plot_mirrors = [&](std::int64_t px, std::int64_t py) {
@@ -140,7 +142,7 @@ void draw_circle(double x, double y, double radius, std::uint32_t colour, double
   double c = 1.0, s = 0.0;
   std::int64_t last_x = 0, last_y = 0;        // L: the point plotted last
   std::int64_t pending_x = 0, pending_y = 0;  // P: the point waiting to be plotted
-  for (std::int64_t k = 0; k <= n; ++k) {
+  for (std::int64_t k = 0; k <= walk.n; ++k) {
     const std::int64_t px = draw::trunc_count(rx * c + 0.5);
     const std::int64_t py = draw::trunc_count(ry * s - 0.5);
     if (k == 0) {
@@ -159,17 +161,60 @@ void draw_circle(double x, double y, double radius, std::uint32_t colour, double
       pending_x = px;
       pending_y = py;
     }
-    if (k == n) break;
-    const double c_next = c * cos_d + s * sin_d;
-    s = s * cos_d - c * sin_d;
+    if (k == walk.n) break;
+    const double c_next = c * walk.cos_d + s * walk.sin_d;
+    s = s * walk.cos_d - c * walk.sin_d;
     c = c_next;
-    a1 += d;
-    a2 -= d;
-    a3 += d;
-    a4 -= d;
+    a1 += walk.d;
+    a2 -= walk.d;
+    a3 += walk.d;
+    a4 -= walk.d;
   }
   plot_mirrors(pending_x, pending_y);
+}
 
+}  // namespace
+
+double default_aspect(int compat_mode) {
+  switch (compat_mode) {
+    case 1: case 7: case 13: return 0.8333333333333334;
+    case 2: case 8: return 0.4166666666666667;
+    case 9: case 10: return 0.7291666666666666;
+    default: return 1.0;
+  }
+}
+
+void draw_circle(double x, double y, double radius, std::uint32_t colour, double start, double end, double aspect,
+                 int given) {
+  if (pending_error.load() != 0) return;
+  image_record* image = circle_image();
+  if (image == nullptr) return;
+  bool start_line = false;
+  bool end_line = false;
+  bool inverted = false;
+  if (!read_arc_angles(given, start, end, start_line, end_line, inverted)) return;
+  const arc_range arc{start, end, inverted};
+  move_to_centre(*image, x, y, given);
+
+  const exact_point centre = exact_pixel(*image, x, y);
+  const exact_point edge = exact_pixel(*image, x + radius, y);
+  const double r = std::fabs(edge.x - centre.x);
+  // A centre or radius that is not a finite number draws nothing, like a circle off the view.
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(r)) return;
+  const int pcx = draw::round_away(centre.x);
+  const int pcy = draw::round_away(centre.y);
+
+  double rx = r;
+  double ry = r;
+  apply_aspect((given & circle_aspect_given) != 0 ? aspect : default_aspect(image->compat_mode), r, rx, ry);
+  if (beyond_clip(*image, centre, rx, ry)) return;
+
+  if ((given & circle_colour_given) == 0) colour = static_cast<std::uint32_t>(image->fg_color);
+  image->draw_color = colour;
+  const quarter_walk walk = quarter_steps(r);
+
+  if (start_line) radius_line(pcx, pcy, rx, ry, start, colour);
+  plot_arc(pcx, pcy, rx, ry, arc, walk, colour);
   if (end_line) radius_line(pcx, pcy, rx, ry, end, colour);
 }
 

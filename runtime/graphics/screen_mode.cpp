@@ -217,6 +217,115 @@ void take_graphics_state(image_record& to, const image_record& from) {
   to.draw_scale = from.draw_scale;
 }
 
+// Works out whether a given `mode` asks for a new screen: a program image other than page 0, or
+// another mode, or sizes a WIDTH left pending. False when the mode is refused.
+bool check_mode(int mode, int& program_image, bool& full_change) {
+  if (mode < 0) {
+    program_image = program_image_slot(mode);
+    if (program_image == 0) {
+      record_error(error_code::invalid_handle);
+      return false;
+    }
+    const int page0 = existing_page_slot(0);
+    // A page of the screen other than page 0 is freed by the change itself: it cannot become
+    // the new screen.
+    if (program_image != page0 && (image_slot(program_image)->flags & is_page) != 0) {
+      record_error(error_code::illegal_function_call);
+      return false;
+    }
+    full_change = program_image != page0;
+  } else {
+    if ((mode >= 3 && mode <= 6) || mode > 13) {
+      record_error(error_code::illegal_function_call);
+      return false;
+    }
+    const image_record* page0 = image_slot(existing_page_slot(0));
+    full_change = page0 == nullptr || page0->compat_mode != mode || pending_columns != -1 ||
+                  pending_rows != -1 || pending_font != -1;
+  }
+  return true;
+}
+
+// Whether the active or visual page asked for is not the one in use. False too when one of them
+// cannot be had (resolve_handle has raised the error).
+bool pages_change(bool active_given, int active_page, bool visual_given, int visual_page) {
+  bool page_change = false;
+  if (active_given) {
+    const int slot = resolve_handle(active_page);
+    if (slot == 0) return false;
+    if (slot != dest_slot || slot != source_slot) page_change = true;
+  }
+  if (visual_given) {
+    const int slot = resolve_handle(visual_page);
+    if (slot == 0) return false;
+    if (slot != display_slot.load()) page_change = true;
+  }
+  return page_change;
+}
+
+// Frees the old screen and makes the new page 0 (the program image, a text screen or a page of the
+// graphics mode), which is then shown, drawn on and read from.
+void make_new_screen(int mode, bool mode_given, int program_image) {
+  const bool first_screen = existing_page_slot(0) == 0;
+  const text_size old = screen_text_size();
+  free_screen_pages();
+  if (program_image != 0) {
+    image_slot(program_image)->flags |= is_page;
+    enter_page(0, program_image);
+    page0_is_program_image = true;
+  } else if (mode == 0) {
+    make_text_screen(old);
+  } else {
+    make_page0(mode, old);
+  }
+  const int page0 = existing_page_slot(0);
+  select_display(page0);
+  select_dest(page0);
+  select_source(page0);
+  dest_image->draw_angle = 0.0;
+  dest_image->draw_scale = 1.0;
+  last_active_page = 0;
+  // The function-key label line is not part of this run-time: nothing to draw again.
+  // The start-up text screen may later grow to 50 rows when the cursor goes below it.
+  if (first_screen && mode_given && mode == 0 && program_image == 0) auto_extend_rows = true;
+}
+
+// Makes `active_page` the page drawn on and read from. False when there is no such page: the
+// screen change is ended and error 7 raised.
+bool switch_active_page(int active_page) {
+  const int slot = page_slot(active_page);
+  if (slot == 0) {
+    end_screen_change();
+    record_error(error_code::out_of_memory);
+    return false;
+  }
+  if (slot != dest_slot || slot != source_slot) {
+    select_dest(slot);
+    select_source(slot);
+    image_record& image = *dest_image;
+    reset_active_view(image);
+    if (active_page != last_active_page) {
+      const image_record* previous = image_slot(existing_page_slot(last_active_page));
+      if (image.is_text == 0 && previous != nullptr && previous != &image) take_graphics_state(image, *previous);
+    }
+    last_active_page = active_page;
+  }
+  return true;
+}
+
+// Makes `visual_page` the page shown. False when there is no such page: the screen change is ended
+// and error 7 raised.
+bool switch_visual_page(int visual_page) {
+  const int slot = page_slot(visual_page);
+  if (slot == 0) {
+    end_screen_change();
+    record_error(error_code::out_of_memory);
+    return false;
+  }
+  if (slot != display_slot.load()) select_display(slot);
+  return true;
+}
+
 }  // namespace
 
 
@@ -231,31 +340,7 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
 
   bool full_change = false;
   int program_image = 0;
-  if (mode_given) {
-    if (mode < 0) {
-      program_image = program_image_slot(mode);
-      if (program_image == 0) {
-        record_error(error_code::invalid_handle);
-        return;
-      }
-      const int page0 = existing_page_slot(0);
-      // A page of the screen other than page 0 is freed by the change itself: it cannot become
-      // the new screen.
-      if (program_image != page0 && (image_slot(program_image)->flags & is_page) != 0) {
-        record_error(error_code::illegal_function_call);
-        return;
-      }
-      full_change = program_image != page0;
-    } else {
-      if ((mode >= 3 && mode <= 6) || mode > 13) {
-        record_error(error_code::illegal_function_call);
-        return;
-      }
-      const image_record* page0 = image_slot(existing_page_slot(0));
-      full_change = page0 == nullptr || page0->compat_mode != mode || pending_columns != -1 ||
-                    pending_rows != -1 || pending_font != -1;
-    }
-  }
+  if (mode_given && !check_mode(mode, program_image, full_change)) return;
   if ((active_given && active_page < 0) || (visual_given && visual_page < 0)) {
     record_error(error_code::illegal_function_call);
     return;
@@ -264,164 +349,98 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
     visual_page = active_page;
     visual_given = true;
   }
-  bool page_change = false;
-  if (!full_change) {
-    if (active_given) {
-      const int slot = resolve_handle(active_page);
-      if (slot == 0) return;
-      if (slot != dest_slot || slot != source_slot) page_change = true;
-    }
-    if (visual_given) {
-      const int slot = resolve_handle(visual_page);
-      if (slot == 0) return;
-      if (slot != display_slot.load()) page_change = true;
-    }
-  }
-  if (!full_change && !page_change) return;
+  // Without a new screen, only a change of pages has anything to do.
+  if (!full_change && !pages_change(active_given, active_page, visual_given, visual_page)) return;
 
   if (full_change) begin_screen_change();
   screen_changed.store(0);
-
-  if (full_change) {
-    const bool first_screen = existing_page_slot(0) == 0;
-    const text_size old = screen_text_size();
-    free_screen_pages();
-    if (program_image != 0) {
-      image_slot(program_image)->flags |= is_page;
-      enter_page(0, program_image);
-      page0_is_program_image = true;
-    } else if (mode == 0) {
-      make_text_screen(old);
-    } else {
-      make_page0(mode, old);
-    }
-    const int page0 = existing_page_slot(0);
-    select_display(page0);
-    select_dest(page0);
-    select_source(page0);
-    dest_image->draw_angle = 0.0;
-    dest_image->draw_scale = 1.0;
-    last_active_page = 0;
-    // The function-key label line is not part of this run-time: nothing to draw again.
-    // The start-up text screen may later grow to 50 rows when the cursor goes below it.
-    if (first_screen && mode_given && mode == 0 && program_image == 0) auto_extend_rows = true;
-  }
-
-  if (active_given) {
-    const int slot = page_slot(active_page);
-    if (slot == 0) {
-      end_screen_change();
-      record_error(error_code::out_of_memory);
-      return;
-    }
-    if (slot != dest_slot || slot != source_slot) {
-      select_dest(slot);
-      select_source(slot);
-      image_record& image = *dest_image;
-      reset_active_view(image);
-      if (active_page != last_active_page) {
-        const image_record* previous = image_slot(existing_page_slot(last_active_page));
-        if (image.is_text == 0 && previous != nullptr && previous != &image) take_graphics_state(image, *previous);
-      }
-      last_active_page = active_page;
-    }
-  }
-  if (visual_given) {
-    const int slot = page_slot(visual_page);
-    if (slot == 0) {
-      end_screen_change();
-      record_error(error_code::out_of_memory);
-      return;
-    }
-    if (slot != display_slot.load()) select_display(slot);
-  }
+  if (full_change) make_new_screen(mode, mode_given, program_image);
+  if (active_given && !switch_active_page(active_page)) return;
+  if (visual_given && !switch_visual_page(visual_page)) return;
   end_screen_change();
 }
 
-void set_width(int device, int columns, int rows, int given) {
-  if (pending_error.load() != 0) return;
-  const bool has_columns = (given & width_columns_given) != 0;
-  const bool has_rows = (given & width_rows_given) != 0;
-  if (device == 2) {
-    if (has_columns && !has_rows && columns >= 1 && columns <= 255) {
-      printer_width = columns;
-    } else {
-      record_error(error_code::illegal_function_call);
-    }
-    return;
-  }
-  if (device != 0) {
+namespace {
+
+// WIDTH for the printer: a line width of 1 to 255 columns, and nothing else (error 5).
+void set_printer_width(int columns, bool has_columns, bool has_rows) {
+  if (has_columns && !has_rows && columns >= 1 && columns <= 255) {
+    printer_width = columns;
+  } else {
     record_error(error_code::illegal_function_call);
-    return;
   }
-  auto_extend_rows = false;
+}
+
+// Whether the sizes asked of the screen can be had; false (error 5) when none is given or one is
+// out of range.
+bool screen_sizes_fit(int columns, int rows, bool has_columns, bool has_rows) {
   // Sizes are kept in 16 bits: larger ones are refused rather than cut short.
   if ((!has_columns && !has_rows) || (has_columns && (columns < 1 || columns > UINT16_MAX)) ||
       (has_rows && (rows < 1 || rows > UINT16_MAX))) {
     record_error(error_code::illegal_function_call);
-    return;
+    return false;
   }
-  image_record* image = dest_image;
-  if (image == nullptr) {
+  return true;
+}
+
+// An image of mode 32 or 256 gets new pixel memory for the columns and rows in its font's cells
+// and is reset to its mode's defaults with its colours kept; a screen page loses the other pages.
+void resize_image_to_cells(int slot, image_record* image, bool is_screen_page, int columns, int rows, bool has_columns,
+                       bool has_rows) {
+  const int cell_width = font_width(image->font) > 0 ? font_width(image->font) : 1;
+  const int cell_height = font_height(image->font) > 0 ? font_height(image->font) : 1;
+  const long long new_width = has_columns ? static_cast<long long>(columns) * cell_width : image->width;
+  const long long new_height = has_rows ? static_cast<long long>(rows) * cell_height : image->height;
+  if (new_width > UINT16_MAX || new_height > UINT16_MAX) {
     record_error(error_code::illegal_function_call);
     return;
   }
-  const int slot = dest_slot;
-  const bool is_screen_page = (image->flags & is_page) != 0;
-  const int mode = image->compat_mode;
-
-  if (mode == 32 || mode == 256) {
-    const int cell_width = font_width(image->font) > 0 ? font_width(image->font) : 1;
-    const int cell_height = font_height(image->font) > 0 ? font_height(image->font) : 1;
-    const long long new_width = has_columns ? static_cast<long long>(columns) * cell_width : image->width;
-    const long long new_height = has_rows ? static_cast<long long>(rows) * cell_height : image->height;
-    if (new_width > UINT16_MAX || new_height > UINT16_MAX) {
-      record_error(error_code::illegal_function_call);
-      return;
-    }
-    if (new_width == image->width && new_height == image->height) return;
-    const std::size_t bytes = static_cast<std::size_t>(new_width) * new_height * image->bytes_per_pixel;
-    auto* memory = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
-    if (memory == nullptr) {
-      record_error(error_code::out_of_memory);
-      return;
-    }
-    if (is_screen_page) {
-      begin_screen_change();
-      free_other_pages(slot);
-    }
-    if ((image->flags & owns_pixels) != 0) std::free(image->pixels);
-    image->pixels = memory;
-    image->flags |= owns_pixels;
-    image->width = static_cast<std::uint16_t>(new_width);
-    image->height = static_cast<std::uint16_t>(new_height);
-    reset_keeping_colours(slot, image, image->font);
-    if (is_screen_page) {
-      screen_changed.store(0);
-      end_screen_change();
-    }
+  if (new_width == image->width && new_height == image->height) return;
+  const std::size_t bytes = static_cast<std::size_t>(new_width) * new_height * image->bytes_per_pixel;
+  auto* memory = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+  if (memory == nullptr) {
+    record_error(error_code::out_of_memory);
     return;
   }
+  if (is_screen_page) {
+    begin_screen_change();
+    free_other_pages(slot);
+  }
+  if ((image->flags & owns_pixels) != 0) std::free(image->pixels);
+  image->pixels = memory;
+  image->flags |= owns_pixels;
+  image->width = static_cast<std::uint16_t>(new_width);
+  image->height = static_cast<std::uint16_t>(new_height);
+  reset_keeping_colours(slot, image, image->font);
+  if (is_screen_page) {
+    screen_changed.store(0);
+    end_screen_change();
+  }
+}
 
-  if (image->is_text != 0) {
-    const int new_columns = has_columns ? columns : image->width;
-    const int new_rows = has_rows ? rows : image->height;
-    // Eight pages of a larger text screen, and its frames, would take memory without bound.
-    if (new_columns > max_text_cells || new_rows > max_text_cells) {
-      record_error(error_code::illegal_function_call);
-      return;
-    }
-    int font = new_rows >= 50 ? 8 : new_rows >= 43 ? 14 : 16;
-    if (new_columns <= 40) ++font;
-    if (font == image->font && new_columns == image->width && new_rows == image->height) return;
-    pending_columns = new_columns;
-    pending_rows = new_rows;
-    pending_font = font;
-    set_screen_mode(0, 0, 0, 0, 0, screen_mode_given);
+// A text page whose grid changes becomes a new text screen of that grid, with the font that suits
+// its rows and columns.
+void change_text_grid(const image_record* image, int columns, int rows, bool has_columns, bool has_rows) {
+  const int new_columns = has_columns ? columns : image->width;
+  const int new_rows = has_rows ? rows : image->height;
+  // Eight pages of a larger text screen, and its frames, would take memory without bound.
+  if (new_columns > max_text_cells || new_rows > max_text_cells) {
+    record_error(error_code::illegal_function_call);
     return;
   }
+  int font = new_rows >= 50 ? 8 : new_rows >= 43 ? 14 : 16;
+  if (new_columns <= 40) ++font;
+  if (font == image->font && new_columns == image->width && new_rows == image->height) return;
+  pending_columns = new_columns;
+  pending_rows = new_rows;
+  pending_font = font;
+  set_screen_mode(0, 0, 0, 0, 0, screen_mode_given);
+}
 
-  // Graphics modes: a font whose cells divide the screen into the asked columns and rows.
+// The font of a graphics mode whose cells divide the image into the columns and rows asked for;
+// 0 when there is none.
+int fitting_graphics_font(const image_record* image, int mode, int columns, int rows, bool has_columns,
+                          bool has_rows) {
   const int width = image->width;
   const int height = image->height;
   const int current_height = font_height(image->font);
@@ -445,22 +464,28 @@ void set_width(int device, int columns, int rows, int given) {
     default:
       break;
   }
-  if (font != 0 && columns_fit) {
-    if (font == image->font) return;
-    if (is_screen_page) {
-      begin_screen_change();
-      free_other_pages(slot);
-    }
-    reset_keeping_colours(slot, image, font);
-    if (mode >= 9 && mode <= 12) image->coord_mode = 0;
-    if (is_screen_page) {
-      screen_changed.store(0);
-      end_screen_change();
-    }
-    return;
-  }
+  return columns_fit ? font : 0;
+}
 
-  // No font fits: a standard text size becomes a text screen.
+// Gives a graphics image the new `font`, which resets it to its mode's defaults with its colours
+// kept; a screen page loses the other pages.
+void change_graphics_font(int slot, image_record* image, bool is_screen_page, int mode, int font) {
+  if (font == image->font) return;
+  if (is_screen_page) {
+    begin_screen_change();
+    free_other_pages(slot);
+  }
+  reset_keeping_colours(slot, image, font);
+  if (mode >= 9 && mode <= 12) image->coord_mode = 0;
+  if (is_screen_page) {
+    screen_changed.store(0);
+    end_screen_change();
+  }
+}
+
+// No graphics font fits: a standard text size becomes a text screen, any other size is refused
+// (error 5).
+void standard_text_screen(int columns, int rows, bool has_columns, bool has_rows) {
   if ((!has_columns || columns == 40 || columns == 80) && (!has_rows || rows == 25 || rows == 43 || rows == 50)) {
     pending_columns = has_columns ? columns : -1;
     pending_rows = has_rows ? rows : -1;
@@ -469,6 +494,42 @@ void set_width(int device, int columns, int rows, int given) {
     return;
   }
   record_error(error_code::illegal_function_call);
+}
+
+}  // namespace
+
+void set_width(int device, int columns, int rows, int given) {
+  if (pending_error.load() != 0) return;
+  const bool has_columns = (given & width_columns_given) != 0;
+  const bool has_rows = (given & width_rows_given) != 0;
+  if (device == 2) {
+    set_printer_width(columns, has_columns, has_rows);
+    return;
+  }
+  if (device != 0) {
+    record_error(error_code::illegal_function_call);
+    return;
+  }
+  auto_extend_rows = false;
+  if (!screen_sizes_fit(columns, rows, has_columns, has_rows)) return;
+  image_record* image = dest_image;
+  if (image == nullptr) {
+    record_error(error_code::illegal_function_call);
+    return;
+  }
+  const int slot = dest_slot;
+  const bool is_screen_page = (image->flags & is_page) != 0;
+  const int mode = image->compat_mode;
+
+  if (mode == 32 || mode == 256) {
+    resize_image_to_cells(slot, image, is_screen_page, columns, rows, has_columns, has_rows);
+  } else if (image->is_text != 0) {
+    change_text_grid(image, columns, rows, has_columns, has_rows);
+  } else if (const int font = fitting_graphics_font(image, mode, columns, rows, has_columns, has_rows); font != 0) {
+    change_graphics_font(slot, image, is_screen_page, mode, font);
+  } else {
+    standard_text_screen(columns, rows, has_columns, has_rows);
+  }
 }
 
 void copy_page(int source, int destination) {

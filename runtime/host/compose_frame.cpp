@@ -168,36 +168,43 @@ void draw_cursor(frame_slot& slot, int col, int row, int cell_width, int cell_he
   }
 }
 
-// The text procedure: true when it built a frame.
-bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) {
-  const int cell_width = font_width(page.font);
-  const int cell_height = font_height(page.font);
-  if (cell_width == 0 || cell_height == 0) return false;  // loaded fonts are not drawn here
-  const int columns = page.width;
-  const int rows = page.height;
-  const std::size_t cell_bytes = static_cast<std::size_t>(columns) * rows * 2;
-  if (cell_bytes != text_cache.size()) {
-    text_cache.assign(cell_bytes, 0);
-    cache_valid = false;
-  }
-  if (software_screen_off() && cache_valid) return false;
-
+// Reads the visible page's cells into cell_snapshot, with its palette and its text cursor.
+void read_text_page(const image_record& page, std::size_t cell_bytes, page_reading& read) {
   cell_snapshot.resize(cell_bytes);
-  page_reading read;
   read.copy = cell_snapshot.data();
   read.bytes = cell_bytes;
   read.palette_entries = 256;
   read.with_cursor = true;
   read_visible_page(page, read);
+}
 
+// Takes the palette just read into palette_cache. Returns whether the cache still describes the
+// last frame: not when it did not before, nor when the palette changed.
+bool take_text_palette(const page_reading& read, bool cache_valid) {
   if (!cache_valid) {
     std::memcpy(palette_cache, read.palette, sizeof palette_cache);
   } else if (std::memcmp(palette_cache, read.palette, sizeof palette_cache) != 0) {
     std::memcpy(palette_cache, read.palette, sizeof palette_cache);
     cache_valid = false;
   }
-  bool changed = !cache_valid || std::memcmp(cell_snapshot.data(), text_cache.data(), cell_bytes) != 0;
+  return cache_valid;
+}
 
+// This frame's blink and cursor phases and cursor cell (0-based), and what of them changed since
+// the last text frame.
+struct text_phases {
+  int blink_phase;
+  int cursor_phase;
+  int cursor_col;
+  int cursor_row;
+  bool blink_flipped;
+  bool cursor_flipped;
+  bool cursor_moved;
+};
+
+// Works out the phases from the frame counter and the cursor from the page just read: a cursor held
+// at the end of a line shows at the start of the next one.
+text_phases text_phases_now(const page_reading& read, int rows) {
   const int blink_phase = static_cast<int>((frame_counter.load() / 8) % 2);
   const int cursor_phase = blink_phase;
   int cursor_col = read.cursor_col - 1;
@@ -209,13 +216,12 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) 
   const bool blink_flipped = blink_phase != last_blink_phase;
   const bool cursor_flipped = cursor_phase != last_cursor_phase;
   const bool cursor_moved = cursor_col != last_cursor_col || cursor_row != last_cursor_row;
-  if (blink_flipped || cursor_flipped || cursor_moved) changed = true;
-  if (!changed) return false;
+  return {blink_phase, cursor_phase, cursor_col, cursor_row, blink_flipped, cursor_flipped, cursor_moved};
+}
 
-  const int width = columns * cell_width;
-  const int height = rows * cell_height;
-  if (!size_slot(slot, width, height)) return false;
-
+// Starts the slot from the last frame built, when the cache describes it. Returns whether the
+// cache still holds: not when that frame cannot be found or has another size (every cell is drawn).
+bool start_from_last_frame(frame_slot& slot, int width, int height, bool cache_valid) {
   if (cache_valid && &slot == last_built_slot) {
     // This very slot holds the last frame built (it was the only ready one when the window thread
     // was between two slots): its pixels are already the frame to start from.
@@ -230,7 +236,12 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) 
       std::memcpy(slot.pixels, previous->pixels, static_cast<std::size_t>(width) * height * sizeof(std::uint32_t));
     }
   }
+  return cache_valid;
+}
 
+// Draws the cells that need it, with the cursor over its cell, and notes them in text_cache.
+void draw_text_cells(const image_record& page, frame_slot& slot, const page_reading& read, const text_phases& phases,
+                     int columns, int rows, int cell_width, int cell_height, bool cache_valid) {
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < columns; ++col) {
       // A cell is redrawn when it changed, when it blinks and the phase flipped, and when it is the
@@ -239,28 +250,63 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) 
       const std::size_t at = (static_cast<std::size_t>(row) * columns + col) * 2;
       const std::uint8_t character = cell_snapshot[at];
       const std::uint8_t attribute = cell_snapshot[at + 1];
-      const bool is_cursor_cell = col == cursor_col && row == cursor_row;
+      const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
       if (cache_valid && character == text_cache[at] && attribute == text_cache[at + 1] &&
-          !((attribute & 0x80) != 0 && blink_flipped) && !(is_cursor_cell && (cursor_flipped || cursor_moved)) &&
-          !(col == last_cursor_col && row == last_cursor_row && cursor_moved)) {
+          !((attribute & 0x80) != 0 && phases.blink_flipped) &&
+          !(is_cursor_cell && (phases.cursor_flipped || phases.cursor_moved)) &&
+          !(col == last_cursor_col && row == last_cursor_row && phases.cursor_moved)) {
         continue;
       }
       text_cache[at] = character;
       text_cache[at + 1] = attribute;
       int fg_index = attribute & 15;
       const int bg_index = (attribute >> 4) & 7;
-      if ((attribute & 0x80) != 0 && blink_phase == 1) fg_index = bg_index;
+      if ((attribute & 0x80) != 0 && phases.blink_phase == 1) fg_index = bg_index;
       draw_cell(slot, col, row, cell_width, cell_height, glyph_pixels(page.font, character),
                 palette_cache[fg_index], palette_cache[bg_index]);
-      if (read.cursor_visible != 0 && cursor_phase == 1 && is_cursor_cell) {
+      if (read.cursor_visible != 0 && phases.cursor_phase == 1 && is_cursor_cell) {
         draw_cursor(slot, col, row, cell_width, cell_height, read, palette_cache[attribute & 15]);
       }
     }
   }
-  last_blink_phase = blink_phase;
-  last_cursor_phase = cursor_phase;
-  last_cursor_col = cursor_col;
-  last_cursor_row = cursor_row;
+}
+
+// Notes the phases and the cursor cell of the frame just built, for the next one.
+void remember_text_phases(const text_phases& phases) {
+  last_blink_phase = phases.blink_phase;
+  last_cursor_phase = phases.cursor_phase;
+  last_cursor_col = phases.cursor_col;
+  last_cursor_row = phases.cursor_row;
+}
+
+// The text procedure: true when it built a frame.
+bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) {
+  const int cell_width = font_width(page.font);
+  const int cell_height = font_height(page.font);
+  if (cell_width == 0 || cell_height == 0) return false;  // loaded fonts are not drawn here
+  const int columns = page.width;
+  const int rows = page.height;
+  const std::size_t cell_bytes = static_cast<std::size_t>(columns) * rows * 2;
+  if (cell_bytes != text_cache.size()) {
+    text_cache.assign(cell_bytes, 0);
+    cache_valid = false;
+  }
+  if (software_screen_off() && cache_valid) return false;
+
+  page_reading read;
+  read_text_page(page, cell_bytes, read);
+  cache_valid = take_text_palette(read, cache_valid);
+  bool changed = !cache_valid || std::memcmp(cell_snapshot.data(), text_cache.data(), cell_bytes) != 0;
+  const text_phases phases = text_phases_now(read, rows);
+  if (phases.blink_flipped || phases.cursor_flipped || phases.cursor_moved) changed = true;
+  if (!changed) return false;
+
+  const int width = columns * cell_width;
+  const int height = rows * cell_height;
+  if (!size_slot(slot, width, height)) return false;
+  cache_valid = start_from_last_frame(slot, width, height, cache_valid);
+  draw_text_cells(page, slot, read, phases, columns, rows, cell_width, cell_height, cache_valid);
+  remember_text_phases(phases);
   return true;
 }
 
