@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../graphics/screen_fixture.h"
+#include "graphics/fresh_screen.h"
 #include "runtime/core/clock.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame_slot.h"
