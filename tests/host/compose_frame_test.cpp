@@ -37,8 +37,6 @@ void fresh_composer(int mode) {
   rt::newest_frame.store(0);
   rt::force_frame.store(0);
   rt::layer_order[0].store(1);
-  rt::auto_display.store(1);
-  rt::screen_hidden.store(0);
   alerts.clear();
   rt::set_message_box_presenter(record_alert);
   fake_ms = 0;
