@@ -8,6 +8,7 @@
 
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ rt::message_answer record_box(const std::string& text, const std::string& title,
 class ErrorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::pending_error = 0;
-    rt::check_pending = 0;
-    rt::exit_requested = 0;
-    rt::threads_done = 0;
+    test_support::reset_runtime_flags();
     last_box = {};
     next_answer = rt::message_answer::yes;
     rt::set_message_box_presenter(record_box);

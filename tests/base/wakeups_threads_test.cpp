@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "runtime/base/flags.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ TEST(WakeupsThreadsTest, WithoutAWakeTheWaitLastsUntilItsDeadline) {
 }
 
 TEST(WakeupsThreadsTest, TheExitWakesEveryThreadWaitingForItAndAsksForAStatementCheck) {
-  rt::stop_program.store(0);
-  rt::check_pending.store(0);
+  test_support::reset_runtime_flags();
   std::atomic<int> ended{0};
   std::atomic<bool> idle_woken{false};
   std::thread a([&] { rt::wait_for_program_stop(); ended.fetch_add(1); });
@@ -72,8 +72,7 @@ TEST(WakeupsThreadsTest, TheExitWakesEveryThreadWaitingForItAndAsksForAStatement
   EXPECT_EQ(rt::check_pending.load(), 1);
   // Once the exit began, a wait for it returns at once.
   rt::wait_for_program_stop();
-  rt::stop_program.store(0);
-  rt::check_pending.store(0);
+  test_support::reset_runtime_flags();
 }
 
 }  // namespace

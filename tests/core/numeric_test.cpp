@@ -10,20 +10,19 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
 #include "runtime/core/clock.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
 class NumericTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::pending_error = 0;
-    rt::check_pending = 0;
+    test_support::reset_runtime_flags();
     rt::set_random_seed(rt::initial_random_seed);
     rt::set_seed_input(nullptr);
   }
   void TearDown() override {
-    rt::pending_error = 0;
-    rt::check_pending = 0;
+    test_support::reset_runtime_flags();
     rt::set_clock_source(nullptr);
     rt::set_clock_base(0, 0);
   }

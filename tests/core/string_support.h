@@ -10,18 +10,15 @@
 #include "runtime/base/flags.h"
 #include "runtime/core/private/string_pools.h"
 #include "runtime/core/strings.h"
+#include "support/runtime_reset.h"
 
 class StringTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::pending_error = 0;
-    rt::check_pending = 0;
+    test_support::reset_runtime_flags();
     rt::init_strings();
   }
-  void TearDown() override {
-    rt::pending_error = 0;
-    rt::check_pending = 0;
-  }
+  void TearDown() override { test_support::reset_runtime_flags(); }
 
   // A read-only temporary over the literal text.
   static rt::string_desc* lit(const char* text) { return rt::string_from_text(text); }

@@ -12,6 +12,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/numeric.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void jump_to(std::uint64_t target_ms, std::uint64_t) {
 class TimerPacingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::pending_error.store(0);
+    test_support::reset_runtime_flags();
     fake_now = 0;
     sleeps = 0;
     sleep_targets.clear();

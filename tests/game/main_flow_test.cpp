@@ -9,19 +9,19 @@
 #include "game/main_flow.h"
 #include "runtime/base/flags.h"
 #include "runtime/host/keyboard.h"
+#include "support/expected_screen.h"
 #include "support/headless_program.h"
-#include "support/screen_fixture.h"
 
 namespace {
 
 using test_support::headless_program;
-using test_support::screen_fixture;
+using test_support::expected_screen;
 
 constexpr std::uint8_t red = 4;
 constexpr std::uint8_t blue = 1;
 
 // The fourteen lines of the title, printed in red from the top-left corner.
-screen_fixture title_fixture() {
+expected_screen title_fixture() {
   const char* lines[] = {"      Vormentaquill inc. presents ",
                          "          Skellwarden 3d demo",
                          "           Demo version 1.00      ",
@@ -36,20 +36,20 @@ screen_fixture title_fixture() {
                          "              Space jumps",
                          "",
                          "       <Press any key to continue>"};
-  screen_fixture fixture;
+  expected_screen fixture;
   for (int row = 1; row <= 14; ++row) fixture.print(row, 1, lines[row - 1], red);
   return fixture;
 }
 
 // The menu's four items at column 40 of rows 5, 10, 15 and 20, and the disc of the selected item.
-screen_fixture menu_fixture(std::uint8_t colour, int selected) {
-  screen_fixture fixture;
+expected_screen menu_fixture(std::uint8_t colour, int selected) {
+  expected_screen fixture;
   fixture.print(5, 40, "Start Game", colour);
   fixture.print(10, 40, "Veiw high Scores", colour);
   fixture.print(15, 40, "Veiw intro", colour);
   fixture.print(20, 40, "quit game", colour);
-  for (int y = 0; y < screen_fixture::height; ++y) {
-    for (int x = 0; x < screen_fixture::width; ++x) {
+  for (int y = 0; y < expected_screen::height; ++y) {
+    for (int x = 0; x < expected_screen::width; ++x) {
       if (std::hypot(x - 180.0, y - (80.0 * selected - 10)) <= 20.0) fixture.set(x, y, blue);
     }
   }
@@ -71,7 +71,7 @@ std::string compare_menu(std::uint8_t colour, int selected) {
                                       near_a_marker_outline);
 }
 
-screen_fixture closing_fixture(std::uint8_t colour) {
+expected_screen closing_fixture(std::uint8_t colour) {
   const char* lines[] = {"         Thank you for playing",
                          "          Skellwarden 3d demo",
                          "           Demo version 1.00      ",
@@ -85,7 +85,7 @@ screen_fixture closing_fixture(std::uint8_t colour) {
                          game::donation_line_2,
                          game::donation_line_3,
                          "       <Press escape to continue>"};
-  screen_fixture fixture;
+  expected_screen fixture;
   for (int row = 1; row <= 13; ++row) fixture.print(row, 1, lines[row - 1], colour);
   return fixture;
 }
@@ -168,7 +168,7 @@ TEST(MainFlowTest, QuitShowsTheClosingScreenAndOnlyEscapeEndsIt) {
 
   // Escape: the run-time's closing prompt on the last text row, then any key ends the program.
   program.press(27);
-  screen_fixture prompted = closing_fixture(red);
+  expected_screen prompted = closing_fixture(red);
   prompted.print(30, 1, "Press any key to continue", red);
   bool prompt_shown = false;
   for (int poll = 0; poll < 400 && !prompt_shown; ++poll) {

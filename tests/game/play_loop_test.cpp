@@ -12,14 +12,14 @@
 #include "runtime/core/strings.h"
 #include "runtime/graphics/image.h"
 #include "runtime/host/keyboard.h"
+#include "support/expected_screen.h"
 #include "support/headless_program.h"
-#include "support/screen_fixture.h"
 
 namespace {
 
 using game::ext;
 using test_support::headless_program;
-using test_support::screen_fixture;
+using test_support::expected_screen;
 
 constexpr std::uint8_t red = 4;
 constexpr std::uint8_t white = 15;
@@ -57,7 +57,7 @@ void stand_on_a_full_floor() {
 
 // Big text as the rules draw it: every ink pixel (x, y) of the hidden copy, x 1..300 and y 1..30,
 // becomes a radius-1 circle at (2x + 50, 2y + 50 row): the four pixels around its centre.
-void add_big_text(screen_fixture& fixture, std::string_view line, int row) {
+void add_big_text(expected_screen& fixture, std::string_view line, int row) {
   for (int x = 1; x <= 300; ++x) {
     for (int y = 1; y <= 15; ++y) {
       const std::size_t cell = static_cast<std::size_t>(x / 8);
@@ -73,8 +73,8 @@ void add_big_text(screen_fixture& fixture, std::string_view line, int row) {
 }
 
 // A screen of big lines; the hidden copy of the last one stays in the top-left corner.
-screen_fixture big_text_fixture(std::initializer_list<std::pair<int, std::string_view>> lines) {
-  screen_fixture fixture;
+expected_screen big_text_fixture(std::initializer_list<std::pair<int, std::string_view>> lines) {
+  expected_screen fixture;
   std::string_view last;
   for (const auto& [row, line] : lines) {
     add_big_text(fixture, line, row);
@@ -84,7 +84,7 @@ screen_fixture big_text_fixture(std::initializer_list<std::pair<int, std::string
   return fixture;
 }
 
-screen_fixture game_over_fixture() {
+expected_screen game_over_fixture() {
   return big_text_fixture({{1, " You have failed in your mission"},
                            {2, "To suply the world with the finest"},
                            {3, "         quality Drugs"},
@@ -92,7 +92,7 @@ screen_fixture game_over_fixture() {
                            {5, "   Press any key to continue"}});
 }
 
-std::string screen_differences(const screen_fixture& expected) {
+std::string screen_differences(const expected_screen& expected) {
   return test_support::compare_screen(test_support::screen_copy(), expected);
 }
 
@@ -104,7 +104,7 @@ float timer_at(std::uint64_t ms, std::uint32_t time_of_day_ms = test_support::no
 
 // The menu's first item as printed after a game: in white.
 bool menu_shown_in(std::uint8_t colour) {
-  screen_fixture items;
+  expected_screen items;
   items.print(5, 40, "Start Game", colour);
   items.print(20, 40, "quit game", colour);
   for (int y = 64; y < 80; ++y) {
@@ -162,7 +162,7 @@ TEST(PlayLoopTest, FirstFramePicture) {
   }
   // Score and seconds played in the menu's red on black, then sky down to row 239 and ground
   // from row 240, where nothing else was drawn.
-  screen_fixture text;
+  expected_screen text;
   text.print(1, 1, " 0 ", red);
   text.print(2, 1, " 0 ", red);
   for (int y = 0; y < 32; ++y) {
@@ -315,7 +315,7 @@ TEST(PlayLoopTest, WinNeedsThreeKeysAndShowsScoreAndTime) {
   // Seven frames of 110 ms since the game began: two timer ticks each.
   program.press('b');
   ASSERT_TRUE(program.settle());
-  screen_fixture results;
+  expected_screen results;
   results.print(1, 1, "Your score Was - ", white);
   results.print(1, 18, " 7 ", white);
   results.print(2, 1, "Your Time Was - ", white);
@@ -384,7 +384,7 @@ TEST(PlayLoopTest, GameAcrossMidnightKeepsItsFramesAndMeasuresItsTime) {
   }
   // The seconds played after midnight: under one second, not a day less.
   ASSERT_TRUE(program.freeze());
-  screen_fixture text;
+  expected_screen text;
   text.print(2, 1, " 0 ", red);
   for (int y = 16; y < 32; ++y) {
     for (int x = 0; x < 24; ++x) EXPECT_EQ(test_support::screen_pixel(x, y), text.at(x, y)) << x << "," << y;
@@ -399,7 +399,7 @@ TEST(PlayLoopTest, GameAcrossMidnightKeepsItsFramesAndMeasuresItsTime) {
   const float played = static_cast<float>(ext(timer_at(7 * 110, start_of_day)) - timer_at(0, start_of_day) + day);
   EXPECT_GT(played, 0.7f);
   EXPECT_LT(played, 0.9f);
-  screen_fixture results;
+  expected_screen results;
   results.print(1, 1, "Your score Was - ", white);
   results.print(1, 18, " 7 ", white);
   results.print(2, 1, "Your Time Was - ", white);

@@ -9,12 +9,12 @@
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/core/numeric.h"
 #include "runtime/text/clear_screen.h"
+#include "support/expected_screen.h"
 #include "support/headless_program.h"
-#include "support/screen_fixture.h"
 
 namespace {
 
-using test_support::screen_fixture;
+using test_support::expected_screen;
 
 class ViewTest : public ::testing::Test {
  protected:
@@ -61,7 +61,7 @@ TEST_F(ViewTest, FramePictureWithTheStartingValues) {
 
   // Sky to row 239, ground from row 240; the score and the seconds in the first text rows, in the
   // screen's foreground colour 15 on black; nothing of the (empty) track.
-  screen_fixture expected;
+  expected_screen expected;
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) expected.set(x, y, y < 240 ? 9 : 8);
   }

@@ -12,6 +12,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/graphics/image.h"
+#include "support/runtime_reset.h"
 
 namespace draw_test {
 
@@ -21,7 +22,7 @@ class test_image {
  public:
   // mode 32 makes a 32-bit image; any other mode a palette image with that mode's colour depth.
   test_image(int width, int height, int mode = 12) : words_(mode == 32 ? width * height : 0) {
-    rt::pending_error.store(0);
+    test_support::reset_runtime_flags();
     std::memset(&record_, 0, sizeof record_);
     record_.in_use = 1;
     record_.width = static_cast<std::uint16_t>(width);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../graphics/screen_fixture.h"
+#include "graphics/fresh_screen.h"
 
 namespace {
 

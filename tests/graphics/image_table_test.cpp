@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/graphics/private/image_pages.h"
-#include "screen_fixture.h"
+#include "fresh_screen.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using screen_test::page;
 using screen_test::take_error;
 
 TEST(ImageTable, SlotsStartAtTwoAndReleasedOnesComeBackLastFirst) {
-  rt::pending_error.store(0);
+  test_support::reset_runtime_flags();
   rt::init_image_table();
   EXPECT_EQ(rt::image_slots_handed_out(), 2);
   EXPECT_EQ(rt::image_table_capacity(), 4096);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen_fixture.h"
+#include "fresh_screen.h"
 
 namespace {
 

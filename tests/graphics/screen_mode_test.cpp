@@ -3,7 +3,7 @@
 #include "runtime/graphics/screen_handover.h"
 #include <gtest/gtest.h>
 
-#include "screen_fixture.h"
+#include "fresh_screen.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../graphics/screen_fixture.h"
+#include "graphics/fresh_screen.h"
 #include "runtime/core/clock.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame_slot.h"
@@ -37,8 +37,6 @@ void fresh_composer(int mode) {
   rt::newest_frame.store(0);
   rt::force_frame.store(0);
   rt::layer_order[0].store(1);
-  rt::auto_display.store(1);
-  rt::screen_hidden.store(0);
   alerts.clear();
   rt::set_message_box_presenter(record_alert);
   fake_ms = 0;

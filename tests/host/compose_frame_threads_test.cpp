@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../graphics/screen_fixture.h"
+#include "graphics/fresh_screen.h"
 #include "runtime/base/threads.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/compose_frame.h"
@@ -32,8 +32,7 @@ class running_host {
     rt::reset_frame_composer();
     rt::set_message_box_presenter(ignore_alert);
     rt::layer_order[0].store(1);
-    rt::auto_display.store(1);
-    rt::frame_loop_started.store(1);
+    rt::frame_loop_started.store(1);  // screen changes now need the composer's grant
     composer_ = std::thread([this] {
       while (!stop_.load()) {
         rt::compose_frame();
@@ -188,9 +187,7 @@ TEST(ModeSwitchHandOver, FontChangeOfTheTextScreenIsHandedOverToo) {
 TEST(ModeSwitchHandOver, ProgramThreadParksWhenTheSystemEndsDuringTheWait) {
   fresh_screen(12);
   // A display host that has stopped composing: the request is never granted.
-  rt::auto_display.store(1);
   rt::frame_loop_started.store(1);
-  rt::threads_done.store(0);
   std::thread program([] { rt::set_screen_mode(9, 0, 0, 0, 0, rt::screen_mode_given); });
   while (rt::mode_switch_state.load() != 1) rt::sleep_ms(1);
   rt::stop_program.store(1);

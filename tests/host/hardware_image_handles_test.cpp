@@ -7,7 +7,7 @@
 
 #include "runtime/graphics/image_table.h"
 #include "runtime/host/texture_store.h"
-#include "graphics/screen_fixture.h"
+#include "graphics/fresh_screen.h"
 
 namespace {
 

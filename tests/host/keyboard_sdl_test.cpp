@@ -11,6 +11,7 @@
 #include "runtime/base/flags.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
@@ -105,8 +106,7 @@ class SdlKeyEvents : public ::testing::Test {
   void SetUp() override {
     rt::init_strings();
     rt::reset_keyboard_for_tests();
-    rt::pause_state.store(0);
-    rt::exit_requested.store(0);
+    test_support::reset_runtime_flags();
     SDL_SetModState(KMOD_NONE);
     mark_ = rt::temporaries_mark();
   }

@@ -12,6 +12,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ class Keyboard : public ::testing::Test {
     rt::init_strings();
     rt::reset_keyboard_for_tests();
     rt::init_key_buffer();
-    rt::pending_error.store(0);
-    rt::pause_state.store(0);
-    rt::check_pending.store(0);
-    rt::exit_requested.store(0);
+    test_support::reset_runtime_flags();
     rt::force_frame.store(0);
     rt::fullscreen_mode.store(0);
     rt::fullscreen_request.store(-1);

@@ -12,6 +12,7 @@
 #include "runtime/base/threads.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ class KeyboardThreads : public ::testing::Test {
     rt::init_strings();
     rt::reset_keyboard_for_tests();
     rt::init_key_buffer();
-    rt::pending_error.store(0);
-    rt::pause_state.store(0);
-    rt::exit_requested.store(0);
+    test_support::reset_runtime_flags();
     fake_locks.store(0);
     rt::set_os_key_state_reader(read_fake_locks);
   }

@@ -12,6 +12,7 @@
 #include "runtime/base/flags.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ class ReadKeyThreads : public ::testing::Test {
     rt::init_strings();
     rt::reset_keyboard_for_tests();
     rt::init_key_buffer();
-    rt::pending_error.store(0);
-    rt::pause_state.store(0);
+    test_support::reset_runtime_flags();
   }
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/runtime_reset.h"
+
 namespace {
 
 std::vector<std::string> shown;
@@ -14,9 +16,7 @@ rt::message_answer answer_yes(const std::string& text, const std::string&, rt::m
 class ProcedureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::pending_error = 0;
-    rt::check_pending = 0;
-    rt::repeat_statement = 0;
+    test_support::reset_runtime_flags();
     shown.clear();
     rt::set_message_box_presenter(answer_yes);
   }

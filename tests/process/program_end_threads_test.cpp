@@ -21,6 +21,7 @@
 #include "runtime/host/keyboard.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/glyph_rows.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
@@ -43,12 +44,7 @@ bool prompt_shown() { return rt::auto_display.load() == 1; }
 class ProgramEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::pending_error.store(0);
-    rt::frame_loop_started.store(0);
-    rt::exit_requested.store(0);
-    rt::stop_program.store(0);
-    rt::pause_state.store(0);
-    rt::threads_done.store(0);
+    test_support::reset_runtime_flags();
     rt::init_strings();
     rt::reset_keyboard_for_tests();
     rt::init_key_buffer();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "runtime/base/threads.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ rt::message_answer answer_yes(const std::string& text, const std::string&, rt::m
 class StatementCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::pending_error = 0;
-    rt::check_pending = 0;
-    rt::repeat_statement = 0;
-    rt::pause_state = 0;
-    rt::stop_program = 0;
-    rt::threads_done = 0;
+    test_support::reset_runtime_flags();
     last_text.clear();
     rt::set_message_box_presenter(answer_yes);
   }

@@ -9,9 +9,7 @@
 #include "game/game_state.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
-#include "runtime/graphics/screen_handover.h"
 #include "runtime/process/startup.h"
-#include "runtime/process/statement.h"
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
@@ -24,6 +22,7 @@
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/keyboard.h"
 #include "runtime/graphics/font.h"
+#include "support/runtime_reset.h"
 
 namespace test_support {
 
@@ -93,17 +92,7 @@ std::uint64_t screen_hash() {
 }  // namespace
 
 void set_up_headless_runtime(std::uint32_t time_of_day_ms) {
-  rt::pending_error.store(0);
-  rt::check_pending.store(0);
-  rt::repeat_statement.store(0);
-  rt::stop_program.store(0);
-  rt::pause_state.store(0);
-  rt::exit_requested.store(0);
-  rt::close_request.store(0);
-  rt::threads_done.store(0);
-  rt::mode_switch_state.store(0);
-  rt::frame_loop_started.store(0);  // no frame composer: screen changes need no hand-over
-  rt::auto_display.store(1);
+  reset_runtime_flags();  // among them no frame loop: screen changes need no hand-over
   {
     std::lock_guard<std::mutex> lock(dialog_mutex);
     dialog_texts.clear();

@@ -17,6 +17,7 @@
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/glyph_rows.h"
 #include "runtime/text/print.h"
+#include "support/runtime_reset.h"
 
 namespace print_test {
 
@@ -27,7 +28,7 @@ class test_page {
   enum kind { graphics, text };
 
   test_page(int width, int height, kind k = graphics, int font = 16) {
-    rt::pending_error.store(0);
+    test_support::reset_runtime_flags();
     rt::init_fonts();
     rt::set_control_characters(1);
     std::memset(&record_, 0, sizeof record_);

@@ -18,14 +18,14 @@
 #include "runtime/graphics/glyph_rows.h"
 #include "runtime/text/print.h"
 #include "runtime/text/print_statement.h"
+#include "support/runtime_reset.h"
 
 namespace {
 
 class PrintScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::pending_error.store(0);
-    rt::frame_loop_started.store(0);
+    test_support::reset_runtime_flags();
     rt::init_strings();
     rt::init_image_table();
     rt::init_fonts();

@@ -1,4 +1,4 @@
-#include "support/screen_fixture.h"
+#include "support/expected_screen.h"
 
 #include <sstream>
 
@@ -11,7 +11,7 @@ bool glyph_ink(std::uint8_t code, int x, int y) {
   return (row_bits & (0x80u >> x)) != 0;
 }
 
-void screen_fixture::print(int row, int column, std::string_view text, std::uint8_t foreground,
+void expected_screen::print(int row, int column, std::string_view text, std::uint8_t foreground,
                            std::uint8_t background) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int left = (column - 1 + static_cast<int>(i)) * 8;
@@ -24,7 +24,7 @@ void screen_fixture::print(int row, int column, std::string_view text, std::uint
   }
 }
 
-std::string compare_screen(const std::vector<std::uint8_t>& screen, const screen_fixture& expected,
+std::string compare_screen(const std::vector<std::uint8_t>& screen, const expected_screen& expected,
                            bool (*skip)(int x, int y)) {
   if (screen.size() != expected.pixels.size()) {
     return "the screen holds " + std::to_string(screen.size()) + " pixels, not " +
@@ -32,10 +32,10 @@ std::string compare_screen(const std::vector<std::uint8_t>& screen, const screen
   }
   std::ostringstream out;
   int differences = 0;
-  for (int y = 0; y < screen_fixture::height; ++y) {
-    for (int x = 0; x < screen_fixture::width; ++x) {
+  for (int y = 0; y < expected_screen::height; ++y) {
+    for (int x = 0; x < expected_screen::width; ++x) {
       if (skip != nullptr && skip(x, y)) continue;
-      const int got = screen[y * screen_fixture::width + x];
+      const int got = screen[y * expected_screen::width + x];
       const int want = expected.at(x, y);
       if (got == want) continue;
       if (differences < 8) out << "(" << x << "," << y << ") is " << got << ", expected " << want << "; ";

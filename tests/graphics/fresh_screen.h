@@ -1,6 +1,6 @@
-// A fresh run-time screen for the image, palette, screen-mode, font and composer tests: tables
-// rebuilt, no error pending, no display host running, the start-up text screen made, and then
-// the mode asked for.
+// A fresh run-time screen for the image, palette, screen-mode, font and composer tests: the shared
+// words as at start-up (no error pending, no display host running), tables rebuilt, the start-up
+// text screen made, and then the mode asked for.
 #pragma once
 
 #include "runtime/base/errors.h"
@@ -12,14 +12,12 @@
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/graphics/font.h"
+#include "support/runtime_reset.h"
 
 namespace screen_test {
 
 inline void fresh_screen(int mode = 0) {
-  rt::pending_error.store(0);
-  rt::check_pending.store(0);
-  rt::frame_loop_started.store(0);
-  rt::mode_switch_state.store(0);
+  test_support::reset_runtime_flags();
   rt::init_palettes();
   rt::init_fonts();
   rt::init_image_table();

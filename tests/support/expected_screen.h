@@ -10,11 +10,11 @@
 
 namespace test_support {
 
-struct screen_fixture {
+struct expected_screen {
   static constexpr int width = 640;
   static constexpr int height = 480;
 
-  explicit screen_fixture(std::uint8_t background = 0) : pixels(width * height, background) {}
+  explicit expected_screen(std::uint8_t background = 0) : pixels(width * height, background) {}
 
   // `text` printed from text row `row`, column `column` (both from 1), one 8 by 16 cell per
   // character, ink in `foreground` and the rest of each cell in `background`.
@@ -33,7 +33,7 @@ bool glyph_ink(std::uint8_t code, int x, int y);
 
 // Compares the screen with the fixture, skipping the pixels for which `skip` returns true;
 // returns a description of the first few differences, empty when they agree.
-std::string compare_screen(const std::vector<std::uint8_t>& screen, const screen_fixture& expected,
+std::string compare_screen(const std::vector<std::uint8_t>& screen, const expected_screen& expected,
                            bool (*skip)(int x, int y) = nullptr);
 
 }  // namespace test_support
