@@ -1,11 +1,12 @@
 // Pacing a program loop that does nothing but poll.
 //
 // A run-time poll that finds nothing new (read_key with no key waiting, timer_seconds with the
-// same value) answers at once while the program does work between its polls. Only when the same
-// poll comes again within tight_poll_gap of the previous empty answer, so that the loop does
-// nothing else, does the poll sleep before it answers: read_key in growing steps up to a
-// millisecond, timer_seconds until the timer's next step. A key press or a statement check wakes
-// the sleep at once (wakeups.h).
+// value it gave last) answers at once while the program does work between its polls. Only when
+// empty answers keep coming back to back, each poll within tight_poll_gap of the previous empty
+// answer, so that the loop does nothing else, does the poll sleep before it answers: read_key in
+// growing steps up to a millisecond, timer_seconds until the timer's next step. Two or three reads
+// in a row in a program's statements never sleep: it takes polls_before_sleeping tight empty
+// polls in a row. A key press or a statement check wakes the sleep at once (wakeups.h).
 #pragma once
 
 #include <chrono>
@@ -18,20 +19,31 @@ using std::chrono::microseconds;
 
 // The longest time between an empty answer and the next poll that still counts as polling only.
 inline constexpr std::chrono::nanoseconds tight_poll_gap = std::chrono::microseconds(5);
+// Tight empty polls in a row before one sleeps.
+inline constexpr int polls_before_sleeping = 3;
 // The first sleep of a polling-only loop, and the longest one.
 inline constexpr microseconds first_idle_step{20};
 inline constexpr microseconds longest_idle_step{1000};
 
-// What an empty poll does, given the time since the previous empty answer (`gap`) and the step
-// that poll carried: a gap within tight_poll_gap sleeps first_idle_step, or double the carried
-// step up to longest_idle_step; a slightly longer gap (one slow turn of a polling loop, such as
-// the first after a sleep) answers at once and keeps the step; a gap over longest_idle_step (the
-// program did work), a clock that went back, or no previous empty answer starts again from none.
-struct idle_decision {
-  microseconds sleep{0};    // to take before answering (0: answer at once)
-  microseconds carried{0};  // the step the next empty poll builds on
+// How far a run of empty polls has come: the tight empty polls in a row, and the last sleep.
+struct idle_state {
+  int tight_polls = 0;
+  microseconds step{0};
+  friend bool operator==(const idle_state&, const idle_state&) = default;
 };
-idle_decision decide_idle(std::chrono::nanoseconds gap, microseconds carried_step);
+
+// What an empty poll does, given the time since the previous empty answer (`gap`) and the run so
+// far: the sleep to take before answering (0: answer at once) and the run it leaves.
+//   - a gap within tight_poll_gap counts one more tight poll; from the polls_before_sleeping-th
+//     on, the poll sleeps first_idle_step, then double the last sleep, up to longest_idle_step;
+//   - a slightly longer gap (one slow turn of a polling loop, such as the first after a sleep)
+//     answers at once and starts the count again, keeping the last sleep for the next run;
+//   - a gap over longest_idle_step (the program did work) or a clock that went back starts afresh.
+struct idle_decision {
+  microseconds sleep{0};
+  idle_state next;
+};
+idle_decision decide_idle(std::chrono::nanoseconds gap, idle_state run);
 
 // One polling operation's pacing state. Each thread that polls keeps its own.
 class idle_poll {
@@ -40,14 +52,14 @@ class idle_poll {
   microseconds step_for_empty(steady_time now);
   // The poll answers now with nothing new.
   void answered_empty(steady_time now);
-  // The poll found something: the next empty poll starts from none.
+  // The poll found something: the next empty poll starts a new run.
   void found();
 
  private:
   steady_time last_empty_{};
   bool have_empty_ = false;
-  microseconds carried_{0};
-  microseconds next_carried_{0};
+  idle_state run_{};
+  idle_state next_run_{};
 };
 
 }  // namespace rt

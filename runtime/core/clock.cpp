@@ -57,7 +57,6 @@ void set_clock_source(clock_source source, clock_sleeper sleeper) {
 }
 
 void sleep_until_clock_reads(std::uint64_t target_ms, std::uint64_t seen_wakes) {
-  if (ms_clock() >= target_ms) return;
   current_sleeper.load(std::memory_order_acquire)(target_ms, seen_wakes);
 }
 

@@ -132,21 +132,27 @@ struct timer_pacing {
   std::int64_t last_step = 0;
 };
 
-// The timer's step now. A call that finds the step it answered last, made again at once by a
-// loop that does nothing else, first sleeps until the reading at which the step changes (or a
-// wake), so such a loop sees the new step at the same millisecond as one that never sleeps.
+// The timer's step now. Calls that keep finding the step they gave last, back to back, are a loop
+// that does nothing but wait for the timer: such a call first sleeps until the reading at which
+// the step changes (or a wake), so the loop still sees the new step at the same millisecond as
+// one that never sleeps. A call that finds a new step starts the count again, so a program that
+// reads the timer just after a change (the start of its next frame) gets its value at once.
 std::int64_t paced_timer_step(long double steps_per_second, timer_pacing& pacing) {
   const std::uint64_t seen_wakes = program_wakes();
   std::uint64_t reading = ms_clock();
   std::int64_t step = timer_step_at(reading, steps_per_second);
-  const bool same = pacing.answered && step == pacing.last_step;
-  if (same && pacing.poll.step_for_empty(std::chrono::steady_clock::now()) > microseconds{0}) {
+  if (pacing.answered && step == pacing.last_step &&
+      pacing.poll.step_for_empty(std::chrono::steady_clock::now()) > microseconds{0}) {
     sleep_until_clock_reads(next_timer_change(reading, steps_per_second, step_search_ms), seen_wakes);
     reading = ms_clock();
     step = timer_step_at(reading, steps_per_second);
   }
-  // Every answer counts: a loop that just saw the step change and asks again at once sleeps too.
-  pacing.poll.answered_empty(std::chrono::steady_clock::now());
+  if (pacing.answered && step == pacing.last_step) {
+    pacing.poll.answered_empty(std::chrono::steady_clock::now());
+  } else {
+    pacing.poll.found();
+    pacing.poll.answered_empty(std::chrono::steady_clock::now());
+  }
   pacing.answered = true;
   pacing.last_step = step;
   return step;

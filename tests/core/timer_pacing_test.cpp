@@ -21,9 +21,13 @@ using steady = std::chrono::steady_clock;
 constexpr std::uint32_t day_ms = 86'400'000;
 
 // The timer as its definition gives it: whole 1/18.2 s steps of the time of day, halves to even.
+// The rate is the double nearest 18.2 (a little below it), widened, as the run-time has it: a
+// time such as 2.5 s lies just below 45.5 steps and gives 45.
 float timer_by_definition(std::uint64_t reading, std::uint32_t base, std::uint32_t time_of_day) {
+  const long double steps_per_second = 18.2;
   const std::uint32_t t = (static_cast<std::uint32_t>(reading) - base + time_of_day) % day_ms;
-  return static_cast<float>(std::nearbyint(static_cast<long double>(t) / 1000.0L * 18.2L) / 18.2L);
+  return static_cast<float>(std::nearbyint(static_cast<long double>(t) / 1000.0L * steps_per_second) /
+                            steps_per_second);
 }
 
 // A clock that moves only when the program sleeps on it (the sleeper jumps to the reading asked
@@ -98,6 +102,38 @@ TEST_F(TimerPacingTest, TheFormWithAnAccuracySleepsToItsStepsToo) {
   // Steps of 250 ms are slept in parts of at most 100 ms.
   EXPECT_GE(sleeps, 8);
   EXPECT_EQ(rt::pending_error.load(), 0);
+}
+
+// The play loop's pattern: a frame starts with a reading of the timer, and its end waits in a loop
+// until more than a tenth of a second has passed. The reading that starts a frame comes right
+// after the one that ended the wait, with the same value: it must not sleep to the next step, or
+// every frame would last three steps instead of two.
+TEST_F(TimerPacingTest, AFrameStartsAtTheStepThatEndedTheWaitAndLastsTwoSteps) {
+  rt::set_clock_source(fake_clock, jump_to);
+  rt::set_clock_base(0, 0);
+  fake_now = 1000;
+  std::vector<std::uint64_t> frame_starts;
+  for (int frame = 0; frame < 20; ++frame) {
+    const float frame_start = rt::timer_seconds();
+    frame_starts.push_back(fake_now);
+    ++fake_now;  // the frame's work takes a millisecond
+    for (;;) {
+      const int sleeps_before = sleeps;
+      const float now = rt::timer_seconds();
+      if (static_cast<double>(now) - static_cast<double>(frame_start) > 0.1) break;
+      if (sleeps == sleeps_before) ++fake_now;
+    }
+  }
+  for (std::size_t i = 1; i < frame_starts.size(); ++i) {
+    const std::uint64_t start = frame_starts[i];
+    // A frame starts at the reading where the timer took its value: one step of 1/18.2 s after
+    // another, two steps after the previous frame's start.
+    EXPECT_NE(timer_by_definition(start, 0, 0), timer_by_definition(start - 1, 0, 0)) << "frame " << i;
+    EXPECT_NEAR(std::nearbyint((timer_by_definition(start, 0, 0) - timer_by_definition(frame_starts[i - 1], 0, 0)) * 18.2f),
+                2.0f, 0.0f)
+        << "frame " << i;
+  }
+  EXPECT_GT(sleeps, 20);  // the waits slept
 }
 
 TEST_F(TimerPacingTest, ALoopThatWorksBetweenPollsNeverSleeps) {
