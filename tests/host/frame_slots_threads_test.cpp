@@ -44,10 +44,12 @@ bool whole_picture(const std::vector<std::uint32_t>& pixels) {
   return true;
 }
 
-// The composer's alert when it finds no slot for a pass (every slot held by the window thread at
-// that instant, as while it frees an older ready slot): the pass is skipped and the slots stay as
-// they were.
-rt::message_answer skip_alert(const std::string&, const std::string&, rt::message_style) {
+// The composer's alert when it finds no slot for a pass. The window thread holds every slot only
+// for an instant (while it checks an older ready slot for freeing), which the composer waits out,
+// so the alert must never come. Written by the frame thread, read after it was joined.
+std::atomic<int> alerts{0};
+rt::message_answer count_alert(const std::string&, const std::string&, rt::message_style) {
+  alerts.fetch_add(1);
   return rt::message_answer::ok;
 }
 
@@ -124,7 +126,8 @@ TEST(frame_slots_threads, the_presentation_sees_whole_frames_in_order_and_ends_o
   rt::newest_frame.store(0);
   rt::force_frame.store(0);
   rt::layer_order[0].store(1);
-  rt::set_message_box_presenter(skip_alert);
+  alerts.store(0);
+  rt::set_message_box_presenter(count_alert);
 
   // The frame thread plays the program too: before each pass it draws a new picture, so that
   // every pass builds a frame. A program thread of its own would make three busy threads, and on
@@ -145,6 +148,7 @@ TEST(frame_slots_threads, the_presentation_sees_whole_frames_in_order_and_ends_o
   while (!done.load() && fault.empty()) fault = window.present_once();
   frame_thread.join();
   ASSERT_EQ(fault, "");
+  EXPECT_EQ(alerts.load(), 0) << "the composer found no slot for a pass";
   EXPECT_EQ(slots_in(rt::slot_composing), 0);
   EXPECT_GE(window.new_frames(), 100) << "the slots hardly changed hands";
 
