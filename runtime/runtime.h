@@ -3,7 +3,7 @@
 #pragma once
 
 // ---- Program control ----------------------------------------------------------------------
-#include "runtime/base/errors.h"       // record_error: raise a run-time error for the statement
+#include "runtime/base/errors.h"          // record_error: raise a run-time error for the statement
 #include "runtime/process/procedure.h"    // procedure_scope: a procedure's storage and its statements
                                           //   run / when / while_true / counted: the statement protocol
 #include "runtime/process/program_end.h"  // end_program: "Press any key to continue", then the exit
