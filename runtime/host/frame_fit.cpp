@@ -134,12 +134,17 @@ presentation_choice take_slot_for_presentation() {
     int expected = slot_ready;
     if (!frame_slots[plan.chosen].state.compare_exchange_strong(expected, slot_displayed)) continue;
     const std::uint64_t chosen_number = frame_slots[plan.chosen].frame_number.load();
+    // The older displayed slots go first: while an older ready slot is held below, the composer
+    // then always finds the third slot free or ready.
+    for (int i = 0; i < 3; ++i) {
+      if ((plan.release_mask & (1u << i)) == 0) continue;
+      // Only this thread moves displayed slots.
+      if (frame_slots[i].state.load() == slot_displayed) frame_slots[i].state.store(slot_free);
+    }
     for (int i = 0; i < 3; ++i) {
       if ((plan.release_mask & (1u << i)) == 0) continue;
       int state = frame_slots[i].state.load();
-      if (state == slot_displayed) {
-        frame_slots[i].state.store(slot_free);  // only this thread moves displayed slots
-      } else if (state == slot_ready && frame_slots[i].state.compare_exchange_strong(state, slot_displayed)) {
+      if (state == slot_ready && frame_slots[i].state.compare_exchange_strong(state, slot_displayed)) {
         // Held still, the slot's number can be trusted: the composer may have taken it and made a
         // newer frame in it since the plan was made. A newer frame stays ready for the next call.
         const bool older = frame_slots[i].frame_number.load() < chosen_number;
