@@ -147,12 +147,8 @@ std::int64_t paced_timer_step(long double steps_per_second, timer_pacing& pacing
     reading = ms_clock();
     step = timer_step_at(reading, steps_per_second);
   }
-  if (pacing.answered && step == pacing.last_step) {
-    pacing.poll.answered_empty(std::chrono::steady_clock::now());
-  } else {
-    pacing.poll.found();
-    pacing.poll.answered_empty(std::chrono::steady_clock::now());
-  }
+  if (!pacing.answered || step != pacing.last_step) pacing.poll.found();
+  pacing.poll.answered_empty(std::chrono::steady_clock::now());
   pacing.answered = true;
   pacing.last_step = step;
   return step;

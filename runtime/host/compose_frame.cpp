@@ -124,12 +124,7 @@ frame_slot* take_slot(bool& was_ready) {
     for (frame_slot& slot : frame_slots) {
       if (slot.state.load() == slot_free) chosen = &slot;
     }
-    if (chosen == nullptr) {
-      // The window thread holds an older ready slot for an instant while it checks it for
-      // freeing; with the displayed and the chosen slot that can be all three. Let it finish.
-      yield_processor();
-      continue;
-    }
+    if (chosen == nullptr) return nullptr;
     int expected = chosen->state.load();
     if (expected != slot_free && expected != slot_ready) continue;
     if (chosen->state.compare_exchange_strong(expected, slot_composing)) {

@@ -90,8 +90,10 @@ void present_frame() {
     return;
   }
   const std::uint64_t newest = newest_frame.load();
+  // A picture a pause kept from the screen is drawn again and shown once the pause is over.
+  const bool held_back_to_show = swap_held_back && pause_state.load() == 0;
   if (newest == shown_frame && !choice.newer && fullscreen_request.load() == -1 && reshape_pending == 0 &&
-      exposed == 0) {
+      exposed == 0 && !held_back_to_show) {
     presenting = false;
     return;
   }
@@ -154,11 +156,7 @@ void present_frame() {
 
 bool presentation_pending() {
   if (fullscreen_request.load() != -1 && resize_in_flight == 0) return true;
-  if (swap_held_back && pause_state.load() == 0) {
-    exposed = 1;  // the held-back picture is drawn again and shown
-    return true;
-  }
-  return false;
+  return swap_held_back && pause_state.load() == 0;
 }
 
 void window_exposed() { exposed = 1; }
