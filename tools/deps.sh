@@ -5,9 +5,9 @@
 # Runs apt-get as root, or through sudo; says what is missing when neither is possible.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libglew-dev libglu1-mesa-dev libgl-dev)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libglew-dev libglu1-mesa-dev libgl-dev libpng-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick openbox libx11-dev xauth)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick openbox libx11-dev xauth dpkg-dev fakeroot file)
 fi
 
 missing=()

@@ -15,6 +15,9 @@ inline constexpr int exit_code_ok = 0;
 inline constexpr int exit_code_no_display = 1;    // the window or its OpenGL context cannot be had
 inline constexpr int exit_code_critical = 2;      // critical errors 11, 256, 257 and 502 to 518
 inline constexpr int exit_code_fatal_error = 3;   // reported errors 300 to 313; no memory for a message
+// An unknown or malformed host option, or a window scale that does not fit the desktop. The same
+// number as exit_code_critical: both end the process before (or instead of) a normal run.
+inline constexpr int exit_code_bad_option = 2;
 
 // The error recorded and not yet reported; 0 = none. Writer: the program thread (record_error,
 // report_error). Readers: every run-time operation, on the program thread.

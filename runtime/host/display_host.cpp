@@ -7,7 +7,9 @@
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/keyboard_sdl.h"
 #include "runtime/host/message_box.h"
+#include "runtime/host/presentation.h"
 #include "runtime/host/private/gl_renderer.h"
+#include "runtime/host/screenshot.h"
 #include "runtime/host/texture_store.h"
 #include "runtime/host/window.h"
 
@@ -27,8 +29,21 @@ bool prepare_display_host() {
   return true;
 }
 
+void set_display_host_options(const display_host_options& options) {
+  window_scale.store(options.window_scale > 1 ? options.window_scale : 1);
+  if (options.start_full_screen) fullscreen_request.store(1);  // windowed -> stretched, as Alt+Enter
+  set_screenshot_folder(options.screenshot_directory, options.screenshot_name_prefix);
+}
+
 int run_display_host() {
-  if (!open_window()) end_process(exit_code_no_display);
+  switch (open_window()) {
+    case window_opening::opened:
+      break;
+    case window_opening::no_display:
+      end_process(exit_code_no_display);
+    case window_opening::scale_too_large:
+      end_process(exit_code_bad_option);
+  }
   return run_window_loop();
 }
 

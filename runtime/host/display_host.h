@@ -3,6 +3,8 @@
 // operations are compose_frame (compose_frame.h) and lock_key_sync (keyboard.h).
 #pragma once
 
+#include <string>
+
 namespace rt {
 
 // A process started only to show a message box for its parent shows it and ends here with the
@@ -15,9 +17,21 @@ void run_message_box_helper_if_asked(int argc, char** argv);
 // texture store could not be made.
 bool prepare_display_host();
 
-// Starts the host on this thread: opens the window ("Untitled", 640 by 400, with its OpenGL
-// context) and runs the windowing main loop. Without a display the process ends with
-// exit_code_no_display after one line on standard error. Returns only if the loop ever ends.
+// What the command line asked of the host (see runtime/process/host_options.h).
+struct display_host_options {
+  bool start_full_screen = false;  // the first full-screen step of Alt+Enter from the start
+  int window_scale = 1;            // the window at this many times the screen's size
+  int screenshot_directory = -1;   // an open folder descriptor for Print Screen; -1 = none
+  std::string screenshot_name_prefix = "screenshot";  // file names "<prefix>-YYYYMMDD-HHMMSS.png"
+};
+
+// Start-up, before run_display_host: takes the options over (and the folder descriptor with them).
+void set_display_host_options(const display_host_options& options);
+
+// Starts the host on this thread: opens the window ("Untitled", 640 by 400 times the window
+// scale, with its OpenGL context) and runs the windowing main loop. Without a display the process
+// ends with exit_code_no_display after one line on standard error; with a window scale too large
+// for the desktop, with exit_code_bad_option after one line. Returns only if the loop ever ends.
 int run_display_host();
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #include "runtime/host/private/frame_fit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/host/frame_slot.h"
@@ -7,13 +8,14 @@
 namespace rt {
 
 frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height,
-                    int fullscreen_mode, int smooth_scaling) {
+                    int fullscreen_mode, int smooth_scaling, int window_scale) {
   frame_fit fit;
   const int W = client_width, H = client_height, w = frame_width, h = frame_height;
   if (W <= 0 || H <= 0 || w <= 0 || h <= 0) return fit;
-  const bool scaling = fullscreen_mode >= 1;
-  const bool keep_aspect = fullscreen_mode == 2;
-  fit.smoothing = scaling ? smooth_scaling : 0;
+  const bool scaled_window = fullscreen_mode == 0 && window_scale > 1;
+  const bool scaling = fullscreen_mode >= 1 || scaled_window;
+  const bool keep_aspect = fullscreen_mode == 2 || scaled_window;
+  fit.smoothing = fullscreen_mode >= 1 ? smooth_scaling : 0;
   fit.letterbox_side = 0;
   if (w == W && h == H) {
     fit.x1 = 0, fit.y1 = 0, fit.x2 = w - 1, fit.y2 = h - 1;
@@ -62,9 +64,10 @@ window_rect map_to_window(const frame_fit& fit, float xa, float ya, float xb, fl
 
 window_requests plan_window_sizing(window_sizing& state, int frame_width, int frame_height) {
   window_requests requests;
+  const int scale = state.window_scale > 1 ? state.window_scale : 1;
   if (state.fullscreen_mode == 0 && state.fullscreen_request == -1) {
-    state.target_width = frame_width;
-    state.target_height = frame_height;
+    state.target_width = frame_width * scale;
+    state.target_height = frame_height * scale;
     if (state.target_width != state.client_width || state.target_height != state.client_height) {
       requests.resize = true;
       requests.width = state.target_width;
@@ -78,8 +81,8 @@ window_requests plan_window_sizing(window_sizing& state, int frame_width, int fr
       if (state.fullscreen_mode != 0) {
         state.resize_in_flight = 1;
         requests.resize = true;
-        requests.width = frame_width;
-        requests.height = frame_height;
+        requests.width = frame_width * scale;
+        requests.height = frame_height * scale;
         requests.redisplay = true;
       }
       state.fullscreen_mode = 0;
@@ -90,6 +93,13 @@ window_requests plan_window_sizing(window_sizing& state, int frame_width, int fr
     state.fullscreen_request = -1;
   }
   return requests;
+}
+
+int largest_window_scale(int desktop_width, int desktop_height) {
+  constexpr int largest_screen_width = 640;
+  constexpr int largest_screen_height = 480;
+  const int scale = std::min(desktop_width / largest_screen_width, desktop_height / largest_screen_height);
+  return std::max(scale, 1);
 }
 
 slot_plan plan_presentation(const slot_view (&slots)[3]) {

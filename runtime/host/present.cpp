@@ -16,6 +16,7 @@ namespace rt {
 std::atomic<int> fullscreen_mode{0};
 std::atomic<int> fullscreen_request{-1};
 std::atomic<int> smooth_scaling{0};
+std::atomic<int> window_scale{1};
 std::atomic<int> layer_order[4] = {1, 2, 3, 4};
 int framebuffer_objects = 0;
 
@@ -111,6 +112,7 @@ void present_frame() {
   sizing.client_height = client_height;
   sizing.target_width = target_width;
   sizing.target_height = target_height;
+  sizing.window_scale = window_scale.load();
   const window_requests requests = plan_window_sizing(sizing, frame_width, frame_height);
   if (requests.enter_full_screen) enter_full_screen();
   if (requests.resize) request_client_size(requests.width, requests.height);
@@ -122,7 +124,7 @@ void present_frame() {
   target_height = sizing.target_height;
 
   fit = fit_frame(client_width, client_height, frame_width, frame_height, fullscreen_mode.load(),
-                  smooth_scaling.load());
+                  smooth_scaling.load(), sizing.window_scale);
   const bool drawable = client_width > 0 && client_height > 0 && frame_width > 0 && frame_height > 0;
   if (drawable) {
     set_drawing_area(client_width, client_height);

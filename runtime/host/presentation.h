@@ -24,6 +24,11 @@ extern std::atomic<int> fullscreen_request;
 // Readers: present_frame. Both on the window thread.
 extern std::atomic<int> smooth_scaling;
 
+// The window's size in times the screen's size (--scale), 1 and up. Writer: start-up
+// (set_display_host_options, before the window opens). Readers: open_window and present_frame
+// (window thread), which keep a window of the frame's size times this and scale the frame up.
+extern std::atomic<int> window_scale;
+
 // Layer numbers of: the software screen, hardware images, OpenGL drawing and the second
 // hardware-image layer (0 = switched off). Set at start-up to 1, 2, 3, 4 and never changed here.
 // Writer: start-up (window thread, before the frame thread exists). Readers: present_frame

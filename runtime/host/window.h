@@ -9,11 +9,18 @@ namespace rt {
 // tears the window down when the process ends.
 void install_window_seams();
 
-// Opens the window: titled "Untitled", a client area of 640 by 400, double-buffered RGBA with a
-// depth buffer, not resizable by the user; then the OpenGL loader (its failure is an alert, and
-// start-up goes on) and the callbacks. False, after one line on standard error saying why, when
-// the window or its OpenGL context cannot be had.
-bool open_window();
+enum class window_opening {
+  opened,
+  no_display,       // no display, or no window or OpenGL context on it
+  scale_too_large,  // the window scale asked for does not fit the desktop
+};
+
+// Opens the window: titled "Untitled", a client area of 640 by 400 times the window scale,
+// double-buffered RGBA with a depth buffer, not resizable by the user; then the OpenGL loader (its
+// failure is an alert, and start-up goes on) and the callbacks. When it is not opened, one line
+// on standard error says why, and nothing else has been printed: the display back-ends tried are
+// X11, and Wayland only where WAYLAND_DISPLAY names a Wayland display.
+window_opening open_window();
 
 // The windowing main loop of the window thread: it sleeps until an event comes (from the display,
 // or a wake from another thread: a new frame, a box closed, the end) and presents when needed.

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "runtime/base/errors.h"
@@ -14,6 +15,8 @@
 #include "runtime/host/keyboard_sdl.h"
 #include "runtime/host/message_box.h"
 #include "runtime/host/presentation.h"
+#include "runtime/host/screenshot.h"
+#include "runtime/host/private/frame_fit.h"
 #include "runtime/host/private/latency_probe.h"
 #include "runtime/host/private/window_events.h"
 #include "runtime/host/private/window_ops.h"
@@ -111,6 +114,8 @@ void dispatch(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
       if (event.key.repeat == 0) note_key_arrival();
+      // Print Screen is the system's own; the key table gives it no value for the program.
+      if (event.key.keysym.sym == SDLK_PRINTSCREEN && event.key.repeat == 0) save_screenshot();
       handle_sdl_key_event(event);
       break;
     case SDL_KEYUP:
@@ -156,31 +161,65 @@ void install_window_seams() {
   set_process_ender(end_through_window_thread);
 }
 
-bool open_window() {
-  // Only the real display back-ends: without a display SDL would fall back to an invisible one.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
+namespace {
+
+// The display back-ends to try. Wayland only where a Wayland display is named: probing for one
+// elsewhere makes the Wayland libraries print about XDG_RUNTIME_DIR before our own line.
+// Without either SDL would fall back to an invisible back-end, which is not a display.
+const char* display_back_ends() {
+  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+  return wayland_display != nullptr && *wayland_display != '\0' ? "x11,wayland" : "x11";
+}
+
+// The usable part of the first display (the desktop less panels), or its whole size.
+bool desktop_size(int& width, int& height) {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 && SDL_GetDisplayBounds(0, &bounds) != 0) return false;
+  width = bounds.w;
+  height = bounds.h;
+  return true;
+}
+
+// The window scale fits the desktop (an unknown desktop size lets any scale through).
+bool window_scale_fits() {
+  const int scale = window_scale.load();
+  int width = 0, height = 0;
+  if (scale <= 1 || !desktop_size(width, height)) return true;
+  const int largest = largest_window_scale(width, height);
+  if (scale <= largest) return true;
+  std::fprintf(stderr, "Cannot open the window: --scale %d does not fit the desktop of %d by %d pixels (%d is the largest)\n",
+               scale, width, height, largest);
+  return false;
+}
+
+}  // namespace
+
+window_opening open_window() {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display_back_ends(), SDL_HINT_OVERRIDE);
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Cannot open the window: no display (%s)\n", SDL_GetError());
-    return false;
+    return window_opening::no_display;
   }
   wake_event = SDL_RegisterEvents(1);
   video_ready.store(1);
+  if (!window_scale_fits()) return window_opening::scale_too_large;
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  window = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 400,
+  const int scale = window_scale.load();
+  window = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640 * scale, 400 * scale,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (window == nullptr) {
     std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
-    return false;
+    return window_opening::no_display;
   }
   context = SDL_GL_CreateContext(window);
   if (context == nullptr) {
     std::fprintf(stderr, "Cannot create the window's OpenGL context: %s\n", SDL_GetError());
-    return false;
+    return window_opening::no_display;
   }
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(0);  // the frame thread sets the pace
@@ -197,7 +236,7 @@ bool open_window() {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   window_resized(width, height);
-  return true;
+  return window_opening::opened;
 }
 
 int run_window_loop() {

@@ -9,6 +9,7 @@
 
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/process/chain_handover.h"
+#include "runtime/process/host_options.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
@@ -101,6 +102,15 @@ void frame_thread_body() {
 
 }  // namespace
 
+std::string join_arguments(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) joined += ' ';
+    joined += arguments[i];
+  }
+  return joined;
+}
+
 std::string join_arguments(int argc, char** argv) {
   std::string joined;
   for (int i = 1; i < argc; ++i) {
@@ -137,6 +147,8 @@ void prepare_program_thread_floating_point() {
 
 int run_process(int argc, char** argv, main_program_fn main_program) {
   run_message_box_helper_if_asked(argc, argv);
+  // The host options (help, version, full screen, scale, screenshot folder) before anything else.
+  const std::vector<std::string> program_arguments = take_host_options(argc, argv);
 
   // The display host's seams and frame slots, its texture store and the key state reader.
   const bool host_ready = prepare_display_host();
@@ -156,7 +168,7 @@ int run_process(int argc, char** argv, main_program_fn main_program) {
   }
 
   // The command line, then the chain hand-over.
-  command_line = join_arguments(argc, argv);
+  command_line = join_arguments(program_arguments);
   take_chain_handover(command_line, directory);
 
   // The clock base, at the turn of a wall-clock second.

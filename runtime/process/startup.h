@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace rt {
 
@@ -15,11 +16,14 @@ using main_program_fn = void (*)();
 // if the windowing main loop returns.
 int run_process(int argc, char** argv, main_program_fn main_program);
 
-// The arguments after the program name, joined by single spaces (chain hand-over tag removed).
+// The program's arguments (after the program name, the host options taken out), joined by single
+// spaces (chain hand-over tag removed).
 extern std::string command_line;
 
 // The arguments after the program name joined by single spaces; empty when there are none.
 std::string join_arguments(int argc, char** argv);
+// The program's arguments (the host options taken out) joined by single spaces.
+std::string join_arguments(const std::vector<std::string>& arguments);
 
 // The directory of an executable's path: the path cut at its last "\", "/" or ":"; a colon stays
 // part of the directory ("C:game" gives "C:"), a slash or backslash does not ("/usr/bin/game" gives

@@ -139,3 +139,81 @@ TEST(window_sizing, windowed_sizing_and_full_screen_steps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window opened with --scale: the frame scaled up by the window scale, aspect kept, never
+// smoothed; full screen as without a scale.
+struct scaled_fit_case {
+  const char* name;
+  int client_w, client_h, frame_w, frame_h, mode, smooth, window_scale;
+  int x1, y1, x2, y2, side, smoothing;
+  float scale;
+};
+
+const scaled_fit_case scaled_fit_cases[] = {
+    {"twice_the_frame", 1280, 960, 640, 480, 0, 1, 2, 0, 0, 1279, 959, 0, 0, 2.0f},
+    {"three_times_a_text_screen", 1920, 1200, 640, 400, 0, 0, 3, 0, 0, 1919, 1199, 0, 0, 3.0f},
+    {"mode_change_before_the_resize_letterboxed", 1280, 960, 640, 400, 0, 0, 2, 0, 80, 1279, 879, 2, 0, 2.0f},
+    {"scale_one_is_not_scaled", 800, 600, 640, 480, 0, 0, 1, 0, 0, 639, 479, 0, 0, 1.0f},
+    {"full_screen_stretched_and_smoothed_as_ever", 1280, 1024, 640, 512, 1, 1, 2, 0, 0, 1279, 1023, 0, 1, 2.0f},
+};
+
+TEST(frame_fit, a_scaled_window_shows_each_pixel_as_a_square_of_the_scale) {
+  for (const scaled_fit_case& c : scaled_fit_cases) {
+    SCOPED_TRACE(c.name);
+    const rt::frame_fit fit =
+        rt::fit_frame(c.client_w, c.client_h, c.frame_w, c.frame_h, c.mode, c.smooth, c.window_scale);
+    EXPECT_EQ(fit.x1, c.x1);
+    EXPECT_EQ(fit.y1, c.y1);
+    EXPECT_EQ(fit.x2, c.x2);
+    EXPECT_EQ(fit.y2, c.y2);
+    EXPECT_EQ(fit.letterbox_side, c.side);
+    EXPECT_EQ(fit.smoothing, c.smoothing);
+    EXPECT_FLOAT_EQ(fit.scale_x, c.scale);
+    EXPECT_FLOAT_EQ(fit.scale_y, c.scale);
+  }
+}
+
+TEST(window_sizing, a_scaled_window_keeps_its_scale_across_frame_sizes_and_full_screen) {
+  rt::window_sizing state;
+  state.window_scale = 2;
+  state.resize_in_flight = 0;
+  state.client_width = 1280, state.client_height = 800;
+  state.target_width = 1280, state.target_height = 800;
+  // The start-up text screen already has its size.
+  rt::window_requests requests = rt::plan_window_sizing(state, 640, 400);
+  EXPECT_FALSE(requests.resize);
+  // A screen-mode change to 640 by 480 asks for twice that.
+  requests = rt::plan_window_sizing(state, 640, 480);
+  EXPECT_TRUE(requests.resize);
+  EXPECT_EQ(requests.width, 1280);
+  EXPECT_EQ(requests.height, 960);
+  state.resize_in_flight = 0;
+  state.client_width = 1280, state.client_height = 960;
+  // Full screen and back: the window comes back at twice the frame.
+  state.fullscreen_request = 1;
+  requests = rt::plan_window_sizing(state, 640, 480);
+  EXPECT_TRUE(requests.enter_full_screen);
+  state.client_width = 1280, state.client_height = 1024;
+  state.fullscreen_request = 0;
+  requests = rt::plan_window_sizing(state, 640, 480);
+  EXPECT_TRUE(requests.resize);
+  EXPECT_EQ(requests.width, 1280);
+  EXPECT_EQ(requests.height, 960);
+  EXPECT_EQ(state.fullscreen_mode, 0);
+}
+
+TEST(window_sizing, the_largest_window_scale_fits_a_640_by_480_screen_into_the_desktop) {
+  const struct {
+    int width, height, largest;
+  } cases[] = {
+      {1280, 1024, 2}, {1920, 1080, 2}, {1919, 1440, 2}, {1920, 1440, 3}, {3840, 2160, 4},
+      {640, 480, 1},   {800, 400, 1},   {0, 0, 1},       {-5, 100, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rt::largest_window_scale(c.width, c.height), c.largest) << c.width << " by " << c.height;
+  }
+}
+
+}  // namespace

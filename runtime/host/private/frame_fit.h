@@ -14,11 +14,12 @@ struct frame_fit {
 };
 
 // Fits a frame_width by frame_height frame into a client_width by client_height client area.
-// Scaling happens in full screen only (mode 1 stretched, mode 2 aspect kept); smoothing only in
-// full screen. A client area or frame without pixels (a minimised window) gives an empty
-// rectangle and zero scales.
+// Scaling happens in full screen (mode 1 stretched, mode 2 aspect kept) and in a window scaled by
+// `window_scale` above 1 (aspect kept, so a window of exactly that many times the frame shows
+// every pixel as a square of that side); smoothing only in full screen. A client area or frame
+// without pixels (a minimised window) gives an empty rectangle and zero scales.
 frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height,
-                    int fullscreen_mode, int smooth_scaling);
+                    int fullscreen_mode, int smooth_scaling, int window_scale = 1);
 
 struct window_rect {
   int left = 0, top = 0, right = -1, bottom = -1;  // inclusive client pixels
@@ -34,6 +35,7 @@ struct window_sizing {
   int resize_in_flight = 1;     // a size was asked for and window_resized has not followed yet
   int client_width = 640, client_height = 400;
   int target_width = 640, target_height = 400;
+  int window_scale = 1;         // a window is the frame's size times this
 };
 
 // What the window layer is to be asked for.
@@ -45,9 +47,13 @@ struct window_requests {
 };
 
 // Windowed sizing to the frame and one step of full-screen change, for a frame of frame_width by
-// frame_height: a window follows the frame's size; a full-screen request is carried out once no
-// resize is in flight, and leaving full screen asks for the frame's size again.
+// frame_height: a window follows the frame's size times the window scale; a full-screen request
+// is carried out once no resize is in flight, and leaving full screen asks for that size again.
 window_requests plan_window_sizing(window_sizing& state, int frame_width, int frame_height);
+
+// The largest window scale whose window fits a desktop of desktop_width by desktop_height pixels
+// for the largest standard screen (640 by 480); 1 at least, whatever the desktop.
+int largest_window_scale(int desktop_width, int desktop_height);
 
 // What present_frame sees of one frame slot.
 struct slot_view {

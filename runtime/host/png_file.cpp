@@ -1,0 +1,78 @@
+#include "runtime/host/private/png_file.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace rt {
+
+namespace {
+
+// The frame's words as bytes red, green, blue, row after row.
+std::vector<std::uint8_t> rgb_bytes(const std::uint32_t* pixels, std::size_t count) {
+  std::vector<std::uint8_t> bytes(count * 3);
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes[i * 3 + 0] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    bytes[i * 3 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+    bytes[i * 3 + 2] = static_cast<std::uint8_t>(pixels[i]);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// libpng's simplified interface: it reports errors through the png_image, with no long jump
+// through this code.
+bool write_png(int file, const std::uint32_t* pixels, int width, int height, std::string& error) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) {
+    close(file);
+    error = "no picture";
+    return false;
+  }
+  std::FILE* stream = fdopen(file, "wb");
+  if (stream == nullptr) {
+    close(file);
+    error = "cannot write the file";
+    return false;
+  }
+  const std::vector<std::uint8_t> bytes = rgb_bytes(pixels, static_cast<std::size_t>(width) * height);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  const bool written = png_image_write_to_stdio(&image, stream, 0, bytes.data(), 0, nullptr) != 0;
+  if (!written) error = image.message;
+  png_image_free(&image);
+  const bool closed = std::fclose(stream) == 0;
+  if (written && !closed) error = "cannot finish writing the file";
+  return written && closed;
+}
+
+png_picture read_png(const std::string& path) {
+  png_picture picture;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    picture.error = image.message;
+    return picture;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {
+    picture.error = image.message;
+    png_image_free(&image);
+    return picture;
+  }
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    picture.pixels[i] = 0xFF000000u | std::uint32_t{bytes[i * 3]} << 16 | std::uint32_t{bytes[i * 3 + 1]} << 8 |
+                        bytes[i * 3 + 2];
+  }
+  return picture;
+}
+
+}  // namespace rt

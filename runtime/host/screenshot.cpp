@@ -1,0 +1,95 @@
+#include "runtime/host/screenshot.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "runtime/host/frame_slot.h"
+#include "runtime/host/private/png_file.h"
+#include "runtime/host/private/screenshot_file.h"
+
+namespace rt {
+
+namespace {
+
+// Set once by start-up before the window opens; read by the window thread and the save threads.
+int screenshot_directory = -1;
+std::string screenshot_prefix = "screenshot";
+
+// Saves still being written; presses beyond the limit are refused rather than piling up threads.
+// Writers: save_screenshot (window thread) adds one, each save thread takes its own off at its
+// end. Reader: save_screenshot.
+std::atomic<int> saves_in_flight{0};
+constexpr int most_saves_in_flight = 4;
+
+struct picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// The frame the window shows: the displayed slot with the newest frame number.
+//
+// The rule that makes this copy safe on the window thread: a slot leaves the displayed state only
+// through this thread (take_slot_for_presentation), and the frame thread never writes into a
+// displayed slot (it composes into free or ready ones). So while this thread copies, the slot's
+// pixels and size hold still, with no lock and no wait for the composer.
+picture copy_displayed_frame() {
+  picture shown;
+  const frame_slot* newest = nullptr;
+  for (const frame_slot& slot : frame_slots) {
+    if (slot.state.load() != slot_displayed) continue;
+    if (newest == nullptr || slot.frame_number.load() > newest->frame_number.load()) newest = &slot;
+  }
+  if (newest == nullptr || newest->pixels == nullptr || newest->width <= 0 || newest->height <= 0) return shown;
+  shown.width = newest->width;
+  shown.height = newest->height;
+  shown.pixels.assign(newest->pixels, newest->pixels + static_cast<std::size_t>(shown.width) * shown.height);
+  return shown;
+}
+
+std::tm local_time_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+// A save thread: the file, then the PNG in it; one line on standard error when it fails.
+void write_screenshot(picture shown, std::tm taken) {
+  const created_file file = create_screenshot_file(screenshot_directory, screenshot_prefix, taken);
+  std::string error = file.error;
+  if (file.descriptor >= 0 && !write_png(file.descriptor, shown.pixels.data(), shown.width, shown.height, error)) {
+    error = "PNG: " + error;
+  } else if (file.descriptor >= 0) {
+    error.clear();
+  }
+  if (!error.empty()) std::fprintf(stderr, "Screenshot not saved: %s: %s\n", file.name.c_str(), error.c_str());
+  saves_in_flight.fetch_sub(1);
+}
+
+}  // namespace
+
+void set_screenshot_folder(int directory, const std::string& name_prefix) {
+  screenshot_directory = directory;
+  screenshot_prefix = name_prefix;
+}
+
+void save_screenshot() {
+  if (saves_in_flight.load() >= most_saves_in_flight) {
+    std::fprintf(stderr, "Screenshot not saved: %d are still being written\n", most_saves_in_flight);
+    return;
+  }
+  picture shown = copy_displayed_frame();
+  if (shown.pixels.empty()) {
+    std::fprintf(stderr, "Screenshot not saved: no frame is shown yet\n");
+    return;
+  }
+  saves_in_flight.fetch_add(1);
+  std::thread(write_screenshot, std::move(shown), local_time_now()).detach();
+}
+
+}  // namespace rt

@@ -1,0 +1,194 @@
+#include "runtime/process/host_options.h"
+
+#include <fcntl.h>
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/base/errors.h"
+#include "runtime/host/display_host.h"
+
+namespace rt {
+
+namespace {
+
+// The build's name and version (CMake's project name and VERSION, given to this file alone).
+constexpr const char* build_name = SKELL_BUILD_NAME;
+constexpr const char* build_version = SKELL_BUILD_VERSION;
+
+// The largest --scale accepted on the command line; the desktop's size limits it further when
+// the window opens.
+constexpr int largest_window_scale = 64;
+
+// The short option -h, and the long options' own numbers above every character, so that getopt's
+// optopt tells a refused short option (a character) from a refused long one.
+enum option_id : int {
+  short_help_option = 'h',
+  help_option = 1000,
+  version_option,
+  fullscreen_option,
+  scale_option,
+  screenshot_dir_option,
+};
+
+constexpr option long_options[] = {
+    {"help", no_argument, nullptr, help_option},
+    {"version", no_argument, nullptr, version_option},
+    {"fullscreen", no_argument, nullptr, fullscreen_option},
+    {"scale", required_argument, nullptr, scale_option},
+    {"screenshot-dir", required_argument, nullptr, screenshot_dir_option},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "+": stop at the first argument that is not an option (no permutation); ":" first after it:
+// a missing value is reported as ':' apart from an unknown option '?'; getopt prints nothing.
+constexpr const char* short_options = "+:h";
+
+// A whole number from 1 to largest_window_scale, nothing around it; 0 when the text is not one.
+int window_scale_from(const char* text) {
+  if (text == nullptr || *text < '0' || *text > '9') return 0;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < 1 || value > largest_window_scale) return 0;
+  return static_cast<int>(value);
+}
+
+// The option getopt_long just refused, as the user wrote it (without a value after '='): a short
+// option from optopt, a long one from the argument getopt_long stepped over.
+std::string refused_option_text(int argc, char** argv, int refused) {
+  if (refused > 0 && refused < 256) return std::string("-") + static_cast<char>(refused);
+  const int index = optind - 1;
+  if (index < 1 || index >= argc || argv[index] == nullptr) return "?";
+  std::string text = argv[index];
+  const std::size_t equals = text.find('=');
+  if (equals != std::string::npos) text.erase(equals);
+  return text;
+}
+
+parsed_command_line refusal(std::string error) {
+  parsed_command_line parsed;
+  parsed.action = host_action::refuse;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+[[noreturn]] void print_and_exit(std::FILE* stream, const std::string& text, int exit_code) {
+  std::fputs(text.c_str(), stream);
+  std::fflush(nullptr);
+  std::exit(exit_code);
+}
+
+std::string usage_line() {
+  return std::string("usage: ") + build_name + " [--fullscreen] [--scale N] [--screenshot-dir DIR] [--] [program arguments]\n";
+}
+
+// The folder screenshots are saved in, opened now so that a later change of the current
+// directory does not move it; -1 with `error` set when it cannot be opened as a folder.
+int open_screenshot_directory(const host_options& options, std::string& error) {
+  const char* path = options.screenshot_directory_given ? options.screenshot_directory.c_str() : ".";
+  const int directory = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) error = std::string(build_name) + ": --screenshot-dir '" + path + "': " + std::strerror(errno) + "\n";
+  return directory;
+}
+
+}  // namespace
+
+parsed_command_line parse_host_options(int argc, char** argv) {
+  parsed_command_line parsed;
+  optind = 0;  // glibc: a fresh scan, its internal state reset too
+  opterr = 0;
+  for (;;) {
+    const int option = getopt_long(argc, argv, short_options, long_options, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case short_help_option:
+      case help_option:
+        parsed.action = host_action::show_help;
+        return parsed;
+      case version_option:
+        parsed.action = host_action::show_version;
+        return parsed;
+      case fullscreen_option:
+        parsed.options.start_full_screen = true;
+        break;
+      case scale_option:
+        parsed.options.window_scale = window_scale_from(optarg);
+        if (parsed.options.window_scale == 0) {
+          return refusal(std::string(build_name) + ": --scale needs a whole number from 1 to " +
+                         std::to_string(largest_window_scale) + ", not '" + optarg + "'");
+        }
+        break;
+      case screenshot_dir_option:
+        parsed.options.screenshot_directory_given = true;
+        parsed.options.screenshot_directory = optarg;
+        break;
+      case ':':
+        return refusal(std::string(build_name) + ": option '" + refused_option_text(argc, argv, optopt) +
+                       "' needs a value");
+      default:
+        if (optopt >= help_option) {
+          return refusal(std::string(build_name) + ": option '" + refused_option_text(argc, argv, optopt) +
+                         "' takes no value");
+        }
+        return refusal(std::string(build_name) + ": unrecognised option '" + refused_option_text(argc, argv, optopt) +
+                       "'");
+    }
+  }
+  for (int i = optind; i < argc && argv[i] != nullptr; ++i) parsed.program_arguments.emplace_back(argv[i]);
+  return parsed;
+}
+
+std::string version_line() { return std::string(build_name) + " " + build_version + "\n"; }
+
+std::string usage_text() {
+  return usage_line() +
+         "\n"
+         "Options (they come before the program's own arguments):\n"
+         "  -h, --help            print this help and exit\n"
+         "      --version         print the name and version and exit\n"
+         "      --fullscreen      start in full screen (the first step of Alt+Enter)\n"
+         "      --scale N         open the window at N times the screen's size (1 up to what fits\n"
+         "                        the desktop)\n"
+         "      --screenshot-dir DIR\n"
+         "                        save Print Screen pictures in DIR (an existing folder) instead of\n"
+         "                        the current directory\n"
+         "      --                end of the options: what follows goes to the program as it is\n"
+         "\n"
+         "The first argument that is not an option, and every argument after it, goes to the program\n"
+         "in its order. Put \"--\" before program arguments that begin with \"-\".\n"
+         "\n"
+         "Keys: Alt+Enter cycles full screen; Print Screen saves the picture shown as\n" +
+         std::string(build_name) + "-YYYYMMDD-HHMMSS.png; Ctrl+Break ends the program.\n";
+}
+
+std::vector<std::string> take_host_options(int argc, char** argv) {
+  parsed_command_line parsed = parse_host_options(argc, argv);
+  switch (parsed.action) {
+    case host_action::show_help:
+      print_and_exit(stdout, usage_text(), exit_code_ok);
+    case host_action::show_version:
+      print_and_exit(stdout, version_line(), exit_code_ok);
+    case host_action::refuse:
+      print_and_exit(stderr, parsed.error + "\n" + usage_line(), exit_code_bad_option);
+    case host_action::run:
+      break;
+  }
+  std::string error;
+  display_host_options host;
+  host.start_full_screen = parsed.options.start_full_screen;
+  host.window_scale = parsed.options.window_scale;
+  host.screenshot_directory = open_screenshot_directory(parsed.options, error);
+  host.screenshot_name_prefix = build_name;
+  if (host.screenshot_directory < 0 && parsed.options.screenshot_directory_given) {
+    print_and_exit(stderr, error + usage_line(), exit_code_bad_option);
+  }
+  set_display_host_options(host);
+  return std::move(parsed.program_arguments);
+}
+
+}  // namespace rt

@@ -1,0 +1,55 @@
+// The host options: the part of the command line that the system itself takes before the
+// program starts (usage, version, full screen, window scale, screenshot folder). Everything else
+// on the command line reaches the program's command_line, in its order.
+//
+// The options follow getopt_long's conventions ("--scale=2" or "--scale 2", unambiguous
+// abbreviations such as "--full") with one rule of their own: host options come first. The first
+// argument that is not a host option ends them, and it and every argument after it go to the
+// program unchanged; "--" ends them too and is dropped. A program argument that begins with "-"
+// therefore needs "--" before it, or it is refused as an unknown option.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rt {
+
+struct host_options {
+  bool start_full_screen = false;    // --fullscreen: the first full-screen step of Alt+Enter
+  int window_scale = 1;              // --scale N: the window at N times the screen's size
+  bool screenshot_directory_given = false;
+  std::string screenshot_directory;  // --screenshot-dir DIR; the current directory otherwise
+};
+
+enum class host_action {
+  run,           // start the program with `options`
+  show_help,     // print the usage, end with exit code 0
+  show_version,  // print the name and version, end with exit code 0
+  refuse,        // print `error` and the usage line, end with exit_code_bad_option
+};
+
+struct parsed_command_line {
+  host_action action = host_action::run;
+  host_options options;
+  std::vector<std::string> program_arguments;  // in their order, host options taken out
+  std::string error;                           // one line naming the option, for refuse
+};
+
+// Splits argv into the host options and the program's arguments. Uses getopt_long, whose scan
+// state it resets first, so it may be called again (tests); not for two threads at once.
+parsed_command_line parse_host_options(int argc, char** argv);
+
+// "skellwarden 1.2.3": the name and version this build was made with.
+std::string version_line();
+
+// The whole --help text; its first line is the usage line.
+std::string usage_text();
+
+// Start-up: takes the host options off the command line. --help and --version print and end the
+// process with exit code 0; a refused command line, or a screenshot folder that cannot be opened,
+// prints one line and the usage line on standard error and ends with exit_code_bad_option.
+// Otherwise the display host gets its options and the program's arguments are returned.
+// Runs before any thread starts and before start-up changes the current directory.
+std::vector<std::string> take_host_options(int argc, char** argv);
+
+}  // namespace rt

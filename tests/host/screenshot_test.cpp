@@ -1,0 +1,195 @@
+// Print Screen's pieces: the file's name and its creation without overwriting or following a
+// link, the PNG written and read back, and the save of the displayed frame slot.
+#include "runtime/host/screenshot.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/host/frame_slot.h"
+#include "runtime/host/private/png_file.h"
+#include "runtime/host/private/screenshot_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::tm moment(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class scratch_folder {
+ public:
+  scratch_folder() {
+    std::string pattern = (fs::temp_directory_path() / "screenshot_test_XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+    descriptor_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  ~scratch_folder() {
+    if (descriptor_ >= 0) close(descriptor_);
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  int descriptor() const { return descriptor_; }
+  // Hands the descriptor over (to set_screenshot_folder, which keeps it).
+  int take_descriptor() {
+    const int taken = descriptor_;
+    descriptor_ = -1;
+    return taken;
+  }
+
+ private:
+  fs::path path_;
+  int descriptor_ = -1;
+};
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(screenshot_file, names_carry_the_date_and_time_and_a_count_after_the_first) {
+  const std::tm t = moment(2026, 1, 2, 3, 4, 5);
+  EXPECT_EQ(rt::screenshot_file_name("skellwarden", t, 0), "skellwarden-20260102-030405.png");
+  EXPECT_EQ(rt::screenshot_file_name("skellwarden", t, 1), "skellwarden-20260102-030405-1.png");
+  EXPECT_EQ(rt::screenshot_file_name("skellwarden", t, 12), "skellwarden-20260102-030405-12.png");
+  EXPECT_EQ(rt::screenshot_file_name("game", moment(1999, 12, 31, 23, 59, 59), 0), "game-19991231-235959.png");
+}
+
+TEST(screenshot_file, a_taken_name_is_skipped_and_a_link_never_followed) {
+  scratch_folder folder;
+  ASSERT_GE(folder.descriptor(), 0);
+  const std::tm t = moment(2026, 12, 15, 10, 30, 0);
+  // The first name is an existing file, the second a link to a file outside, the third a
+  // dangling link: none of them is opened; the fourth name is free.
+  const fs::path outside = folder.path() / "outside.txt";
+  std::ofstream(folder.path() / "shot-20261215-103000.png") << "existing";
+  std::ofstream(outside) << "outside";
+  fs::create_symlink(outside, folder.path() / "shot-20261215-103000-1.png");
+  fs::create_symlink(folder.path() / "nowhere", folder.path() / "shot-20261215-103000-2.png");
+
+  const rt::created_file file = rt::create_screenshot_file(folder.descriptor(), "shot", t);
+  ASSERT_GE(file.descriptor, 0) << file.error;
+  EXPECT_EQ(file.name, "shot-20261215-103000-3.png");
+  ASSERT_EQ(write(file.descriptor, "new", 3), 3);
+  close(file.descriptor);
+
+  EXPECT_EQ(file_text(folder.path() / "shot-20261215-103000.png"), "existing");
+  EXPECT_EQ(file_text(outside), "outside");
+  EXPECT_FALSE(fs::exists(folder.path() / "nowhere"));
+  EXPECT_EQ(file_text(folder.path() / "shot-20261215-103000-3.png"), "new");
+}
+
+TEST(screenshot_file, a_folder_that_cannot_be_written_gives_no_file_and_says_why) {
+  const rt::created_file none = rt::create_screenshot_file(-1, "shot", moment(2026, 1, 1, 0, 0, 0));
+  EXPECT_EQ(none.descriptor, -1);
+  EXPECT_FALSE(none.error.empty());
+
+  scratch_folder folder;
+  // A descriptor of the folder opened for reading only as a regular file is not a folder.
+  std::ofstream(folder.path() / "plain") << "x";
+  const int plain = open((folder.path() / "plain").c_str(), O_RDONLY | O_CLOEXEC);
+  const rt::created_file in_file = rt::create_screenshot_file(plain, "shot", moment(2026, 1, 1, 0, 0, 0));
+  EXPECT_EQ(in_file.descriptor, -1);
+  EXPECT_FALSE(in_file.error.empty());
+  close(plain);
+}
+
+TEST(png_file, a_written_picture_reads_back_pixel_for_pixel_without_its_alpha) {
+  scratch_folder folder;
+  const int width = 37, height = 11;  // odd sizes: no row padding hides a stride mistake
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t red = (x * 7) & 0xFF, green = (y * 23) & 0xFF, blue = (x ^ y) & 0xFF;
+      pixels[static_cast<std::size_t>(y) * width + x] = 0x12000000u | red << 16 | green << 8 | blue;
+    }
+  }
+  const fs::path path = folder.path() / "round.png";
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(file, 0);
+  std::string error;
+  ASSERT_TRUE(rt::write_png(file, pixels.data(), width, height, error)) << error;
+
+  const rt::png_picture back = rt::read_png(path.string());
+  ASSERT_EQ(back.error, "");
+  ASSERT_EQ(back.width, width);
+  ASSERT_EQ(back.height, height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    ASSERT_EQ(back.pixels[i], pixels[i] | 0xFF000000u) << "pixel " << i % width << ", " << i / width;
+  }
+}
+
+TEST(png_file, no_picture_is_refused_and_the_file_closed) {
+  scratch_folder folder;
+  const int file = open((folder.path() / "empty.png").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  std::string error;
+  EXPECT_FALSE(rt::write_png(file, nullptr, 0, 0, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(fcntl(file, F_GETFD), -1) << "the descriptor was left open";
+  EXPECT_NE(rt::read_png((folder.path() / "empty.png").string()).error, "");
+}
+
+// Polls for the first file in `folder`; the save runs on a thread of its own.
+fs::path wait_for_file(const fs::path& folder) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      // The file exists from its creation; wait until the writer has let go of it.
+      const rt::png_picture picture = rt::read_png(entry.path().string());
+      if (picture.error.empty()) return entry.path();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return {};
+}
+
+TEST(screenshot, print_screen_saves_the_newest_displayed_slot_at_its_own_size) {
+  rt::reset_frame_slots();
+  // Slot 0 ready with a newer frame (not shown yet), slot 1 displayed, slot 2 an older displayed
+  // frame: the picture on the screen is slot 1's.
+  const int sizes[3][2] = {{8, 4}, {5, 3}, {6, 2}};
+  const int states[3] = {rt::slot_ready, rt::slot_displayed, rt::slot_displayed};
+  const std::uint64_t numbers[3] = {30, 20, 10};
+  for (int i = 0; i < 3; ++i) {
+    rt::frame_slot& slot = rt::frame_slots[i];
+    slot.width = sizes[i][0];
+    slot.height = sizes[i][1];
+    slot.capacity = sizeof(std::uint32_t) * slot.width * slot.height;
+    slot.pixels = static_cast<std::uint32_t*>(std::malloc(slot.capacity));
+    for (int p = 0; p < slot.width * slot.height; ++p) slot.pixels[p] = 0xFF000000u | (i * 0x400000u) | p;
+    slot.frame_number.store(numbers[i]);
+    slot.state.store(states[i]);
+  }
+  scratch_folder folder;
+  rt::set_screenshot_folder(folder.take_descriptor(), "shot");
+  rt::save_screenshot();
+  const fs::path saved = wait_for_file(folder.path());
+  ASSERT_FALSE(saved.empty()) << "no picture was saved";
+  EXPECT_EQ(saved.filename().string().rfind("shot-", 0), 0u) << saved;
+  const rt::png_picture picture = rt::read_png(saved.string());
+  ASSERT_EQ(picture.width, 5);
+  ASSERT_EQ(picture.height, 3);
+  for (int p = 0; p < 15; ++p) EXPECT_EQ(picture.pixels[p], rt::frame_slots[1].pixels[p]) << p;
+  rt::reset_frame_slots();
+}
+
+}  // namespace

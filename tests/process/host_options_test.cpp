@@ -1,0 +1,124 @@
+#include "runtime/process/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+rt::parsed_command_line parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "skellwarden");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return rt::parse_host_options(static_cast<int>(words.size()), argv.data());
+}
+
+struct run_case {
+  const char* name;
+  std::vector<std::string> words;
+  bool full_screen;
+  int scale;
+  const char* screenshot_directory;  // nullptr: not given
+  std::vector<std::string> program_arguments;
+};
+
+TEST(host_options, host_options_are_taken_out_and_the_program_arguments_kept_in_order) {
+  const run_case cases[] = {
+      {"nothing", {}, false, 1, nullptr, {}},
+      {"program arguments only", {"level", "3"}, false, 1, nullptr, {"level", "3"}},
+      {"full screen", {"--fullscreen"}, true, 1, nullptr, {}},
+      {"an abbreviation", {"--full"}, true, 1, nullptr, {}},
+      {"scale as a separate value", {"--scale", "2"}, false, 2, nullptr, {}},
+      {"scale after an equals sign", {"--scale=3"}, false, 3, nullptr, {}},
+      {"the largest scale on the command line", {"--scale=64"}, false, 64, nullptr, {}},
+      {"the last scale wins", {"--scale=2", "--scale", "4"}, false, 4, nullptr, {}},
+      {"screenshot folder", {"--screenshot-dir", "/tmp/shots"}, false, 1, "/tmp/shots", {}},
+      {"screenshot folder after an equals sign", {"--screenshot-dir=shots"}, false, 1, "shots", {}},
+      {"options then program arguments", {"--fullscreen", "--scale", "2", "a", "b"}, true, 2, nullptr, {"a", "b"}},
+      {"the first program argument ends the options", {"a", "--fullscreen", "--bogus"}, false, 1, nullptr,
+       {"a", "--fullscreen", "--bogus"}},
+      {"-- ends the options and is dropped", {"--scale=2", "--", "-x", "--help"}, false, 2, nullptr, {"-x", "--help"}},
+      {"only the first -- is dropped", {"--", "--"}, false, 1, nullptr, {"--"}},
+      {"a lone - is a program argument", {"-", "x"}, false, 1, nullptr, {"-", "x"}},
+      {"the chain hand-over tag is a program argument", {"(unique-tag:=/@*$+-)/tmp/f"}, false, 1, nullptr,
+       {"(unique-tag:=/@*$+-)/tmp/f"}},
+  };
+  for (const run_case& c : cases) {
+    const rt::parsed_command_line parsed = parse(c.words);
+    EXPECT_EQ(parsed.action, rt::host_action::run) << c.name << ": " << parsed.error;
+    EXPECT_EQ(parsed.options.start_full_screen, c.full_screen) << c.name;
+    EXPECT_EQ(parsed.options.window_scale, c.scale) << c.name;
+    EXPECT_EQ(parsed.options.screenshot_directory_given, c.screenshot_directory != nullptr) << c.name;
+    if (c.screenshot_directory != nullptr) {
+      EXPECT_EQ(parsed.options.screenshot_directory, c.screenshot_directory) << c.name;
+    }
+    EXPECT_EQ(parsed.program_arguments, c.program_arguments) << c.name;
+  }
+}
+
+TEST(host_options, help_and_version_are_asked_for_wherever_they_stand_among_the_options) {
+  const std::pair<std::vector<std::string>, rt::host_action> cases[] = {
+      {{"--help"}, rt::host_action::show_help},
+      {{"-h"}, rt::host_action::show_help},
+      {{"--he"}, rt::host_action::show_help},
+      {{"--fullscreen", "--help"}, rt::host_action::show_help},
+      {{"--version"}, rt::host_action::show_version},
+      {{"--scale=2", "--version", "game-argument"}, rt::host_action::show_version},
+      // After the options they are the program's.
+      {{"game-argument", "--version"}, rt::host_action::run},
+      {{"--", "--help"}, rt::host_action::run},
+  };
+  for (const auto& [words, action] : cases) {
+    EXPECT_EQ(parse(words).action, action) << ::testing::PrintToString(words);
+  }
+}
+
+TEST(host_options, a_bad_option_is_refused_with_one_line_naming_it) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--bogus"}, "skellwarden: unrecognised option '--bogus'"},
+      {{"--bogus=4", "x"}, "skellwarden: unrecognised option '--bogus'"},
+      {{"-x"}, "skellwarden: unrecognised option '-x'"},
+      {{"--fullscreen", "-q"}, "skellwarden: unrecognised option '-q'"},
+      {{"--s", "2"}, "skellwarden: unrecognised option '--s'"},  // ambiguous: --scale or --screenshot-dir
+      {{"--scale"}, "skellwarden: option '--scale' needs a value"},
+      {{"--screenshot-dir"}, "skellwarden: option '--screenshot-dir' needs a value"},
+      {{"--help=yes"}, "skellwarden: option '--help' takes no value"},
+      {{"--fullscreen=1"}, "skellwarden: option '--fullscreen' takes no value"},
+      {{"--scale=0"}, "skellwarden: --scale needs a whole number from 1 to 64, not '0'"},
+      {{"--scale", "65"}, "skellwarden: --scale needs a whole number from 1 to 64, not '65'"},
+      {{"--scale", "-2"}, "skellwarden: --scale needs a whole number from 1 to 64, not '-2'"},
+      {{"--scale", "2x"}, "skellwarden: --scale needs a whole number from 1 to 64, not '2x'"},
+      {{"--scale", " 2"}, "skellwarden: --scale needs a whole number from 1 to 64, not ' 2'"},
+      {{"--scale="}, "skellwarden: --scale needs a whole number from 1 to 64, not ''"},
+      {{"--scale", "99999999999999999999"},
+       "skellwarden: --scale needs a whole number from 1 to 64, not '99999999999999999999'"},
+  };
+  for (const auto& [words, error] : cases) {
+    const rt::parsed_command_line parsed = parse(words);
+    EXPECT_EQ(parsed.action, rt::host_action::refuse) << ::testing::PrintToString(words);
+    EXPECT_EQ(parsed.error, error) << ::testing::PrintToString(words);
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "not one line: " << parsed.error;
+    EXPECT_TRUE(parsed.program_arguments.empty());
+  }
+}
+
+TEST(host_options, a_second_parse_starts_afresh) {
+  // getopt_long keeps its place between calls; each parse resets it.
+  EXPECT_EQ(parse({"--bogus"}).action, rt::host_action::refuse);
+  EXPECT_EQ(parse({"--scale", "2", "a"}).program_arguments, std::vector<std::string>{"a"});
+  EXPECT_EQ(parse({"-x"}).action, rt::host_action::refuse);
+  EXPECT_TRUE(parse({"--fullscreen"}).options.start_full_screen);
+}
+
+TEST(host_options, the_usage_names_every_option_and_the_version_the_build) {
+  const std::string usage = rt::usage_text();
+  EXPECT_EQ(usage.rfind("usage: skellwarden ", 0), 0u) << usage;
+  for (const char* option : {"--help", "--version", "--fullscreen", "--scale N", "--screenshot-dir DIR", "--  "}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(rt::version_line(), std::string("skellwarden ") + SKELL_TEST_VERSION + "\n");
+}
+
+}  // namespace
