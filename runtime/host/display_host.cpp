@@ -35,15 +35,10 @@ void set_display_host_options(const display_host_options& options) {
   set_screenshot_folder(options.screenshot_directory, options.screenshot_name_prefix);
 }
 
+bool display_host_window_fits(int window_scale) { return window_scale_fits_desktop(window_scale); }
+
 int run_display_host() {
-  switch (open_window()) {
-    case window_opening::opened:
-      break;
-    case window_opening::no_display:
-      end_process(exit_code_no_display);
-    case window_opening::scale_too_large:
-      end_process(exit_code_bad_option);
-  }
+  if (!open_window()) end_process(exit_code_no_display);
   return run_window_loop();
 }
 

@@ -28,10 +28,14 @@ struct display_host_options {
 // Start-up, before run_display_host: takes the options over (and the folder descriptor with them).
 void set_display_host_options(const display_host_options& options);
 
+// Start-up, before any thread starts: whether a window of this scale fits the desktop (one line
+// on standard error when it does not). True also when no display answers.
+bool display_host_window_fits(int window_scale);
+
 // Starts the host on this thread: opens the window ("Untitled", 640 by 400 times the window
 // scale, with its OpenGL context) and runs the windowing main loop. Without a display the process
-// ends with exit_code_no_display after one line on standard error; with a window scale too large
-// for the desktop, with exit_code_bad_option after one line. Returns only if the loop ever ends.
+// ends with exit_code_no_display after one line on standard error. Returns only if the loop
+// ever ends.
 int run_display_host();
 
 }  // namespace rt

@@ -9,18 +9,17 @@ namespace rt {
 // tears the window down when the process ends.
 void install_window_seams();
 
-enum class window_opening {
-  opened,
-  no_display,       // no display, or no window or OpenGL context on it
-  scale_too_large,  // the window scale asked for does not fit the desktop
-};
+// Start-up, on the first thread before any other thread starts: whether a window `scale` times
+// the largest screen (640 by 480) fits the desktop; when it does not, one line on standard error
+// says so. True when it fits, and when there is no display to ask (open_window then says so).
+bool window_scale_fits_desktop(int scale);
 
 // Opens the window: titled "Untitled", a client area of 640 by 400 times the window scale,
 // double-buffered RGBA with a depth buffer, not resizable by the user; then the OpenGL loader (its
 // failure is an alert, and start-up goes on) and the callbacks. When it is not opened, one line
-// on standard error says why, and nothing else has been printed: the display back-ends tried are
+// on standard error says why (false), and nothing else has been printed: the display back-ends tried are
 // X11, and Wayland only where WAYLAND_DISPLAY names a Wayland display.
-window_opening open_window();
+bool open_window();
 
 // The windowing main loop of the window thread: it sleeps until an event comes (from the display,
 // or a wake from another thread: a new frame, a box closed, the end) and presents when needed.

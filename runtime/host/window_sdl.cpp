@@ -180,30 +180,37 @@ bool desktop_size(int& width, int& height) {
   return true;
 }
 
-// The window scale fits the desktop (an unknown desktop size lets any scale through).
-bool window_scale_fits() {
-  const int scale = window_scale.load();
-  int width = 0, height = 0;
-  if (scale <= 1 || !desktop_size(width, height)) return true;
-  const int largest = largest_window_scale(width, height);
-  if (scale <= largest) return true;
-  std::fprintf(stderr, "Cannot open the window: --scale %d does not fit the desktop of %d by %d pixels (%d is the largest)\n",
-               scale, width, height, largest);
-  return false;
+void set_display_hints() {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display_back_ends(), SDL_HINT_OVERRIDE);
+  SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
 }
 
 }  // namespace
 
-window_opening open_window() {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display_back_ends(), SDL_HINT_OVERRIDE);
-  SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+bool window_scale_fits_desktop(int scale) {
+  if (scale <= 1) return true;
+  set_display_hints();
+  // Without a display the scale cannot be checked; open_window then says there is none. The
+  // video stays initialised for open_window, which initialises it once more (SDL counts).
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return true;
+  int width = 0, height = 0;
+  if (!desktop_size(width, height)) return true;
+  const int largest = largest_window_scale(width, height);
+  if (scale <= largest) return true;
+  std::fprintf(stderr, "Cannot open the window: --scale %d does not fit the desktop of %d by %d pixels (%d is the largest)\n",
+               scale, width, height, largest);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
+}
+
+bool open_window() {
+  set_display_hints();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Cannot open the window: no display (%s)\n", SDL_GetError());
-    return window_opening::no_display;
+    return false;
   }
   wake_event = SDL_RegisterEvents(1);
   video_ready.store(1);
-  if (!window_scale_fits()) return window_opening::scale_too_large;
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -214,12 +221,12 @@ window_opening open_window() {
                             SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (window == nullptr) {
     std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
-    return window_opening::no_display;
+    return false;
   }
   context = SDL_GL_CreateContext(window);
   if (context == nullptr) {
     std::fprintf(stderr, "Cannot create the window's OpenGL context: %s\n", SDL_GetError());
-    return window_opening::no_display;
+    return false;
   }
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(0);  // the frame thread sets the pace
@@ -236,7 +243,7 @@ window_opening open_window() {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   window_resized(width, height);
-  return window_opening::opened;
+  return true;
 }
 
 int run_window_loop() {

@@ -178,6 +178,10 @@ std::vector<std::string> take_host_options(int argc, char** argv) {
     case host_action::run:
       break;
   }
+  if (!display_host_window_fits(parsed.options.window_scale)) {
+    std::fflush(nullptr);
+    std::exit(exit_code_bad_option);
+  }
   std::string error;
   display_host_options host;
   host.start_full_screen = parsed.options.start_full_screen;

@@ -47,8 +47,9 @@ std::string usage_text();
 
 // Start-up: takes the host options off the command line. --help and --version print and end the
 // process with exit code 0; a refused command line, or a screenshot folder that cannot be opened,
-// prints one line and the usage line on standard error and ends with exit_code_bad_option.
-// Otherwise the display host gets its options and the program's arguments are returned.
+// prints one line and the usage line on standard error and ends with exit_code_bad_option; a
+// window scale too large for the desktop ends so after one line. Otherwise the display host gets
+// its options and the program's arguments are returned.
 // Runs before any thread starts and before start-up changes the current directory.
 std::vector<std::string> take_host_options(int argc, char** argv);
 

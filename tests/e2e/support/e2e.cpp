@@ -44,7 +44,9 @@ program::program(const std::string& path, const std::vector<std::string>& args, 
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    if (!with_display && (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0)) continue;
+    const bool display_entry = text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+                               text.rfind("XDG_RUNTIME_DIR=", 0) == 0;
+    if (!with_display && display_entry) continue;
     environment.push_back(text);
   }
   std::vector<char*> env_pointers;

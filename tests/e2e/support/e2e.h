@@ -18,8 +18,8 @@ std::string program_path(const std::string& name);
 // and any message-box helper process it left) and reaps the program.
 class program {
  public:
-  // Starts `path` with `args`. With `with_display` false, DISPLAY and WAYLAND_DISPLAY are removed
-  // from its environment. Standard output and error go to a file that output() reads.
+  // Starts `path` with `args`. With `with_display` false, DISPLAY, WAYLAND_DISPLAY and
+  // XDG_RUNTIME_DIR are removed from its environment, as on a machine with no desktop session. Standard output and error go to a file that output() reads.
   program(const std::string& path, const std::vector<std::string>& args = {}, bool with_display = true);
   ~program();
   program(const program&) = delete;

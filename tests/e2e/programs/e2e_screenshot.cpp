@@ -1,0 +1,41 @@
+// Prints its command line ("command line: ..."), switches to mode 12, draws the screenshot test
+// picture point by point, prints "drawn" and idles.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "runtime/base/threads.h"
+#include "runtime/graphics/lines.h"
+#include "runtime/graphics/screen_mode.h"
+#include "runtime/process/procedure.h"
+#include "runtime/process/startup.h"
+#include "tests/e2e/support/screenshot_pattern.h"
+
+namespace {
+
+void main_program() {
+  rt::procedure_scope p;
+  p.run(1, [] {
+    std::printf("command line: %s\n", rt::command_line.c_str());
+    std::fflush(stdout);
+  });
+  p.run(2, [] { rt::set_screen_mode(12, 0, 0, 0, 0, rt::screen_mode_given); });
+  p.run(3, [] {
+    for (int y = 0; y < e2e::screenshot_height; ++y) {
+      for (int x = 0; x < e2e::screenshot_width; ++x) {
+        const int index = e2e::screenshot_pattern_index(x, y);
+        rt::set_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::uint32_t>(index),
+                      rt::point_colour_given);
+      }
+    }
+  });
+  p.run(4, [] {
+    std::printf("drawn\n");
+    std::fflush(stdout);
+  });
+  for (;;) p.run(5, [] { rt::sleep_ms(16); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return rt::run_process(argc, argv, main_program); }
