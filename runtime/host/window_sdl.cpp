@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -131,10 +132,30 @@ void dispatch(const SDL_Event& event) {
 void request_redisplay() { redisplay_wanted = true; }
 
 
+namespace {
+
+// A window that grew (a scaled window after a screen-mode change) is moved back onto the desktop
+// where it would reach past its right or bottom edge, decorations included.
+void keep_window_on_desktop(int width, int height) {
+  const int display = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect desktop{};
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &desktop) != 0) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);  // stays 0 where unknown
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  const int fitted_x = std::max(desktop.x + left, std::min(x, desktop.x + desktop.w - width - right));
+  const int fitted_y = std::max(desktop.y + top, std::min(y, desktop.y + desktop.h - height - bottom));
+  if (fitted_x != x || fitted_y != y) SDL_SetWindowPosition(window, fitted_x, fitted_y);
+}
+
+}  // namespace
+
 void request_client_size(int width, int height) {
   if (window == nullptr) return;
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) SDL_SetWindowFullscreen(window, 0);
   SDL_SetWindowSize(window, width, height);
+  keep_window_on_desktop(width, height);
 }
 
 void enter_full_screen() {

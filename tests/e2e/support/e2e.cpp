@@ -160,24 +160,37 @@ long window_pid(Display* d, Window window) {
 
 }  // namespace
 
+namespace {
+
+// A viewable window titled `title` (of process `pid` when pid > 0) among the children of
+// `parent`, or of their children down to `depth` levels: a window manager puts each top-level
+// window into a frame of its own.
+unsigned long find_window(display& x, Display* d, Window parent, const std::string& title, pid_t pid, int depth) {
+  Window root = 0, grandparent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  unsigned long found = 0;
+  if (XQueryTree(d, parent, &root, &grandparent, &children, &count) == 0) return 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(d, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
+    if (x.title_of(children[i]) == title && (pid <= 0 || window_pid(d, children[i]) == pid)) {
+      found = children[i];
+    } else if (depth > 1) {
+      found = find_window(x, d, children[i], title, pid, depth - 1);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
 unsigned long display::wait_for_window(const std::string& title, pid_t pid, int timeout_ms) {
   Display* d = as_display(handle_);
   const long long deadline = now_ms() + timeout_ms;
   for (;;) {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    unsigned long found = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) != 0) {
-      for (unsigned int i = 0; i < count && found == 0; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(d, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
-        if (title_of(children[i]) != title) continue;
-        if (pid > 0 && window_pid(d, children[i]) != pid) continue;
-        found = children[i];
-      }
-      if (children != nullptr) XFree(children);
-    }
+    const unsigned long found = find_window(*this, d, DefaultRootWindow(d), title, pid, 2);
     if (found != 0 || now_ms() >= deadline) return found;
     pause_ms(10);
   }

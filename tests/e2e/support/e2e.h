@@ -46,7 +46,8 @@ class display {
   display& operator=(const display&) = delete;
   bool ok() const { return handle_ != nullptr; }
 
-  // A mapped top-level window whose title (UTF-8 _NET_WM_NAME, else WM_NAME) is `title`, and whose
+  // A mapped top-level window (or one inside a window manager's frame) whose title (UTF-8
+  // _NET_WM_NAME, else WM_NAME) is `title`, and whose
   // _NET_WM_PID is `pid` when pid > 0; 0 when none appeared within `timeout_ms`.
   unsigned long wait_for_window(const std::string& title, pid_t pid, int timeout_ms);
   // Whether a window of that title (any process) is mapped now.

@@ -1,0 +1,185 @@
+// Print Screen in a real window: the saved PNG holds the screen's page through its palette pixel
+// for pixel, at the screen's own size whatever the window's; names do not clash; the key does not
+// reach the program; the default folder is the current directory the game was started in.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/e2e.h"
+#include "support/keys_session.h"
+#include "support/png_read.h"
+#include "support/screenshot_pattern.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A fresh folder, removed with what is in it.
+struct scratch_folder {
+  fs::path path;
+  scratch_folder() {
+    std::string pattern = (fs::temp_directory_path() / "e2e_screenshot_XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~scratch_folder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+// The names of the files in `folder`, sorted.
+std::vector<std::string> file_names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Polls until `count` PNG files in `folder` read back whole; their pictures in name order.
+std::vector<e2e::png_picture> wait_for_pictures(const fs::path& folder, std::size_t count, int timeout_ms = 4000) {
+  const long long deadline = e2e::now_ms() + timeout_ms;
+  for (;;) {
+    std::vector<e2e::png_picture> pictures;
+    for (const std::string& name : file_names(folder)) {
+      e2e::png_picture picture = e2e::read_png((folder / name).string());
+      if (picture.error.empty()) pictures.push_back(std::move(picture));
+    }
+    if (pictures.size() >= count || e2e::now_ms() >= deadline) return pictures;
+    pause_ms(20);
+  }
+}
+
+// The picture the screenshot program draws, through the default mode-12 palette.
+std::vector<std::uint32_t> expected_picture() {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(e2e::screenshot_width) * e2e::screenshot_height);
+  for (int y = 0; y < e2e::screenshot_height; ++y) {
+    for (int x = 0; x < e2e::screenshot_width; ++x) {
+      pixels[static_cast<std::size_t>(y) * e2e::screenshot_width + x] = e2e::mode12_colours[e2e::screenshot_pattern_index(x, y)];
+    }
+  }
+  return pixels;
+}
+
+// The first pixel where `picture` differs from `expected`, as text; empty when none does.
+std::string first_difference(const e2e::png_picture& picture, const std::vector<std::uint32_t>& expected) {
+  if (picture.width != e2e::screenshot_width || picture.height != e2e::screenshot_height) {
+    return "size " + std::to_string(picture.width) + " by " + std::to_string(picture.height);
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (picture.pixels[i] != expected[i]) {
+      char text[96];
+      std::snprintf(text, sizeof text, "pixel (%zu, %zu) is %06X, not %06X", i % picture.width, i / picture.width,
+                    picture.pixels[i], expected[i]);
+      return text;
+    }
+  }
+  return "";
+}
+
+// Polls until the window shows the screenshot picture scaled by `scale`; empty then, else the
+// first pixel that differed in the last look.
+std::string wait_until_shown(e2e::display& x, unsigned long window, int scale, const std::vector<std::uint32_t>& expected) {
+  const int width = e2e::screenshot_width * scale, height = e2e::screenshot_height * scale;
+  const long long deadline = e2e::now_ms() + 4000;
+  std::string difference;
+  while (e2e::now_ms() < deadline) {
+    const std::vector<std::uint32_t> shot = x.screenshot(window, width, height);
+    difference = shot.size() == static_cast<std::size_t>(width) * height ? "" : "no picture";
+    for (int y = 0; difference.empty() && y < height; ++y) {
+      for (int x_pos = 0; difference.empty() && x_pos < width; ++x_pos) {
+        const std::uint32_t seen = shot[static_cast<std::size_t>(y) * width + x_pos] & 0xFFFFFF;
+        const std::uint32_t wanted = expected[static_cast<std::size_t>(y / scale) * e2e::screenshot_width + x_pos / scale];
+        if (seen == wanted) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "window pixel (%d, %d) is %06X, not %06X", x_pos, y, seen, wanted);
+        difference = text;
+      }
+    }
+    if (difference.empty()) return difference;
+    pause_ms(30);
+  }
+  return difference;
+}
+
+TEST(e2e_screenshot, print_screen_saves_the_page_through_its_palette_at_the_screens_size_in_a_doubled_window) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok()) << "no X display";
+  scratch_folder folder;
+  e2e::program program(e2e::program_path("e2e_screenshot"),
+                       {"--scale", "2", "--screenshot-dir", folder.path.string(), "--", "-x", "level 3"});
+  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  ASSERT_NE(window, 0u) << program.output();
+  ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000)) << program.output();
+  // The program's own arguments reached it, the host options and "--" taken out.
+  EXPECT_EQ(program.output().rfind("command line: -x level 3\n", 0), 0u) << program.output();
+  const std::vector<std::uint32_t> expected = expected_picture();
+  ASSERT_TRUE(x.wait_for_client_size(window, 1280, 960, 3000));
+  ASSERT_EQ(wait_until_shown(x, window, 2, expected), "") << "the window does not show the picture doubled";
+
+  x.press_key(window, "Print");
+  const std::vector<e2e::png_picture> pictures = wait_for_pictures(folder.path, 1);
+  ASSERT_EQ(pictures.size(), 1u) << "no screenshot saved; output: " << program.output();
+  EXPECT_EQ(first_difference(pictures[0], expected), "");
+  const std::string name = file_names(folder.path)[0];
+  EXPECT_TRUE(name.size() == std::string("skellwarden-YYYYMMDD-HHMMSS.png").size() && name.rfind("skellwarden-", 0) == 0 &&
+              name.substr(name.size() - 4) == ".png")
+      << name;
+  EXPECT_FALSE(program.wait_exit(0).has_value());
+}
+
+TEST(e2e_screenshot, a_second_picture_never_overwrites_the_first_and_the_key_never_reaches_the_program) {
+  scratch_folder folder;
+  e2e::display x;
+  ASSERT_TRUE(x.ok()) << "no X display";
+  e2e::program program(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path.string()});
+  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  ASSERT_NE(window, 0u) << program.output();
+  ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
+  x.press_key(window, "Print");
+  // A release and a press of the same key within a few milliseconds count as the key held down
+  // (auto-repeat), which takes no second picture: the second press comes later.
+  pause_ms(100);
+  x.press_key(window, "Print");
+  x.press_key(window, "b");
+  const std::vector<e2e::png_picture> pictures = wait_for_pictures(folder.path, 2);
+  ASSERT_EQ(pictures.size(), 2u) << "output: " << program.output();
+  EXPECT_EQ(pictures[0].width, 640);
+  EXPECT_EQ(pictures[0].height, 400);
+  // Both are the same screen; within one second the second name gets "-1".
+  EXPECT_EQ(pictures[0].pixels, pictures[1].pixels);
+  // Print Screen gave the program nothing: its first key is the "b".
+  const long long deadline = e2e::now_ms() + 2000;
+  while (e2e::key_lines(program.output()).empty() && e2e::now_ms() < deadline) pause_ms(10);
+  const std::vector<std::string> keys = e2e::key_lines(program.output());
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys[0], "key 98");
+}
+
+TEST(e2e_screenshot, without_a_folder_pictures_go_to_the_directory_the_program_was_started_in) {
+  scratch_folder folder;
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path);  // the program inherits it, and later changes to its own directory
+  e2e::display x;
+  ASSERT_TRUE(x.ok()) << "no X display";
+  e2e::program program(e2e::program_path("e2e_screenshot"));
+  fs::current_path(before);
+  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  ASSERT_NE(window, 0u) << program.output();
+  ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000));
+  const std::vector<std::uint32_t> expected = expected_picture();
+  ASSERT_EQ(wait_until_shown(x, window, 1, expected), "");
+  x.press_key(window, "Print");
+  const std::vector<e2e::png_picture> pictures = wait_for_pictures(folder.path, 1);
+  ASSERT_EQ(pictures.size(), 1u) << "output: " << program.output();
+  EXPECT_EQ(first_difference(pictures[0], expected), "");
+}
+
+}  // namespace
