@@ -1,4 +1,4 @@
-#include "runtime/host/private/png_file.h"
+#include "runtime/host/png_file.h"
 
 #include <png.h>
 #include <unistd.h>

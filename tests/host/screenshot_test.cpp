@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "runtime/host/frame_slot.h"
-#include "runtime/host/private/png_file.h"
+#include "runtime/host/png_file.h"
 #include "runtime/host/private/screenshot_file.h"
 
 namespace {

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the game and prints its path:
+#   tools/package.sh [output folder]     (default: build-package/)
+# Configures a Release tree of its own, build-package/ (no tests, no benchmarks), builds the game,
+# its icon and manual page, and runs CPack's DEB generator there. Install the result with
+#   sudo apt install ./build-package/skellwarden_<version>_<architecture>.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+output=${1:-build-package}
+
+tools/deps.sh
+command -v dpkg-shlibdeps >/dev/null || { echo "tools/package.sh: dpkg-shlibdeps is missing (Debian package dpkg-dev)" >&2; exit 1; }
+
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKELL_BUILD_TESTS=OFF -DSKELL_BUILD_BENCHMARKS=OFF \
+  -DSKELL_SANITIZER= >/dev/null
+cmake --build build-package --target skellwarden package_files
+mkdir -p "$output"
+output=$(cd "$output" && pwd)
+(cd build-package && cpack -G DEB -B "$output" >/dev/null)
+rm -rf "$output/_CPack_Packages"
+package=$(ls -t "$output"/skellwarden_*.deb | head -n 1)
+echo "$package"
