@@ -8,8 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 output=${1:-build-package}
 
-tools/deps.sh
-command -v dpkg-shlibdeps >/dev/null || { echo "tools/package.sh: dpkg-shlibdeps is missing (Debian package dpkg-dev)" >&2; exit 1; }
+tools/deps.sh --package
 
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKELL_BUILD_TESTS=OFF -DSKELL_BUILD_BENCHMARKS=OFF \
   -DSKELL_SANITIZER= >/dev/null
