@@ -1,5 +1,8 @@
 #include "runtime/host/screenshot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -58,16 +61,19 @@ std::tm local_time_now() {
   return local;
 }
 
-// A save thread: the file, then the PNG in it; one line on standard error when it fails.
+// A save thread: the file, then the PNG in it; one line on standard error when it fails, and a
+// file this thread created but could not fill is removed again (only its name: unlinkat never
+// follows a link).
 void write_screenshot(picture shown, std::tm taken) {
   const created_file file = create_screenshot_file(screenshot_directory, screenshot_prefix, taken);
   std::string error = file.error;
   if (file.descriptor >= 0 && !write_png(file.descriptor, shown.pixels.data(), shown.width, shown.height, error)) {
-    error = "PNG: " + error;
-  } else if (file.descriptor >= 0) {
-    error.clear();
+    unlinkat(screenshot_directory, file.name.c_str(), 0);
   }
-  if (!error.empty()) std::fprintf(stderr, "Screenshot not saved: %s: %s\n", file.name.c_str(), error.c_str());
+  if (!error.empty()) {
+    const std::string where = file.name.empty() ? "" : file.name + ": ";
+    std::fprintf(stderr, "Screenshot not saved: %s%s\n", where.c_str(), error.c_str());
+  }
   saves_in_flight.fetch_sub(1);
 }
 
