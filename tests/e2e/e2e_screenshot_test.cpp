@@ -43,8 +43,9 @@ std::vector<std::string> file_names(const fs::path& folder) {
   return names;
 }
 
-// Polls until `count` PNG files in `folder` read back whole; their pictures in name order.
-std::vector<e2e::png_picture> wait_for_pictures(const fs::path& folder, std::size_t count, int timeout_ms = 4000) {
+// Polls until `count` PNG files in `folder` read back whole; their pictures in name order. The
+// deadline is generous: on a loaded machine key presses and saves can take seconds to arrive.
+std::vector<e2e::png_picture> wait_for_pictures(const fs::path& folder, std::size_t count, int timeout_ms = 10000) {
   const long long deadline = e2e::now_ms() + timeout_ms;
   for (;;) {
     std::vector<e2e::png_picture> pictures;
