@@ -2,7 +2,8 @@
 # Builds the Debian package of the game and prints its path:
 #   tools/package.sh [output folder]     (default: build-package/)
 # Configures a Release tree of its own, build-package/ (no tests, no benchmarks), builds the game,
-# its icon and manual page, and runs CPack's DEB generator there. Install the result with
+# its icon and manual page, and runs CPack's DEB generator there. SKELL_PACKAGE_MAINTAINER in the
+# environment ("Name <address>") names the package's maintainer. Install the result with
 #   sudo apt install ./build-package/skellwarden_<version>_<architecture>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ output=${1:-build-package}
 tools/deps.sh --package
 
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKELL_BUILD_TESTS=OFF -DSKELL_BUILD_BENCHMARKS=OFF \
-  -DSKELL_SANITIZER= >/dev/null
+  -DSKELL_SANITIZER= ${SKELL_PACKAGE_MAINTAINER:+"-DSKELL_PACKAGE_MAINTAINER=$SKELL_PACKAGE_MAINTAINER"} >/dev/null
 cmake --build build-package --target skellwarden package_files
 mkdir -p "$output"
 output=$(cd "$output" && pwd)
