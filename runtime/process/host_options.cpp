@@ -70,10 +70,11 @@ std::string refused_option_text(int argc, char** argv, int refused) {
   return text;
 }
 
-parsed_command_line refusal(std::string error) {
+parsed_command_line refusal(std::string error, bool show_usage = true) {
   parsed_command_line parsed;
   parsed.action = host_action::refuse;
   parsed.error = std::move(error);
+  parsed.show_usage = show_usage;
   return parsed;
 }
 
@@ -120,7 +121,8 @@ parsed_command_line parse_host_options(int argc, char** argv) {
         parsed.options.window_scale = window_scale_from(optarg);
         if (parsed.options.window_scale == 0) {
           return refusal(std::string(build_name) + ": --scale needs a whole number from 1 to " +
-                         std::to_string(largest_window_scale) + ", not '" + optarg + "'");
+                             std::to_string(largest_window_scale) + ", not '" + optarg + "'",
+                         false);
         }
         break;
       case screenshot_dir_option:
@@ -174,7 +176,7 @@ std::vector<std::string> take_host_options(int argc, char** argv) {
     case host_action::show_version:
       print_and_exit(stdout, version_line(), exit_code_ok);
     case host_action::refuse:
-      print_and_exit(stderr, parsed.error + "\n" + usage_line(), exit_code_bad_option);
+      print_and_exit(stderr, parsed.error + "\n" + (parsed.show_usage ? usage_line() : ""), exit_code_bad_option);
     case host_action::run:
       break;
   }
@@ -189,7 +191,7 @@ std::vector<std::string> take_host_options(int argc, char** argv) {
   host.screenshot_directory = open_screenshot_directory(parsed.options, error);
   host.screenshot_name_prefix = build_name;
   if (host.screenshot_directory < 0 && parsed.options.screenshot_directory_given) {
-    print_and_exit(stderr, error + usage_line(), exit_code_bad_option);
+    print_and_exit(stderr, error, exit_code_bad_option);
   }
   set_display_host_options(host);
   return std::move(parsed.program_arguments);

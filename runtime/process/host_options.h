@@ -25,7 +25,7 @@ enum class host_action {
   run,           // start the program with `options`
   show_help,     // print the usage, end with exit code 0
   show_version,  // print the name and version, end with exit code 0
-  refuse,        // print `error` and the usage line, end with exit_code_bad_option
+  refuse,        // print `error` (and the usage line when asked), end with exit_code_bad_option
 };
 
 struct parsed_command_line {
@@ -33,6 +33,7 @@ struct parsed_command_line {
   host_options options;
   std::vector<std::string> program_arguments;  // in their order, host options taken out
   std::string error;                           // one line naming the option, for refuse
+  bool show_usage = false;                     // refuse: the usage line follows (a misused option)
 };
 
 // Splits argv into the host options and the program's arguments. Uses getopt_long, whose scan
@@ -46,9 +47,9 @@ std::string version_line();
 std::string usage_text();
 
 // Start-up: takes the host options off the command line. --help and --version print and end the
-// process with exit code 0; a refused command line, or a screenshot folder that cannot be opened,
-// prints one line and the usage line on standard error and ends with exit_code_bad_option; a
-// window scale too large for the desktop ends so after one line. Otherwise the display host gets
+// process with exit code 0; an unknown option or one without its value prints one line and the
+// usage line on standard error and ends with exit_code_bad_option; a bad scale, a screenshot
+// folder that cannot be opened or a window scale too large for the desktop end so after one line. Otherwise the display host gets
 // its options and the program's arguments are returned.
 // Runs before any thread starts and before start-up changes the current directory.
 std::vector<std::string> take_host_options(int argc, char** argv);

@@ -41,9 +41,9 @@ TEST(e2e_start, help_version_and_bad_options_answer_without_a_display) {
       {"unknown option", {"--bogus"}, 2, "skellwarden: unrecognised option '--bogus'\nusage: ", 2},
       {"unknown short option", {"-x", "level"}, 2, "skellwarden: unrecognised option '-x'\nusage: ", 2},
       {"scale without a value", {"--scale"}, 2, "skellwarden: option '--scale' needs a value\nusage: ", 2},
-      {"scale of zero", {"--scale=0"}, 2, "skellwarden: --scale needs a whole number", 2},
+      {"scale of zero", {"--scale=0"}, 2, "skellwarden: --scale needs a whole number", 1},
       {"screenshot folder missing", {"--screenshot-dir", "/nonexistent/folder"}, 2,
-       "skellwarden: --screenshot-dir '/nonexistent/folder': ", 2},
+       "skellwarden: --screenshot-dir '/nonexistent/folder': ", 1},
   };
   for (const answer_case& c : cases) {
     SCOPED_TRACE(c.name);

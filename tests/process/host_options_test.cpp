@@ -76,7 +76,11 @@ TEST(host_options, help_and_version_are_asked_for_wherever_they_stand_among_the_
 }
 
 TEST(host_options, a_bad_option_is_refused_with_one_line_naming_it) {
-  const std::pair<std::vector<std::string>, const char*> cases[] = {
+  struct refusal_case {
+    std::vector<std::string> words;
+    const char* error;
+  };
+  const refusal_case cases[] = {
       {{"--bogus"}, "skellwarden: unrecognised option '--bogus'"},
       {{"--bogus=4", "x"}, "skellwarden: unrecognised option '--bogus'"},
       {{"-x"}, "skellwarden: unrecognised option '-x'"},
@@ -95,11 +99,14 @@ TEST(host_options, a_bad_option_is_refused_with_one_line_naming_it) {
       {{"--scale", "99999999999999999999"},
        "skellwarden: --scale needs a whole number from 1 to 64, not '99999999999999999999'"},
   };
-  for (const auto& [words, error] : cases) {
-    const rt::parsed_command_line parsed = parse(words);
-    EXPECT_EQ(parsed.action, rt::host_action::refuse) << ::testing::PrintToString(words);
-    EXPECT_EQ(parsed.error, error) << ::testing::PrintToString(words);
+  for (const refusal_case& c : cases) {
+    const rt::parsed_command_line parsed = parse(c.words);
+    EXPECT_EQ(parsed.action, rt::host_action::refuse) << ::testing::PrintToString(c.words);
+    EXPECT_EQ(parsed.error, c.error) << ::testing::PrintToString(c.words);
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "not one line: " << parsed.error;
+    // A misused option is shown the usage; a bad scale value gets its one line alone.
+    const bool bad_scale_value = std::string(c.error).find("--scale needs a whole number") != std::string::npos;
+    EXPECT_EQ(parsed.show_usage, !bad_scale_value) << ::testing::PrintToString(c.words);
     EXPECT_TRUE(parsed.program_arguments.empty());
   }
 }
