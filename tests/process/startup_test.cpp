@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,15 @@ TEST(startup, command_line_joins_the_arguments_after_the_program_name) {
   EXPECT_EQ(rt::join_arguments(1, none), "");
   EXPECT_EQ(rt::join_arguments(0, none), "");
   EXPECT_EQ(rt::join_arguments(3, two), "-level 3");
+}
+
+TEST(startup, command_line_joins_the_program_arguments_left_after_the_host_options) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{}, ""},
+      {{"level"}, "level"},
+      {{"-x", "level 3", ""}, "-x level 3 "},
+  };
+  for (const auto& [arguments, joined] : cases) EXPECT_EQ(rt::join_arguments(arguments), joined);
 }
 
 TEST(startup, the_program_directory_is_cut_at_the_last_separator) {
