@@ -31,6 +31,7 @@ extern std::string error_include_file;
 // The errors a program sees in the dialog at the end of its statement, by name.
 enum class error_code : int {
   illegal_function_call = 5,
+  overflow = 6,
   out_of_memory = 7,
   subscript_out_of_range = 9,
   out_of_string_space = 14,

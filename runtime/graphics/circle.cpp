@@ -8,6 +8,7 @@
 #include "runtime/graphics/coords.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/lines.h"
+#include "runtime/graphics/private/circle_unbounded.h"
 #include "runtime/graphics/private/draw_round.h"
 
 namespace rt {
@@ -78,12 +79,16 @@ bool read_arc_angles(int given, double& start, double& end, bool& start_line, bo
   return true;
 }
 
-// Makes a relative centre absolute and notes the centre as the image's last point.
-void move_to_centre(image_record& image, double& x, double& y, int given) {
+// The centre as given, made absolute when it is an offset from the graphics cursor.
+void absolute_centre(const image_record& image, double& x, double& y, int given) {
   if ((given & circle_relative) != 0) {
     x += image.last_x;
     y += image.last_y;
   }
+}
+
+// Notes the centre as the image's last point.
+void note_centre(image_record& image, double x, double y) {
   image.last_x = static_cast<float>(x);
   image.last_y = static_cast<float>(y);
 }
@@ -99,10 +104,44 @@ void apply_aspect(double a, double r, double& rx, double& ry) {
   }
 }
 
-// Whether the ellipse lies wholly outside the clip rectangle.
-bool beyond_clip(const image_record& image, exact_point centre, double rx, double ry) {
-  return centre.x + rx + 0.5 < image.clip_x1 || centre.y + ry + 0.5 < image.clip_y1 ||
-         centre.x - rx - 0.5 > image.clip_x2 || centre.y - ry - 0.5 > image.clip_y2;
+// How far a plotted pixel can lie from the true point of the ellipse it stands for, in each
+// axis: half a pixel for rounding the centre and half for rounding the offset from it, with a
+// pixel to spare.
+constexpr double pixel_slack = 2.0;
+// How far the walk's turned point (c, s) can drift from the unit circle, relatively: far above
+// what the rounding of the longest walk adds up to (about 1e-9).
+constexpr double drift_slack = 1e-6;
+
+// The largest radius the walk goes round, in pixels (2^20). The walk takes about pi / 2 steps per
+// pixel of radius, so this bounds it to 1.65 million steps (about 8 ms measured); a larger radius
+// whose curve might be seen is error 6. (Any circle this size that can show in an image has its
+// centre within 2^21 pixels of the image, so centres need no bound of their own.)
+constexpr double largest_walked_radius = 1048576.0;
+
+// Whether the ellipse, and any radius line, lies wholly outside the clip rectangle. Every pixel
+// the walk can plot lies within the ellipse's box widened by the slack.
+bool outside_clip(const image_record& image, exact_point centre, double rx, double ry) {
+  const double reach_x = rx * (1 + drift_slack) + pixel_slack;
+  const double reach_y = ry * (1 + drift_slack) + pixel_slack;
+  return centre.x + reach_x < image.clip_x1 || centre.y + reach_y < image.clip_y1 ||
+         centre.x - reach_x > image.clip_x2 || centre.y - reach_y > image.clip_y2;
+}
+
+// Whether the clip rectangle lies wholly inside the ellipse's hole, so that no pixel of the curve
+// can fall within it. A pixel (X, Y) of the walk stands for the point (rx c, ry s) from the
+// centre, with c^2 + s^2 at least 1 - drift_slack, and lies within the slack of it; so if every
+// point of the rectangle, moved out by the slack, is strictly inside the ellipse shrunk by the
+// drift, no pixel can be in the rectangle. The test is convex, so the corners decide. A flat
+// ellipse (rx or ry 0) has no hole; a value that is not a number fails the test.
+bool clip_inside_hole(const image_record& image, exact_point centre, double rx, double ry) {
+  for (const int corner_x : {image.clip_x1, image.clip_x2}) {
+    for (const int corner_y : {image.clip_y1, image.clip_y2}) {
+      const double u = (std::fabs(corner_x - centre.x) + pixel_slack) / rx;
+      const double v = (std::fabs(corner_y - centre.y) + pixel_slack) / ry;
+      if (!(u * u + v * v < 1 - drift_slack)) return false;
+    }
+  }
+  return true;
 }
 
 // The walk round a quarter of the circle: n steps of d radians, with the sine and cosine of d.
@@ -173,6 +212,56 @@ void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, cons
   plot_mirrors(pending_x, pending_y);
 }
 
+
+// Whether draw_circle first asks if the curve can reach the clip rectangle, and bounds the radius.
+enum class reach_check { on, off };
+
+void draw_circle_checked(double x, double y, double radius, std::uint32_t colour, double start, double end,
+                         double aspect, int given, reach_check check) {
+  if (pending_error.load() != 0) return;
+  image_record* image = circle_image();
+  if (image == nullptr) return;
+  bool start_line = false;
+  bool end_line = false;
+  bool inverted = false;
+  if (!read_arc_angles(given, start, end, start_line, end_line, inverted)) return;
+  const arc_range arc{start, end, inverted};
+  absolute_centre(*image, x, y, given);
+
+  const exact_point centre = exact_pixel(*image, x, y);
+  const exact_point edge = exact_pixel(*image, x + radius, y);
+  const double r = std::fabs(edge.x - centre.x);
+  double rx = r;
+  double ry = r;
+  apply_aspect((given & circle_aspect_given) != 0 ? aspect : default_aspect(image->compat_mode), r, rx, ry);
+
+  // A centre or radius that is not a number draws nothing; nor does a curve that cannot reach
+  // the clip rectangle, however large. The cursor still moves to the centre.
+  const bool radius_lines = start_line || end_line;
+  const bool checked = check == reach_check::on;
+  if (std::isnan(centre.x) || std::isnan(centre.y) || std::isnan(r) ||
+      (checked && (outside_clip(*image, centre, rx, ry) ||
+                   (!radius_lines && clip_inside_hole(*image, centre, rx, ry))))) {
+    note_centre(*image, x, y);
+    return;
+  }
+  if (checked && !(r <= largest_walked_radius)) {
+    record_error(error_code::overflow);
+    return;
+  }
+  note_centre(*image, x, y);
+  const int pcx = draw::round_away(centre.x);
+  const int pcy = draw::round_away(centre.y);
+
+  if ((given & circle_colour_given) == 0) colour = static_cast<std::uint32_t>(image->fg_color);
+  image->draw_color = colour;
+  const quarter_walk walk = quarter_steps(r);
+
+  if (start_line) radius_line(pcx, pcy, rx, ry, start, colour);
+  plot_arc(pcx, pcy, rx, ry, arc, walk, colour);
+  if (end_line) radius_line(pcx, pcy, rx, ry, end, colour);
+}
+
 }  // namespace
 
 double default_aspect(int compat_mode) {
@@ -186,36 +275,12 @@ double default_aspect(int compat_mode) {
 
 void draw_circle(double x, double y, double radius, std::uint32_t colour, double start, double end, double aspect,
                  int given) {
-  if (pending_error.load() != 0) return;
-  image_record* image = circle_image();
-  if (image == nullptr) return;
-  bool start_line = false;
-  bool end_line = false;
-  bool inverted = false;
-  if (!read_arc_angles(given, start, end, start_line, end_line, inverted)) return;
-  const arc_range arc{start, end, inverted};
-  move_to_centre(*image, x, y, given);
+  draw_circle_checked(x, y, radius, colour, start, end, aspect, given, reach_check::on);
+}
 
-  const exact_point centre = exact_pixel(*image, x, y);
-  const exact_point edge = exact_pixel(*image, x + radius, y);
-  const double r = std::fabs(edge.x - centre.x);
-  // A centre or radius that is not a finite number draws nothing, like a circle off the view.
-  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(r)) return;
-  const int pcx = draw::round_away(centre.x);
-  const int pcy = draw::round_away(centre.y);
-
-  double rx = r;
-  double ry = r;
-  apply_aspect((given & circle_aspect_given) != 0 ? aspect : default_aspect(image->compat_mode), r, rx, ry);
-  if (beyond_clip(*image, centre, rx, ry)) return;
-
-  if ((given & circle_colour_given) == 0) colour = static_cast<std::uint32_t>(image->fg_color);
-  image->draw_color = colour;
-  const quarter_walk walk = quarter_steps(r);
-
-  if (start_line) radius_line(pcx, pcy, rx, ry, start, colour);
-  plot_arc(pcx, pcy, rx, ry, arc, walk, colour);
-  if (end_line) radius_line(pcx, pcy, rx, ry, end, colour);
+void draw_circle_unbounded(double x, double y, double radius, std::uint32_t colour, double start, double end,
+                           double aspect, int given) {
+  draw_circle_checked(x, y, radius, colour, start, end, aspect, given, reach_check::off);
 }
 
 }  // namespace rt

@@ -19,7 +19,9 @@ double default_aspect(int compat_mode);
 // Draws on dest_image a circle of `radius` around (x, y), or the arc from `start` to `end`
 // (radians, default 0 to 2 pi; a negative angle also draws a radius line from the centre to that
 // end), squeezed by `aspect` (default: the mode's). The graphics cursor moves to the centre.
-// A text image or an angle above 2 pi is error 5.
+// A text image or an angle above 2 pi is error 5. A curve that cannot reach the clip rectangle
+// (it lies outside it, or the rectangle lies in its hole) draws nothing, whatever its size; one
+// that might, with a radius above 2^20 pixels, is error 6 and leaves the cursor where it was.
 void draw_circle(double x, double y, double radius, std::uint32_t colour, double start, double end, double aspect,
                  int given);
 

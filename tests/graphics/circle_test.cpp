@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <random>
 
 #include "draw_fixture.h"
 #include "runtime/base/errors.h"
 #include "runtime/graphics/coords.h"
+#include "runtime/graphics/private/circle_unbounded.h"
 
 namespace {
 
@@ -218,6 +221,140 @@ TEST(Circle, ErrorsAndCirclesOffTheView) {
   circle(10, 10, 5);
   EXPECT_TRUE(image.lit().empty());
   EXPECT_EQ(rt::pending_error.load(), 3);
+}
+
+// draw_circle first asks whether the curve can reach the clip rectangle and draws nothing when
+// it cannot. The answer must never be wrong: on a tiny page, random circles and arcs near, across
+// and around the clip rectangle (and around a rectangle in their hole) light exactly the pixels
+// of the plain walk, which asks nothing. Centres and radii land on whole and half pixels often,
+// where the roundings of the walk reach furthest.
+TEST(Circle, CullingNeverChangesWhatTheWalkDraws) {
+  const std::uint32_t seed = 20261215;
+  std::mt19937 random(seed);
+  const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  const auto whole = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  // A whole, a half or any value between low and high.
+  const auto coordinate = [&](double low, double high) {
+    const double v = uniform(low, high);
+    switch (whole(0, 2)) {
+      case 0: return std::round(v);
+      case 1: return std::floor(v) + 0.5;
+      default: return v;
+    }
+  };
+  const double aspects[] = {0.0, 0.2, 0.5, 0.8333333333333334, 1.0, 1.7, 4.0, 60.0, -0.5, -3.0};
+  test_image image(14, 12);
+  int drawn = 0, around_the_rectangle = 0;
+  for (int i = 0; i < 20000; ++i) {
+    // Every other case has a rectangle of at most 3 x 3 pixels and a centre near it, so that
+    // many rectangles lie in the hole or just beside the curve.
+    const bool small_rectangle = i % 2 == 0;
+    rt::image_record& record = image.record();
+    record.clip_x1 = whole(0, 13);
+    record.clip_x2 = whole(record.clip_x1, small_rectangle ? std::min(record.clip_x1 + 2, 13) : 13);
+    record.clip_y1 = whole(0, 11);
+    record.clip_y2 = whole(record.clip_y1, small_rectangle ? std::min(record.clip_y1 + 2, 11) : 11);
+    const double radius = whole(0, 3) == 0 ? coordinate(0, 3) : coordinate(0, 40);
+    const double x = small_rectangle ? coordinate(record.clip_x1 - 3, record.clip_x2 + 3)
+                                     : coordinate(-radius - 6, 20 + radius);
+    const double y = small_rectangle ? coordinate(record.clip_y1 - 3, record.clip_y2 + 3)
+                                     : coordinate(-radius - 6, 18 + radius);
+    int given = colour_only;
+    double start = 0, end = 0, aspect = 0;
+    if (whole(0, 2) == 0) {
+      given |= rt::circle_start_given | rt::circle_end_given;
+      start = uniform(-2 * pi, 2 * pi);
+      end = uniform(-2 * pi, 2 * pi);
+    }
+    if (whole(0, 2) == 0) {
+      given |= rt::circle_aspect_given;
+      aspect = aspects[whole(0, std::size(aspects) - 1)];
+    }
+    image.fill(0);
+    rt::draw_circle_unbounded(x, y, radius, 1, start, end, aspect, given);
+    const pixel_set walked = image.lit();
+    image.fill(0);
+    rt::draw_circle(x, y, radius, 1, start, end, aspect, given);
+    ASSERT_EQ(image.lit(), walked) << "case " << i << " (seed " << seed << "): centre " << x << "," << y
+                                   << " radius " << radius << " angles " << start << "," << end << " aspect "
+                                   << aspect << " given " << given << " clip " << record.clip_x1 << ","
+                                   << record.clip_y1 << "-" << record.clip_x2 << "," << record.clip_y2;
+    ASSERT_EQ(rt::pending_error.load(), 0);
+    if (!walked.empty()) ++drawn;
+    const bool centre_inside = x >= record.clip_x1 && x <= record.clip_x2 && y >= record.clip_y1 && y <= record.clip_y2;
+    if (walked.empty() && centre_inside && radius > 1) ++around_the_rectangle;
+  }
+  // The cases cover every answer: circles that show, that pass by, and that go round the rectangle.
+  EXPECT_GT(drawn, 1000);
+  EXPECT_LT(drawn, 19000);
+  EXPECT_GT(around_the_rectangle, 100);
+}
+
+// A curve one pixel beyond the clip rectangle by its rounding: centre x 0.5 rounds to 1, and the
+// radius 0.5 gives the offset trunc(0.5 + 0.5) = 1, so the walk lights x = 2 although the true
+// circle ends at 1.
+TEST(Circle, RoundingsThatReachAPixelFurtherStillShow) {
+  test_image image(6, 6);
+  image.record().clip_x1 = 2;
+  circle(0.5, 3, 0.5);
+  EXPECT_EQ(image.lit(), pixel_set({{2, 3}}));
+}
+
+// Hostile sizes answer at once: a curve that cannot reach the clip rectangle draws nothing (no
+// error), one that might with a radius beyond 2^20 pixels is error 6 (Overflow) and leaves the
+// cursor; radius 2^20 itself is still walked. Each call must return well within a second
+// (the plain walk of such circles takes from seconds to ever).
+TEST(Circle, HostileSizesDrawNothingOrOverflowAtOnce) {
+  constexpr double limit = 1048576.0;  // 2^20
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::nan("");
+  struct hostile_case {
+    const char* what;
+    double x, y, radius, start, end;
+    int given;
+    int error;    // 0 or 6
+    bool shows;   // lights some pixel of the 64 x 48 page
+  };
+  const hostile_case cases[] = {
+      {"far centre, radius 1e38: the page is in the hole", 3e9, 2147483648.0, 1e38, 0, 0, colour_only, 0, false},
+      {"centre on the page, radius 3e9: in the hole", 32, 24, 3e9, 0, 0, colour_only, 0, false},
+      {"infinite radius: in the hole", 32, 24, inf, 0, 0, colour_only, 0, false},
+      {"far centre, small radius: outside", 1e38, -1e38, 5, 0, 0, colour_only, 0, false},
+      {"infinite centre", -inf, 24, 5, 0, 0, colour_only, 0, false},
+      {"not a number for a centre, huge radius", nan, 24, 1e38, 0, 0, colour_only, 0, false},
+      {"not a number for a radius", 32, 24, nan, 0, 0, colour_only, 0, false},
+      {"radius 3e9 through the page", 32, 24 + 3e9, 3e9, 0, 0, colour_only, 6, false},
+      {"radius 1e38 through the page from the left", -1e38 + 32, 24, 1e38, 0, 0, colour_only, 6, false},
+      {"arc in the hole but radius lines across the page", 32, 24, 1e9, -0.5, -1, arc, 6, false},
+      {"the same arc without radius lines", 32, 24, 1e9, 0.5, 1, arc, 0, false},
+      {"radius 2^20 + 1 through the page", 32, 24 + limit + 1, limit + 1, 0, 0, colour_only, 6, false},
+      {"radius 2^20 through the page", 32, 24 + limit, limit, 0, 0, colour_only, 0, true},
+  };
+  for (const hostile_case& c : cases) {
+    test_image image(64, 48);
+    const auto started = std::chrono::steady_clock::now();
+    rt::draw_circle(c.x, c.y, c.radius, 1, c.start, c.end, 0, c.given);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(1)) << c.what;
+    EXPECT_EQ(rt::pending_error.load(), c.error) << c.what;
+    EXPECT_EQ(!image.lit().empty(), c.shows) << c.what;
+    if (c.error != 0) {
+      EXPECT_EQ(image.record().last_x, 32.0f) << c.what << ": the cursor stays";
+    } else if (!std::isnan(c.x)) {
+      EXPECT_EQ(image.record().last_x, static_cast<float>(c.x)) << c.what << ": the cursor moves to the centre";
+    }
+  }
+}
+
+// The largest circle walked has its exact top row: the centre 2^20 below row 24 puts the top of
+// the curve on row 24 at x = 32, and nothing above it.
+TEST(Circle, LargestWalkedRadiusReachesItsTopRow) {
+  constexpr double limit = 1048576.0;
+  test_image image(64, 48);
+  circle(32, 24 + limit, limit);
+  const pixel_set lit = image.lit();
+  EXPECT_TRUE(lit.count({32, 24}));
+  for (auto [x, y] : lit) EXPECT_GE(y, 24) << x << "," << y;
 }
 
 }  // namespace
