@@ -122,7 +122,9 @@ message_text critical_error_text(int code) {
   if (code == 11) return {"Division by zero", "Critical Error"};
   if (code == 256) return {"Out of stack space", "Critical Error"};
   int number = code == 257 ? 1 : code - 500;
-  return {"Out of memory", "Critical Error #" + std::to_string(number)};
+  std::string title = "Critical Error #";
+  title += std::to_string(number);
+  return {"Out of memory", title};
 }
 
 message_text reported_error_text(int code, int line, int include_line, const std::string& include_file) {
@@ -132,7 +134,8 @@ message_text reported_error_text(int code, int line, int include_line, const std
   message.text = "Line: " + std::to_string(static_cast<unsigned>(in_include ? include_line : line)) +
                  " (in " + (in_include ? include_file : std::string("main module")) + ")\n" +
                  std::string(error_message(code)) + (fatal ? "" : "\nContinue?");
-  message.title = (fatal ? "Critical Error #" : "Unhandled Error #") + std::to_string(static_cast<unsigned>(code));
+  message.title = fatal ? "Critical Error #" : "Unhandled Error #";
+  message.title += std::to_string(static_cast<unsigned>(code));
   return message;
 }
 
