@@ -133,11 +133,18 @@ TEST(frame_slots_threads, the_presentation_sees_whole_frames_in_order_and_ends_o
   // every pass builds a frame. A program thread of its own would make three busy threads, and on
   // a machine with two cores the frame and window threads would then mostly take turns instead of
   // meeting in the hand-over.
-  std::atomic<bool> done{false};  // writer: the frame thread; reader: the window thread
-  std::uint32_t step = 0;         // frame thread; read after the join
+  // The passes go on for a second, and beyond it until the window has taken 200 new frames, so
+  // that a loaded machine gives the hand-over as many meetings as an idle one (up to 30 s).
+  std::atomic<bool> done{false};       // writer: the frame thread; reader: the window thread
+  std::atomic<int> frames_taken{0};    // writer: the window thread; reader: the frame thread
+  std::uint32_t step = 0;              // frame thread; read after the join
   std::thread frame_thread([&] {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < end) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto least_end = start + std::chrono::seconds(1);
+    const auto latest_end = start + std::chrono::seconds(30);
+    for (;;) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= latest_end || (now >= least_end && frames_taken.load() >= 200)) break;
       draw_picture(page, ++step);
       rt::compose_frame();
     }
@@ -145,7 +152,10 @@ TEST(frame_slots_threads, the_presentation_sees_whole_frames_in_order_and_ends_o
   });
   window_side window;
   std::string fault;
-  while (!done.load() && fault.empty()) fault = window.present_once();
+  while (!done.load() && fault.empty()) {
+    fault = window.present_once();
+    frames_taken.store(window.new_frames());
+  }
   frame_thread.join();
   ASSERT_EQ(fault, "");
   EXPECT_EQ(alerts.load(), 0) << "the composer found no slot for a pass";
