@@ -29,6 +29,9 @@ struct frame_slot {
   int width = 0;
   int height = 0;
   std::size_t capacity = 0;         // bytes allocated for pixels; grows, never shrinks
+  // The frame number of the palette picture the pixels hold, as the composer's conversion left
+  // it; 0 when they hold none (or another kind of frame). Frame thread only.
+  std::uint64_t palette_picture = 0;
 };
 
 extern frame_slot frame_slots[3];
@@ -49,7 +52,8 @@ extern std::atomic<int> force_frame;
 // window thread is woken to present it. Any thread that fills slots (the frame thread).
 void publish_frame(std::uint64_t number);
 
-// Returns the three slots to their start-up state: free, frame number 0, no pixels, size 0.
+// Returns the three slots to their start-up state: free, frame number 0, no pixels, size 0, no
+// palette picture.
 void reset_frame_slots();
 
 }  // namespace rt
