@@ -32,6 +32,11 @@ int last_cursor_col = -1;  // 0-based cell of the cursor in the previous text fr
 int last_cursor_row = -1;
 std::vector<std::uint8_t> text_cache;     // cells of the previous text frame
 std::vector<std::uint8_t> cell_snapshot;  // cells of the visible page as read for this frame
+// For each cell of text_cache, the frame number of the pass that last redrew it. A slot whose
+// text_picture is that number or later already shows the cell as it is now.
+std::vector<std::uint64_t> cell_stamps;
+// The frame number from which earlier text pictures no longer hold (every cell was drawn then).
+std::uint64_t text_context = 0;
 std::vector<std::uint8_t> pixel_cache;    // palette indices of the previous graphics frame
 int pixel_cache_width = 0;                // and its size
 int pixel_cache_height = 0;
@@ -288,15 +293,34 @@ bool start_from_last_frame(frame_slot& slot, int width, int height, bool cache_v
   return cache_valid;
 }
 
-// Draws the cells that need it, with the cursor over its cell, and notes them in text_cache.
+// One cell as this frame shows it: the glyph in its colours (blinking ones in this phase) and the
+// cursor over it when it is the cursor cell and the cursor shows.
+void draw_text_cell(const image_record& page, frame_slot& slot, const page_reading& read, const text_phases& phases,
+                    int col, int row, int cell_width, int cell_height, std::uint8_t character, std::uint8_t attribute) {
+  const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
+  int fg_index = attribute & 15;
+  const int bg_index = (attribute >> 4) & 7;
+  if ((attribute & 0x80) != 0 && phases.blink_phase == 1) fg_index = bg_index;
+  draw_cell(slot, col, row, cell_width, cell_height, glyph_pixels(page.font, character), palette_cache[fg_index],
+            palette_cache[bg_index]);
+  if (read.cursor_visible != 0 && phases.cursor_phase == 1 && is_cursor_cell) {
+    draw_cursor(slot, col, row, cell_width, cell_height, read, palette_cache[attribute & 15]);
+  }
+}
+
+// Draws the cells that need it, with the cursor over its cell, notes them in text_cache and
+// stamps them with `number`. The slot already shows every cell as the last frame did, except the
+// cells redrawn after frame `shown_up_to`, which are drawn again too.
 void draw_text_cells(const image_record& page, frame_slot& slot, const page_reading& read, const text_phases& phases,
-                     int columns, int rows, int cell_width, int cell_height, bool cache_valid) {
+                     int columns, int rows, int cell_width, int cell_height, bool cache_valid,
+                     std::uint64_t shown_up_to, std::uint64_t number) {
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < columns; ++col) {
       // A cell is redrawn when it changed, when it blinks and the phase flipped, and when it is the
       // old or the new cursor cell of a cursor that moved or flipped; the rest is already in the
-      // frame copied from the previous one.
-      const std::size_t at = (static_cast<std::size_t>(row) * columns + col) * 2;
+      // slot as the last frame showed it.
+      const std::size_t cell = static_cast<std::size_t>(row) * columns + col;
+      const std::size_t at = cell * 2;
       const std::uint8_t character = cell_snapshot[at];
       const std::uint8_t attribute = cell_snapshot[at + 1];
       const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
@@ -304,21 +328,20 @@ void draw_text_cells(const image_record& page, frame_slot& slot, const page_read
           !((attribute & 0x80) != 0 && phases.blink_flipped) &&
           !(is_cursor_cell && (phases.cursor_flipped || phases.cursor_moved)) &&
           !(col == last_cursor_col && row == last_cursor_row && phases.cursor_moved)) {
+        if (cell_stamps[cell] > shown_up_to) {
+          // Unchanged since the last frame, but redrawn after the picture this slot holds.
+          draw_text_cell(page, slot, read, phases, col, row, cell_width, cell_height, character, attribute);
+        }
         continue;
       }
       text_cache[at] = character;
       text_cache[at + 1] = attribute;
-      int fg_index = attribute & 15;
-      const int bg_index = (attribute >> 4) & 7;
-      if ((attribute & 0x80) != 0 && phases.blink_phase == 1) fg_index = bg_index;
-      draw_cell(slot, col, row, cell_width, cell_height, glyph_pixels(page.font, character),
-                palette_cache[fg_index], palette_cache[bg_index]);
-      if (read.cursor_visible != 0 && phases.cursor_phase == 1 && is_cursor_cell) {
-        draw_cursor(slot, col, row, cell_width, cell_height, read, palette_cache[attribute & 15]);
-      }
+      cell_stamps[cell] = number;
+      draw_text_cell(page, slot, read, phases, col, row, cell_width, cell_height, character, attribute);
     }
   }
 }
+
 
 // Notes the phases and the cursor cell of the frame just built, for the next one.
 void remember_text_phases(const text_phases& phases) {
@@ -329,7 +352,7 @@ void remember_text_phases(const text_phases& phases) {
 }
 
 // The text procedure: true when it built a frame.
-bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) {
+bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number) {
   const int cell_width = font_width(page.font);
   const int cell_height = font_height(page.font);
   if (cell_width == 0 || cell_height == 0) return false;  // loaded fonts are not drawn here
@@ -338,6 +361,7 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) 
   const std::size_t cell_bytes = static_cast<std::size_t>(columns) * rows * 2;
   if (cell_bytes != text_cache.size()) {
     text_cache.assign(cell_bytes, 0);
+    cell_stamps.assign(cell_bytes / 2, 0);
     cache_valid = false;
   }
   if (software_screen_off() && cache_valid) return false;
@@ -352,10 +376,18 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) 
 
   const int width = columns * cell_width;
   const int height = rows * cell_height;
+  // A slot that holds an earlier picture of this screen needs only the cells redrawn since it;
+  // any other starts from a copy of the last frame.
+  const bool slot_holds_picture = cache_valid && slot.text_picture != 0 && slot.text_picture >= text_context &&
+                                  slot.text_picture < number && slot.width == width && slot.height == height;
+  const std::uint64_t shown_up_to = slot_holds_picture ? slot.text_picture : number;
+  slot.text_picture = 0;
   if (!size_slot(slot, width, height)) return false;
-  cache_valid = start_from_last_frame(slot, width, height, cache_valid);
-  draw_text_cells(page, slot, read, phases, columns, rows, cell_width, cell_height, cache_valid);
+  if (!slot_holds_picture) cache_valid = start_from_last_frame(slot, width, height, cache_valid);
+  if (!cache_valid) text_context = number;  // every cell is drawn
+  draw_text_cells(page, slot, read, phases, columns, rows, cell_width, cell_height, cache_valid, shown_up_to, number);
   remember_text_phases(phases);
+  slot.text_picture = number;
   return true;
 }
 
@@ -473,13 +505,17 @@ void compose_into_slot() {
     // composition must survive the end of this frame.
     int seen = screen_changed.load();
     const bool cache_valid = seen == 1;
+    // Each procedure keeps the note of its own kind of picture in the slot; the others' notes
+    // go, since it may write over them.
     if (page->is_text != 0) {
       slot->palette_picture = 0;
-      built = compose_text(*page, *slot, cache_valid);
+      built = compose_text(*page, *slot, cache_valid, number);
     } else if (page->bytes_per_pixel == 4) {
       slot->palette_picture = 0;
+      slot->text_picture = 0;
       built = compose_direct(*page, *slot, cache_valid);
     } else {
+      slot->text_picture = 0;
       built = compose_palette(*page, *slot, cache_valid, number);
     }
     if (built) {
@@ -564,8 +600,13 @@ void reset_frame_composer() {
   pixel_cache_height = 0;
   row_stamps.clear();
   palette_context = 0;
-  // Frame numbers start again: no slot's palette picture can be told apart from a new one.
-  for (frame_slot& slot : frame_slots) slot.palette_picture = 0;
+  cell_stamps.clear();
+  text_context = 0;
+  // Frame numbers start again: no slot's picture can be told apart from a new one.
+  for (frame_slot& slot : frame_slots) {
+    slot.palette_picture = 0;
+    slot.text_picture = 0;
+  }
   std::memset(palette_cache, 0, sizeof palette_cache);
 }
 

@@ -26,6 +26,7 @@ void reset_frame_slots() {
     slot.height = 0;
     slot.capacity = 0;
     slot.palette_picture = 0;
+    slot.text_picture = 0;
   }
 }
 

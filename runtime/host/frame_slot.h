@@ -29,9 +29,10 @@ struct frame_slot {
   int width = 0;
   int height = 0;
   std::size_t capacity = 0;         // bytes allocated for pixels; grows, never shrinks
-  // The frame number of the palette picture the pixels hold, as the composer's conversion left
-  // it; 0 when they hold none (or another kind of frame). Frame thread only.
+  // The frame number of the palette picture, or of the text picture, the pixels hold as the
+  // composer left them; 0 when they hold none of that kind. Frame thread only.
   std::uint64_t palette_picture = 0;
+  std::uint64_t text_picture = 0;
 };
 
 extern frame_slot frame_slots[3];
@@ -53,7 +54,7 @@ extern std::atomic<int> force_frame;
 void publish_frame(std::uint64_t number);
 
 // Returns the three slots to their start-up state: free, frame number 0, no pixels, size 0, no
-// palette picture.
+// palette or text picture.
 void reset_frame_slots();
 
 }  // namespace rt
