@@ -30,8 +30,10 @@ struct frame_slot {
   int height = 0;
   std::size_t capacity = 0;         // bytes allocated for pixels; grows, never shrinks
   // The frame number of the palette picture, or of the text picture, the pixels hold as the
-  // composer left them; 0 when they hold none of that kind. Frame thread only.
-  std::uint64_t palette_picture = 0;
+  // composer left them; 0 when they hold none of that kind. Frame thread only. On a cache line of
+  // their own: the frame thread writes them on every pass, and on the line of the state words
+  // those writes would keep taking the line away from the window thread's compare-and-exchange.
+  alignas(64) std::uint64_t palette_picture = 0;
   std::uint64_t text_picture = 0;
 };
 
