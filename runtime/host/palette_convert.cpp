@@ -63,7 +63,7 @@ struct colour_planes {
   convert_plain(index + i, out + i, count - i, colours);
 }
 
-// The same with 32 pixels per step. The shuffles and interleaves work within each 16-byte half,
+// The same with 32 pixels per step, the rest one by one. The shuffles and interleaves work within each 16-byte half,
 // so the words come out as pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31, and
 // are put back in order by swapping halves before the stores.
 [[gnu::target("avx2")]] void convert_avx2(const std::uint8_t* index, std::uint32_t* out, std::size_t count,
@@ -80,7 +80,7 @@ struct colour_planes {
   for (; i + 32 <= count; i += 32) {
     const __m256i indices = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(indices, high_nibble), zero)) != -1) {
-      convert_plain(index + i, out + i, 32, colours);
+      for (std::size_t k = i; k < i + 32; ++k) out[k] = colours[index[k]];
       continue;
     }
     const __m256i byte0 = _mm256_shuffle_epi8(plane0, indices);
@@ -101,7 +101,10 @@ struct colour_planes {
     _mm256_storeu_si256(target + 2, _mm256_permute2x128_si256(a, b, 0x31));
     _mm256_storeu_si256(target + 3, _mm256_permute2x128_si256(c, d, 0x31));
   }
-  convert_ssse3(index + i, out + i, count - i, colours);
+  for (; i < count; ++i) out[i] = colours[index[i]];
+  // Leave no upper halves of the vector registers in use: code without AVX that runs next (the
+  // plain loops, the C library) would otherwise pay for every instruction it runs.
+  _mm256_zeroupper();
 }
 
 bool processor_has(const char* feature_name) {
