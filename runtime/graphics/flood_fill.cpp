@@ -65,7 +65,8 @@ struct marked_box {
 // visit, so a pixel is read before the fill touches it and written exactly once, whatever its
 // colour. Each span taken from the stack is searched for pixels of the region not yet filled;
 // each found one is widened left and right into a whole run, filled at once, and the rows above
-// and below that run go onto the stack. The stack grows as far as a region needs.
+// and below that run go onto the stack (back towards the row it came from only past that row's
+// run). The stack grows as far as a region needs.
 // `read` gives a pixel's colour, `write_run` fills pixels x1..x2 of a row.
 template <class Read, class WriteRun>
 void fill_region(draw::fill_storage& storage, const image_record& image, int seed_x, int seed_y,
@@ -78,7 +79,7 @@ void fill_region(draw::fill_storage& storage, const image_record& image, int see
   stack.clear();
 
   try {
-    stack.push_back({seed_x, seed_x, seed_y});
+    stack.push_back({seed_x, seed_x, seed_y, 0});
     while (!stack.empty()) {
       const draw::fill_span span = stack.back();
       stack.pop_back();
@@ -94,8 +95,19 @@ void fill_region(draw::fill_storage& storage, const image_record& image, int see
         std::memset(marks + left, 1, static_cast<std::size_t>(right - left + 1));
         write_run(left, right, y);
         marked.take(left, right, y);
-        if (y > cy1) stack.push_back({left, right, y - 1});
-        if (y < cy2) stack.push_back({left, right, y + 1});
+        // Onward, the whole run; back towards the row the span came from, only where the run
+        // reaches past that row's run (which is filled already).
+        const auto push = [&](int x1, int x2, int dy) {
+          if (x1 <= x2 && y + dy >= cy1 && y + dy <= cy2) stack.push_back({x1, x2, y + dy, dy});
+        };
+        if (span.dy == 0) {
+          push(left, right, -1);
+          push(left, right, 1);
+        } else {
+          push(left, right, span.dy);
+          push(left, span.x1 - 1, -span.dy);
+          push(span.x2 + 1, right, -span.dy);
+        }
         x = right + 1;  // past the run and the pixel that ended it
       }
     }

@@ -8,11 +8,14 @@
 
 namespace rt::draw {
 
-// Pixels x1..x2 (inclusive) of row y, to be searched for pixels of the region not yet filled.
+// Pixels x1..x2 (inclusive) of row y, to be searched for pixels of the region not yet filled:
+// the row above (dy -1) or below (dy 1) a run filled in row y - dy over the same pixels; dy 0 for
+// the seed.
 struct fill_span {
   std::int32_t x1;
   std::int32_t x2;
   std::int32_t y;
+  std::int32_t dy;
 };
 
 // First size of the span stack; it grows beyond it when a region needs more.
