@@ -1,6 +1,8 @@
 // Frame composition against its floors, measured in the same run:
 //   a 640 x 480 16-colour page unchanged (only the comparison)   vs memcmp of the page
 //   the same page fully changed (copy and conversion)            vs frame[i] = palette[index[i]]
+//                                                                   and memcpy of the 32-bit frame
+//   a 256-colour page fully changed, one changed row of the 16-colour page
 //   the 80 x 25 text screen with one changed cell                vs memcpy of the frame bytes
 #include <benchmark/benchmark.h>
 
@@ -94,6 +96,60 @@ void floor_palette_loop(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page_bytes));
 }
 BENCHMARK(floor_palette_loop);
+
+// Floor: memcpy of the 32-bit frame the fully changed page becomes (1,228,800 bytes).
+void floor_memcpy_palette_frame(benchmark::State& state) {
+  std::vector<std::uint32_t> from(page_bytes, 1), to(page_bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), page_bytes * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page_bytes));
+}
+BENCHMARK(floor_memcpy_palette_frame);
+
+// A 256-colour page (mode 13, 320 x 200) fully changed, every colour in use: most 16-pixel steps
+// hold indices of 16 and more, which go through the plain lookup.
+void palette_256_fully_changed(benchmark::State& state) {
+  fresh(13);
+  rt::set_dest(1);
+  for (std::size_t i = 0; i < 320 * 200; ++i) rt::dest_image->pixels[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  const int second = rt::dest_slot;
+  rt::set_dest(0);
+  for (std::size_t i = 0; i < 320 * 200; ++i) rt::dest_image->pixels[i] = static_cast<std::uint8_t>(i * 7 + 2);
+  const int first = rt::dest_slot;
+  int shown = 0;
+  for (auto _ : state) {
+    rt::select_display(shown++ % 2 == 0 ? second : first);
+    rt::compose_frame();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 320 * 200));
+}
+BENCHMARK(palette_256_fully_changed);
+
+// One row of the 16-colour page changed per frame, shown in turn in every slot.
+void palette_one_row_changed(benchmark::State& state) {
+  fresh(12);
+  fill_pattern(*rt::dest_image, 1);
+  rt::compose_frame();
+  std::uint8_t* row = rt::dest_image->pixels + 240 * 640;
+  std::uint8_t colour = 0;
+  for (auto _ : state) {
+    std::memset(row, colour++ & 15, 640);
+    rt::compose_frame();
+    // The window thread's part: the newest ready frame is shown and the one before it freed.
+    rt::frame_slot* newest = nullptr;
+    for (rt::frame_slot& slot : rt::frame_slots)
+      if (slot.state.load() == rt::slot_ready && (newest == nullptr || slot.frame_number.load() > newest->frame_number.load()))
+        newest = &slot;
+    for (rt::frame_slot& slot : rt::frame_slots)
+      if (&slot != newest && slot.state.load() != rt::slot_free) slot.state.store(rt::slot_free);
+    if (newest != nullptr) newest->state.store(rt::slot_displayed);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page_bytes));
+}
+BENCHMARK(palette_one_row_changed);
 
 constexpr std::size_t text_frame_bytes = 640 * 400 * 4;
 

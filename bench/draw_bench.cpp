@@ -1,6 +1,7 @@
 // The drawing paths of the game, each beside a plain reference loop or floor measured in the same
 // run: the wireframe view (2,400 lines, many running far off the page), the sky and ground boxes,
-// and a filled disc (a circle and a flood fill of its inside).
+// and a filled disc (a circle and a flood fill of its inside, beside the same circle filled by a
+// plain scan-line fill written here).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -150,6 +151,60 @@ void disc_circle_and_fill(benchmark::State& state) {
   }
 }
 BENCHMARK(disc_circle_and_fill)->Unit(benchmark::kMicrosecond);
+
+// Floor for the fill: the textbook scan-line fill of a palette page, written here, with no
+// visited map (a pixel of the fill colour counts as done, which is right for this disc but not
+// for every region: the run-time's fill must also pass through pixels that already have the fill
+// colour) and no clipping rectangle.
+void plain_scanline_fill(std::uint8_t* pixels, int seed_x, int seed_y, std::uint8_t fill, std::uint8_t border) {
+  struct span {
+    int x1, x2, y;
+  };
+  static std::vector<span> stack;
+  const auto open = [&](int x, int y) {
+    const std::uint8_t pixel = pixels[y * page_w + x];
+    return pixel != border && pixel != fill;
+  };
+  if (!open(seed_x, seed_y)) return;
+  stack.clear();
+  stack.push_back({seed_x, seed_x, seed_y});
+  while (!stack.empty()) {
+    const span s = stack.back();
+    stack.pop_back();
+    for (int x = s.x1; x <= s.x2; ++x) {
+      if (!open(x, s.y)) continue;
+      int left = x, right = x;
+      while (left > 0 && open(left - 1, s.y)) --left;
+      while (right < page_w - 1 && open(right + 1, s.y)) ++right;
+      std::memset(pixels + s.y * page_w + left, fill, static_cast<std::size_t>(right - left + 1));
+      if (s.y > 0) stack.push_back({left, right, s.y - 1});
+      if (s.y < page_h - 1) stack.push_back({left, right, s.y + 1});
+      x = right + 1;
+    }
+  }
+}
+
+// The same circle, filled and erased by the plain scan-line fill above.
+void disc_circle_and_floor_scanline_fill(benchmark::State& state) {
+  page p;
+  for (auto _ : state) {
+    rt::draw_circle(320, 240, 20, 1, 0, 0, 0, rt::circle_colour_given);
+    plain_scanline_fill(p.pixels.data(), 320, 240, 1, 1);
+    plain_scanline_fill(p.pixels.data(), 320, 240, 0, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(disc_circle_and_floor_scanline_fill)->Unit(benchmark::kMicrosecond);
+
+// The circle alone, to tell the fills' share of the two above.
+void disc_circle_only(benchmark::State& state) {
+  page p;
+  for (auto _ : state) {
+    rt::draw_circle(320, 240, 20, 1, 0, 0, 0, rt::circle_colour_given);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(disc_circle_only)->Unit(benchmark::kMicrosecond);
 
 // Reference: the same disc drawn and erased as rows of a plain scan-line loop.
 void disc_reference_scanlines(benchmark::State& state) {

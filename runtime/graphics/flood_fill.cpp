@@ -32,8 +32,7 @@ namespace {
 // the critical error) when memory runs out.
 bool prepare(draw::fill_storage& storage, std::size_t pixel_count) {
   try {
-    if (storage.current.capacity() < draw::frontier_start) storage.current.reserve(draw::frontier_start);
-    if (storage.next.capacity() < draw::frontier_start) storage.next.reserve(draw::frontier_start);
+    if (storage.spans.capacity() < draw::span_stack_start) storage.spans.reserve(draw::span_stack_start);
     const std::size_t needed = std::max(pixel_count, draw::visited_start);
     if (storage.visited.size() < needed) {
       std::vector<std::uint8_t> fresh(needed, 0);
@@ -46,54 +45,78 @@ bool prepare(draw::fill_storage& storage, std::size_t pixel_count) {
   return true;
 }
 
-// The breadth-first walk. `read` gives a pixel's colour, `write` gives it the fill colour.
-template <class Read, class Write>
+// The rectangle of the visited map that a fill has marked, cleared again when it ends.
+struct marked_box {
+  int x1, y1, x2, y2;
+
+  void take(int left, int right, int y) {
+    x1 = std::min(x1, left);
+    x2 = std::max(x2, right);
+    y1 = std::min(y1, y);
+    y2 = std::max(y2, y);
+  }
+  void clear(std::uint8_t* visited, std::size_t width) const {
+    for (int y = y1; y <= y2; ++y) std::memset(visited + static_cast<std::size_t>(y) * width + x1, 0, x2 - x1 + 1);
+  }
+};
+
+// The scan-line walk. The region is every pixel joined to the seed through pixels that are not
+// the border colour, inside the clipping rectangle; the visited map keeps each one to a single
+// visit, so a pixel is read before the fill touches it and written exactly once, whatever its
+// colour. Each span taken from the stack is searched for pixels of the region not yet filled;
+// each found one is widened left and right into a whole run, filled at once, and the rows above
+// and below that run go onto the stack (back towards the row it came from only past that row's
+// run). The stack grows as far as a region needs.
+// `read` gives a pixel's colour, `write_run` fills pixels x1..x2 of a row.
+template <class Read, class WriteRun>
 void fill_region(draw::fill_storage& storage, const image_record& image, int seed_x, int seed_y,
-                 std::uint32_t border, Read read, Write write) {
+                 std::uint32_t border, Read read, WriteRun write_run) {
   const int cx1 = image.clip_x1, cy1 = image.clip_y1, cx2 = image.clip_x2, cy2 = image.clip_y2;
   const std::size_t width = image.width;
   std::uint8_t* visited = storage.visited.data();
-  int min_y = seed_y, max_y = seed_y;  // rows of the map to clear afterwards
-
-  write(seed_x, seed_y);
-  visited[static_cast<std::size_t>(seed_y) * width + seed_x] = 1;
-  storage.current.clear();
-  storage.current.push_back({static_cast<std::uint16_t>(seed_x), static_cast<std::uint16_t>(seed_y), 15});
-
-  struct step {
-    std::uint8_t bit;
-    int dx, dy;
-    std::uint8_t onward;  // every direction except the one leading back
-  };
-  static constexpr step steps[4] = {{1, -1, 0, 13}, {2, 1, 0, 14}, {4, 0, -1, 7}, {8, 0, 1, 11}};
+  marked_box marked{seed_x, seed_y, seed_x, seed_y};
+  std::vector<draw::fill_span>& stack = storage.spans;
+  stack.clear();
 
   try {
-    while (!storage.current.empty()) {
-      storage.next.clear();
-      for (const draw::frontier_entry& entry : storage.current) {
-        for (const step& s : steps) {
-          if ((entry.directions & s.bit) == 0) continue;
-          const int x = entry.x + s.dx;
-          const int y = entry.y + s.dy;
-          if (x < cx1 || x > cx2 || y < cy1 || y > cy2) continue;
-          std::uint8_t& mark = visited[static_cast<std::size_t>(y) * width + x];
-          if (mark != 0) continue;
-          mark = 1;
-          min_y = std::min(min_y, y);
-          max_y = std::max(max_y, y);
-          if (read(x, y) == border) continue;
-          write(x, y);
-          storage.next.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), s.onward});
+    stack.push_back({seed_x, seed_x, seed_y, 0});
+    while (!stack.empty()) {
+      const draw::fill_span span = stack.back();
+      stack.pop_back();
+      const int y = span.y;
+      std::uint8_t* marks = visited + static_cast<std::size_t>(y) * width;
+      const auto open = [&](int x) { return marks[x] == 0 && read(x, y) != border; };
+      for (int x = span.x1; x <= span.x2; ++x) {
+        if (!open(x)) continue;
+        int left = x;
+        while (left > cx1 && open(left - 1)) --left;
+        int right = x;
+        while (right < cx2 && open(right + 1)) ++right;
+        std::memset(marks + left, 1, static_cast<std::size_t>(right - left + 1));
+        write_run(left, right, y);
+        marked.take(left, right, y);
+        // Onward, the whole run; back towards the row the span came from, only where the run
+        // reaches past that row's run (which is filled already).
+        const auto push = [&](int x1, int x2, int dy) {
+          if (x1 <= x2 && y + dy >= cy1 && y + dy <= cy2) stack.push_back({x1, x2, y + dy, dy});
+        };
+        if (span.dy == 0) {
+          push(left, right, -1);
+          push(left, right, 1);
+        } else {
+          push(left, right, span.dy);
+          push(left, span.x1 - 1, -span.dy);
+          push(span.x2 + 1, right, -span.dy);
         }
+        x = right + 1;  // past the run and the pixel that ended it
       }
-      storage.current.swap(storage.next);
     }
   } catch (const std::bad_alloc&) {
-    std::memset(visited + static_cast<std::size_t>(min_y) * width, 0, (max_y - min_y + 1) * width);
+    marked.clear(visited, width);
     record_critical_error(critical_error::out_of_memory);
     return;
   }
-  std::memset(visited + static_cast<std::size_t>(min_y) * width, 0, (max_y - min_y + 1) * width);
+  marked.clear(visited, width);
 }
 
 }  // namespace
@@ -134,7 +157,7 @@ void flood_fill(float x, float y, std::uint32_t fill, std::uint32_t border, int 
     const auto value = static_cast<std::uint8_t>(fill);
     fill_region(
         storage, *image, seed.x, seed.y, border, [=](int px, int py) { return std::uint32_t{pixels[py * width + px]}; },
-        [=](int px, int py) { pixels[py * width + px] = value; });
+        [=](int x1, int x2, int py) { std::memset(pixels + py * width + x1, value, static_cast<std::size_t>(x2 - x1 + 1)); });
   } else {
     std::uint32_t* words = reinterpret_cast<std::uint32_t*>(image->pixels);
     if (words[seed.y * width + seed.x] == border) return;
@@ -142,11 +165,14 @@ void flood_fill(float x, float y, std::uint32_t fill, std::uint32_t border, int 
     if (!prepare(storage, pixel_count)) return;
     const auto read = [=](int px, int py) { return words[py * width + px]; };
     if (image->blend_off != 0) {
-      fill_region(storage, *image, seed.x, seed.y, border, read, [=](int px, int py) { words[py * width + px] = fill; });
+      fill_region(storage, *image, seed.x, seed.y, border, read, [=](int x1, int x2, int py) {
+        std::fill(words + py * width + x1, words + py * width + x2 + 1, fill);
+      });
     } else {
-      fill_region(storage, *image, seed.x, seed.y, border, read, [=](int px, int py) {
-        std::uint32_t& word = words[py * width + px];
-        word = draw::blend_over(word, fill);
+      fill_region(storage, *image, seed.x, seed.y, border, read, [=](int x1, int x2, int py) {
+        for (std::uint32_t* word = words + py * width + x1; word <= words + py * width + x2; ++word) {
+          *word = draw::blend_over(*word, fill);
+        }
       });
     }
   }

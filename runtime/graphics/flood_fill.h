@@ -14,8 +14,9 @@ inline constexpr int fill_tile_given = 8;    // a tile pattern: the tiled fill's
 
 // Fills dest_image from (x, y) with `fill` (default fg_color) up to `border` (default the fill
 // colour). The graphics cursor moves to (x, y) and draw_color becomes the fill colour even when
-// nothing is filled (a seed outside the clipping rectangle or on the border colour). Breadth-first
-// over frontier lists that grow as needed, so any region of any image fills completely.
+// nothing is filled (a seed outside the clipping rectangle or on the border colour). Filled run by
+// run along the rows, from a stack of spans that grows as needed, so any region of any image
+// fills completely.
 // A text image is error 5.
 void flood_fill(float x, float y, std::uint32_t fill, std::uint32_t border, int given);
 

@@ -1,5 +1,6 @@
 #include "runtime/host/compose_frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/latency_probe.h"
+#include "runtime/host/private/palette_convert.h"
 #include "runtime/graphics/font.h"
 
 namespace rt {
@@ -30,7 +32,20 @@ int last_cursor_col = -1;  // 0-based cell of the cursor in the previous text fr
 int last_cursor_row = -1;
 std::vector<std::uint8_t> text_cache;     // cells of the previous text frame
 std::vector<std::uint8_t> cell_snapshot;  // cells of the visible page as read for this frame
+// For each cell of text_cache, the frame number of the pass that last redrew it. A slot whose
+// text_picture is that number or later already shows the cell as it is now.
+std::vector<std::uint64_t> cell_stamps;
+// The frame number from which earlier text pictures no longer hold (every cell was drawn then).
+std::uint64_t text_context = 0;
 std::vector<std::uint8_t> pixel_cache;    // palette indices of the previous graphics frame
+int pixel_cache_width = 0;                // and its size
+int pixel_cache_height = 0;
+// For each row of pixel_cache, the frame number of the pass that last found it changed. A slot
+// whose palette_picture is that number or later already shows the row.
+std::vector<std::uint64_t> row_stamps;
+// The frame number from which earlier palette pictures no longer hold: the palette, the page's
+// size, a forced frame or a dropped cache made every pixel new then.
+std::uint64_t palette_context = 0;
 std::uint32_t palette_cache[256];         // palette of the previous frame
 const frame_slot* last_built_slot = nullptr;  // the slot that received the last frame built
 
@@ -53,9 +68,9 @@ struct page_reading {
 // The one place where the frame thread reads, without a lock, what the program thread may be
 // writing at the same moment: the visible page's pixels or cells, its palette entries and its
 // text cursor. A frame may therefore show a picture caught in the middle of a drawing operation;
-// the next frame corrects it. (tools/tsan.supp names this function.) Returns whether the pixels
-// were copied, which with compare_first means they differed.
-[[gnu::noinline]] bool read_visible_page(const image_record& page, page_reading& read) {
+// the next frame corrects it. (tools/tsan.supp names these functions, all called read_visible_page
+// something.) This one reads the palette entries and the cursor.
+[[gnu::noinline]] void read_visible_page_settings(const image_record& page, page_reading& read) {
   if (read.palette_entries > 0 && page.palette != nullptr) {
     std::memcpy(read.palette, page.palette, static_cast<std::size_t>(read.palette_entries) * sizeof(std::uint32_t));
   }
@@ -67,9 +82,48 @@ struct page_reading {
     read.cursor_end = page.cursor_end;
     read.line_end_hold = page.line_end_hold;
   }
+}
+
+// The settings and then the pixels, whole. Returns whether the pixels were copied, which with
+// compare_first means they differed.
+[[gnu::noinline]] bool read_visible_page(const image_record& page, page_reading& read) {
+  read_visible_page_settings(page, read);
   if (read.compare_first && std::memcmp(page.pixels, read.copy, read.bytes) == 0) return false;
   std::memcpy(read.copy, page.pixels, read.bytes);
   return true;
+}
+
+// The pixels row by row, `rows` rows of `row_bytes`: each row is compared (with compare_first)
+// and copied on its own, and `row_done(row, changed)` follows each row while its bytes are fresh
+// in the cache. Returns whether any row was copied.
+template <class RowDone>
+[[gnu::noinline]] bool read_visible_page_rows(const image_record& page, page_reading& read, int rows,
+                                              std::size_t row_bytes, RowDone row_done) {
+  // A page that did not change at all, the common case, takes one comparison; otherwise
+  // unchanged rows are passed over in blocks of up to 32 KiB, one comparison each.
+  if (read.compare_first && std::memcmp(page.pixels, read.copy, static_cast<std::size_t>(rows) * row_bytes) == 0) {
+    for (int row = 0; row < rows; ++row) row_done(row, false);
+    return false;
+  }
+  const int block_rows = static_cast<int>(std::max<std::size_t>(1, 32768 / std::max<std::size_t>(row_bytes, 1)));
+  bool any = false;
+  for (int block = 0; block < rows; block += block_rows) {
+    const int block_end = std::min(rows, block + block_rows);
+    const std::size_t offset = static_cast<std::size_t>(block) * row_bytes;
+    const bool block_same = read.compare_first && block_end - block > 1 &&
+                            std::memcmp(page.pixels + offset, read.copy + offset, (block_end - block) * row_bytes) == 0;
+    for (int row = block; row < block_end; ++row) {
+      const std::uint8_t* source = page.pixels + static_cast<std::size_t>(row) * row_bytes;
+      std::uint8_t* copy = read.copy + static_cast<std::size_t>(row) * row_bytes;
+      const bool changed = !block_same && (!read.compare_first || std::memcmp(source, copy, row_bytes) != 0);
+      if (changed) {
+        std::memcpy(copy, source, row_bytes);
+        any = true;
+      }
+      row_done(row, changed);
+    }
+  }
+  return any;
 }
 
 bool software_screen_off() { return layer_order[0].load() == 0; }
@@ -239,15 +293,34 @@ bool start_from_last_frame(frame_slot& slot, int width, int height, bool cache_v
   return cache_valid;
 }
 
-// Draws the cells that need it, with the cursor over its cell, and notes them in text_cache.
+// One cell as this frame shows it: the glyph in its colours (blinking ones in this phase) and the
+// cursor over it when it is the cursor cell and the cursor shows.
+void draw_text_cell(const image_record& page, frame_slot& slot, const page_reading& read, const text_phases& phases,
+                    int col, int row, int cell_width, int cell_height, std::uint8_t character, std::uint8_t attribute) {
+  const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
+  int fg_index = attribute & 15;
+  const int bg_index = (attribute >> 4) & 7;
+  if ((attribute & 0x80) != 0 && phases.blink_phase == 1) fg_index = bg_index;
+  draw_cell(slot, col, row, cell_width, cell_height, glyph_pixels(page.font, character), palette_cache[fg_index],
+            palette_cache[bg_index]);
+  if (read.cursor_visible != 0 && phases.cursor_phase == 1 && is_cursor_cell) {
+    draw_cursor(slot, col, row, cell_width, cell_height, read, palette_cache[attribute & 15]);
+  }
+}
+
+// Draws the cells that need it, with the cursor over its cell, notes them in text_cache and
+// stamps them with `number`. The slot already shows every cell as the last frame did, except the
+// cells redrawn after frame `shown_up_to`, which are drawn again too.
 void draw_text_cells(const image_record& page, frame_slot& slot, const page_reading& read, const text_phases& phases,
-                     int columns, int rows, int cell_width, int cell_height, bool cache_valid) {
+                     int columns, int rows, int cell_width, int cell_height, bool cache_valid,
+                     std::uint64_t shown_up_to, std::uint64_t number) {
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < columns; ++col) {
       // A cell is redrawn when it changed, when it blinks and the phase flipped, and when it is the
       // old or the new cursor cell of a cursor that moved or flipped; the rest is already in the
-      // frame copied from the previous one.
-      const std::size_t at = (static_cast<std::size_t>(row) * columns + col) * 2;
+      // slot as the last frame showed it.
+      const std::size_t cell = static_cast<std::size_t>(row) * columns + col;
+      const std::size_t at = cell * 2;
       const std::uint8_t character = cell_snapshot[at];
       const std::uint8_t attribute = cell_snapshot[at + 1];
       const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
@@ -255,21 +328,20 @@ void draw_text_cells(const image_record& page, frame_slot& slot, const page_read
           !((attribute & 0x80) != 0 && phases.blink_flipped) &&
           !(is_cursor_cell && (phases.cursor_flipped || phases.cursor_moved)) &&
           !(col == last_cursor_col && row == last_cursor_row && phases.cursor_moved)) {
+        if (cell_stamps[cell] > shown_up_to) {
+          // Unchanged since the last frame, but redrawn after the picture this slot holds.
+          draw_text_cell(page, slot, read, phases, col, row, cell_width, cell_height, character, attribute);
+        }
         continue;
       }
       text_cache[at] = character;
       text_cache[at + 1] = attribute;
-      int fg_index = attribute & 15;
-      const int bg_index = (attribute >> 4) & 7;
-      if ((attribute & 0x80) != 0 && phases.blink_phase == 1) fg_index = bg_index;
-      draw_cell(slot, col, row, cell_width, cell_height, glyph_pixels(page.font, character),
-                palette_cache[fg_index], palette_cache[bg_index]);
-      if (read.cursor_visible != 0 && phases.cursor_phase == 1 && is_cursor_cell) {
-        draw_cursor(slot, col, row, cell_width, cell_height, read, palette_cache[attribute & 15]);
-      }
+      cell_stamps[cell] = number;
+      draw_text_cell(page, slot, read, phases, col, row, cell_width, cell_height, character, attribute);
     }
   }
 }
+
 
 // Notes the phases and the cursor cell of the frame just built, for the next one.
 void remember_text_phases(const text_phases& phases) {
@@ -280,7 +352,7 @@ void remember_text_phases(const text_phases& phases) {
 }
 
 // The text procedure: true when it built a frame.
-bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) {
+bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number) {
   const int cell_width = font_width(page.font);
   const int cell_height = font_height(page.font);
   if (cell_width == 0 || cell_height == 0) return false;  // loaded fonts are not drawn here
@@ -289,6 +361,7 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) 
   const std::size_t cell_bytes = static_cast<std::size_t>(columns) * rows * 2;
   if (cell_bytes != text_cache.size()) {
     text_cache.assign(cell_bytes, 0);
+    cell_stamps.assign(cell_bytes / 2, 0);
     cache_valid = false;
   }
   if (software_screen_off() && cache_valid) return false;
@@ -303,23 +376,47 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid) 
 
   const int width = columns * cell_width;
   const int height = rows * cell_height;
+  // A slot that holds an earlier picture of this screen needs only the cells redrawn since it;
+  // any other starts from a copy of the last frame.
+  const bool slot_holds_picture = cache_valid && slot.text_picture != 0 && slot.text_picture >= text_context &&
+                                  slot.text_picture < number && slot.width == width && slot.height == height;
+  const std::uint64_t shown_up_to = slot_holds_picture ? slot.text_picture : number;
+  slot.text_picture = 0;
   if (!size_slot(slot, width, height)) return false;
-  cache_valid = start_from_last_frame(slot, width, height, cache_valid);
-  draw_text_cells(page, slot, read, phases, columns, rows, cell_width, cell_height, cache_valid);
+  if (!slot_holds_picture) cache_valid = start_from_last_frame(slot, width, height, cache_valid);
+  if (!cache_valid) text_context = number;  // every cell is drawn
+  draw_text_cells(page, slot, read, phases, columns, rows, cell_width, cell_height, cache_valid, shown_up_to, number);
   remember_text_phases(phases);
+  slot.text_picture = number;
   return true;
 }
 
-// The palette-graphics procedure: true when it built a frame.
-bool compose_palette(const image_record& page, frame_slot& slot, bool cache_valid) {
+// The palette-graphics procedure, for frame `number`: true when it built a frame.
+//
+// The change check and the conversion are one pass over the rows of the page. A frame is built
+// when the palette, the size or the whole picture is new, or as soon as a row is found changed.
+// The slot may already hold an earlier picture of the page (palette_picture): then only the rows
+// changed since that picture are converted, the rest of the slot is already right; otherwise
+// every row is.
+bool compose_palette(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number) {
   const int width = page.width;
   const int height = page.height;
   const std::size_t count = static_cast<std::size_t>(width) * height;
   const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
-  const bool resized = count != pixel_cache.size();
-  if (resized) pixel_cache.assign(count, 0);
+  const bool resized = count != pixel_cache.size() || width != pixel_cache_width || height != pixel_cache_height;
+  if (resized) {
+    pixel_cache.assign(count, 0);
+    row_stamps.assign(static_cast<std::size_t>(height), 0);
+    pixel_cache_width = width;
+    pixel_cache_height = height;
+  }
   const bool forced = force_frame.load() != 0;
   if (!resized && !forced && software_screen_off()) return false;
+
+  const bool slot_holds_picture = slot.palette_picture != 0 && slot.palette_picture >= palette_context &&
+                                  slot.palette_picture < number && slot.width == width && slot.height == height;
+  if (!slot_holds_picture) slot.palette_picture = 0;
+  if (!size_slot(slot, width, height)) return false;
 
   page_reading read;
   read.copy = pixel_cache.data();
@@ -327,29 +424,48 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
   read.compare_first = !resized && !forced;
   // Mode 10 needs the attribute entries 4 to 7 to work out entries 0 to 3.
   read.palette_entries = page.compat_mode == 10 ? 8 : entries;
-  const bool pixels_differ = read_visible_page(page, read);
+  read_visible_page_settings(page, read);
   if (page.compat_mode == 10) {
     // The four attributes blink between two colours every 512 ms. The colours are worked out in
     // the composer's own copy; the page's palette keeps only what the program wrote.
     const int phase = static_cast<int>((ms_clock() >> 9) & 1);
     for (int i = 0; i < 4; ++i) {
-      const std::uint32_t number = read.palette[4 + i];
-      read.palette[i] = number < 9 ? mode10_colors[phase][number] : 0;
+      const std::uint32_t number_of_colour = read.palette[4 + i];
+      read.palette[i] = number_of_colour < 9 ? mode10_colors[phase][number_of_colour] : 0;
     }
   }
   const bool palette_differs =
       std::memcmp(read.palette, palette_cache, static_cast<std::size_t>(entries) * sizeof(std::uint32_t)) != 0;
-  if (!resized && !forced && !pixels_differ && !palette_differs && cache_valid) return false;
-
-  if (!size_slot(slot, width, height)) return false;
+  const bool whole_picture_new = resized || forced || palette_differs || !cache_valid;
+  if (whole_picture_new) palette_context = number;
   std::memcpy(palette_cache, read.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
-  // A local copy of the colours: the stores into the frame cannot alias it, so the loop keeps it
-  // close instead of reloading through the global.
+  // A local copy of the colours: the stores into the frame cannot alias it.
   std::uint32_t colours[256];
   std::memcpy(colours, palette_cache, sizeof colours);
-  const std::uint8_t* __restrict index = pixel_cache.data();
-  std::uint32_t* __restrict out = slot.pixels;
-  for (std::size_t i = 0; i < count; ++i) out[i] = colours[index[i]];
+
+  const bool convert_every_row = whole_picture_new || !slot_holds_picture;
+  const std::uint64_t slot_picture = slot.palette_picture;
+  const auto row_needed = [&](int row) { return convert_every_row || row_stamps[row] > slot_picture; };
+  const auto convert_row = [&](int row) {
+    const std::size_t first = static_cast<std::size_t>(row) * width;
+    compose::convert_indices(pixel_cache.data() + first, slot.pixels + first, static_cast<std::size_t>(width), colours);
+  };
+  bool building = whole_picture_new;
+  read_visible_page_rows(page, read, height, static_cast<std::size_t>(width), [&](int row, bool changed) {
+    if (changed) row_stamps[row] = number;
+    if (!building) {
+      if (!changed) return;
+      // The first changed row: a frame is built after all, and the rows passed over so far are
+      // brought up to date from the cache, which holds them as the page does.
+      building = true;
+      for (int earlier = 0; earlier < row; ++earlier) {
+        if (row_needed(earlier)) convert_row(earlier);
+      }
+    }
+    if (row_needed(row)) convert_row(row);
+  });
+  if (!building) return false;
+  slot.palette_picture = number;
   return true;
 }
 
@@ -389,12 +505,18 @@ void compose_into_slot() {
     // composition must survive the end of this frame.
     int seen = screen_changed.load();
     const bool cache_valid = seen == 1;
+    // Each procedure keeps the note of its own kind of picture in the slot; the others' notes
+    // go, since it may write over them.
     if (page->is_text != 0) {
-      built = compose_text(*page, *slot, cache_valid);
+      slot->palette_picture = 0;
+      built = compose_text(*page, *slot, cache_valid, number);
     } else if (page->bytes_per_pixel == 4) {
+      slot->palette_picture = 0;
+      slot->text_picture = 0;
       built = compose_direct(*page, *slot, cache_valid);
     } else {
-      built = compose_palette(*page, *slot, cache_valid);
+      slot->text_picture = 0;
+      built = compose_palette(*page, *slot, cache_valid, number);
     }
     if (built) {
       last_built_slot = slot;
@@ -474,6 +596,17 @@ void reset_frame_composer() {
   text_cache.clear();
   cell_snapshot.clear();
   pixel_cache.clear();
+  pixel_cache_width = 0;
+  pixel_cache_height = 0;
+  row_stamps.clear();
+  palette_context = 0;
+  cell_stamps.clear();
+  text_context = 0;
+  // Frame numbers start again: no slot's picture can be told apart from a new one.
+  for (frame_slot& slot : frame_slots) {
+    slot.palette_picture = 0;
+    slot.text_picture = 0;
+  }
   std::memset(palette_cache, 0, sizeof palette_cache);
 }
 

@@ -25,6 +25,8 @@ void reset_frame_slots() {
     slot.width = 0;
     slot.height = 0;
     slot.capacity = 0;
+    slot.palette_picture = 0;
+    slot.text_picture = 0;
   }
 }
 

@@ -29,6 +29,12 @@ struct frame_slot {
   int width = 0;
   int height = 0;
   std::size_t capacity = 0;         // bytes allocated for pixels; grows, never shrinks
+  // The frame number of the palette picture, or of the text picture, the pixels hold as the
+  // composer left them; 0 when they hold none of that kind. Frame thread only. On a cache line of
+  // their own: the frame thread writes them on every pass, and on the line of the state words
+  // those writes would keep taking the line away from the window thread's compare-and-exchange.
+  alignas(64) std::uint64_t palette_picture = 0;
+  std::uint64_t text_picture = 0;
 };
 
 extern frame_slot frame_slots[3];
@@ -49,7 +55,8 @@ extern std::atomic<int> force_frame;
 // window thread is woken to present it. Any thread that fills slots (the frame thread).
 void publish_frame(std::uint64_t number);
 
-// Returns the three slots to their start-up state: free, frame number 0, no pixels, size 0.
+// Returns the three slots to their start-up state: free, frame number 0, no pixels, size 0, no
+// palette or text picture.
 void reset_frame_slots();
 
 }  // namespace rt

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "runtime/base/errors.h"
 #include "runtime/base/threads.h"
@@ -35,9 +36,89 @@ bool cursor_cell_fits(const image_record& image) {
   return (image.cursor_col - 1) * cell_width <= image.width - cell_width;
 }
 
-void draw_into_cell(image_record& image, std::uint8_t code) {
-  if (image.pixels == nullptr) return;
-  const int column = image.cursor_col;
+// The last column whose cell cursor_cell_fits accepts: a column fits exactly when it is no
+// greater (INT_MAX when every column does, as for a font that does not exist).
+int last_fitting_column(const image_record& image) {
+  if (image.is_text != 0) return image.width;
+  const int cell_width = font_width(image.font);
+  if (cell_width <= 0) return std::numeric_limits<int>::max();
+  // (column - 1) * cell_width <= width - cell_width, with the division rounding down.
+  const int room = image.width - cell_width;
+  const int whole = room >= 0 ? room / cell_width : -((-room + cell_width - 1) / cell_width);
+  return whole + 1;
+}
+
+// One glyph row as 8 mask bytes, 0xFF where the glyph has ink.
+std::uint64_t glyph_row_mask(const std::uint8_t* glyph, int row) {
+  std::uint64_t mask;
+  std::memcpy(&mask, glyph + row * glyph_row_stride, sizeof mask);
+  return mask;
+}
+
+// The same row with each byte doubled, as two words: pixels 0 to 3 and pixels 4 to 7.
+void doubled_glyph_row(std::uint64_t mask, std::uint64_t (&out)[2]) {
+  for (int half = 0; half < 2; ++half) {
+    std::uint64_t word = 0;
+    for (int i = 0; i < 4; ++i) {
+      const std::uint64_t byte = (mask >> (8 * (4 * half + i))) & 0xFF;
+      word |= (byte | byte << 8) << (16 * i);
+    }
+    out[half] = word;
+  }
+}
+
+// Characters of one row of cells, all wholly inside a palette image, drawn glyph row by glyph
+// row, 8 pixels at a time: each glyph row is a word of mask bytes, the pixels it writes are the
+// ink or paper bytes the print mode draws, the others keep what they had.
+void draw_whole_cells_8bit(image_record& image, const std::uint8_t* codes, int count, int first_column) {
+  const int cell_width = font_width(image.font);
+  const int cell_height = font_height(image.font);
+  const std::uint8_t* glyph_base = glyph_pixels(image.font, 0);
+  const std::size_t glyph_stride = static_cast<std::size_t>(glyph_pixels(image.font, 1) - glyph_base);
+  constexpr std::uint64_t every_byte = 0x0101010101010101u;
+  const std::uint64_t ink = every_byte * static_cast<std::uint8_t>(static_cast<std::uint32_t>(image.fg_color) & image.color_mask);
+  const std::uint64_t paper = every_byte * static_cast<std::uint8_t>(image.bg_color & image.color_mask);
+  const bool draw_ink = (image.print_mode & 1) != 0;
+  const bool draw_paper = (image.print_mode & 2) != 0;
+  if (!draw_ink && !draw_paper) return;
+  const bool opaque = draw_ink && draw_paper;
+  const bool doubled = cell_width == 16;
+  // The bytes a glyph row writes, and the value written.
+  const auto written = [&](std::uint64_t mask) { return (draw_ink ? mask : 0) | (draw_paper ? ~mask : 0); };
+  const auto land = [&](std::uint8_t* target, std::uint64_t mask) {
+    std::uint64_t value = (mask & ink) | (~mask & paper);
+    if (!opaque) {
+      std::uint64_t old;
+      std::memcpy(&old, target, sizeof old);
+      const std::uint64_t keep = ~written(mask);
+      value = (value & ~keep) | (old & keep);
+    }
+    std::memcpy(target, &value, sizeof value);
+  };
+
+  const std::size_t stride = image.width;
+  std::uint8_t* origin = image.pixels + static_cast<std::size_t>(image.cursor_row - 1) * cell_height * stride +
+                         static_cast<std::size_t>(first_column - 1) * cell_width;
+  for (int y = 0; y < cell_height; ++y) {
+    std::uint8_t* target = origin + static_cast<std::size_t>(y) * stride;
+    for (int k = 0; k < count; ++k, target += cell_width) {
+      const std::uint64_t mask = glyph_row_mask(glyph_base + codes[k] * glyph_stride, y);
+      if (doubled) {
+        std::uint64_t halves[2];
+        doubled_glyph_row(mask, halves);
+        land(target, halves[0]);
+        land(target + 8, halves[1]);
+      } else {
+        land(target, mask);
+      }
+    }
+  }
+}
+
+// One character into the cell at `column` of the cursor row. Only the part of the cell inside
+// the image is drawn: an image narrower or lower than one cell, or a cursor left outside the grid,
+// never writes past the pixel memory.
+void draw_into_cell_at(image_record& image, std::uint8_t code, int column) {
   const int row = image.cursor_row;
   if (image.is_text != 0) {
     if (column < 1 || column > image.width || row < 1 || row > image.height) return;
@@ -58,8 +139,6 @@ void draw_into_cell(image_record& image, std::uint8_t code) {
   const auto ink = static_cast<std::uint32_t>(image.fg_color);
   const std::uint32_t paper = image.bg_color;
 
-  // Only the part of the cell inside the image is drawn: an image narrower or lower than one
-  // cell, or a cursor left outside the grid, never writes past the pixel memory.
   const int x_first = x0 < 0 ? -x0 : 0;
   const int x_end = x0 + cell_width > image.width ? image.width - x0 : cell_width;
   const int y_first = y0 < 0 ? -y0 : 0;
@@ -68,17 +147,6 @@ void draw_into_cell(image_record& image, std::uint8_t code) {
   if (image.bytes_per_pixel == 1) {
     const auto ink_byte = static_cast<std::uint8_t>(ink & image.color_mask);
     const auto paper_byte = static_cast<std::uint8_t>(paper & image.color_mask);
-    if (draw_ink && draw_paper && pixel_step == 1) {
-      // Both kinds of pixel: glyph bytes are 0x00 or 0xFF, so they select ink or paper directly.
-      for (int gy = y_first; gy < y_end; ++gy) {
-        const std::uint8_t* source = glyph + gy * glyph_row_stride;
-        std::uint8_t* target = image.pixels + static_cast<std::size_t>(y0 + gy) * image.width + x0;
-        for (int gx = x_first; gx < x_end; ++gx) {
-          target[gx] = static_cast<std::uint8_t>((source[gx] & ink_byte) | (~source[gx] & paper_byte));
-        }
-      }
-      return;
-    }
     for (int gy = y_first; gy < y_end; ++gy) {
       const std::uint8_t* source = glyph + gy * glyph_row_stride;
       std::uint8_t* target = image.pixels + static_cast<std::size_t>(y0 + gy) * image.width + x0;
@@ -105,20 +173,62 @@ void draw_into_cell(image_record& image, std::uint8_t code) {
   }
 }
 
-// Draws one character and advances. When the next cell would not fit, the line either ends now
-// (`line_goes_on`: more bytes follow, or the caller ends the line) or is held at the last column.
-// Returns whether the line ended here.
-bool put_character(image_record& image, std::uint8_t code, bool line_goes_on) {
-  draw_into_cell(image, code);
-  image.cursor_col = static_cast<std::int16_t>(image.cursor_col + 1);
-  if (cursor_cell_fits(image)) return false;
-  if (line_goes_on) {
-    print_detail::advance_line(image);
-    return true;
+// Draws `count` characters into the cells from `first_column` on along the cursor row, the cursor
+// itself left where it is. Cells wholly inside a palette image go 8 pixels at a time; any other
+// cell is drawn alone, cut to the image.
+void draw_run(image_record& image, const std::uint8_t* codes, int count, int first_column) {
+  if (image.pixels == nullptr || count <= 0) return;
+  if (image.is_text == 0 && image.bytes_per_pixel == 1 && glyph_pixels(image.font, 0) != nullptr) {
+    const int cell_width = font_width(image.font);
+    const int cell_height = font_height(image.font);
+    const long long x0 = static_cast<long long>(first_column - 1) * cell_width;
+    const long long y0 = static_cast<long long>(image.cursor_row - 1) * cell_height;
+    if (x0 >= 0 && x0 + static_cast<long long>(count) * cell_width <= image.width && y0 >= 0 &&
+        y0 + cell_height <= image.height) {
+      draw_whole_cells_8bit(image, codes, count, first_column);
+      return;
+    }
   }
-  image.cursor_col = static_cast<std::int16_t>(print_detail::last_column(image));
-  image.line_end_hold = 1;
-  return false;
+  for (int k = 0; k < count; ++k) draw_into_cell_at(image, codes[k], first_column + k);
+}
+
+void draw_into_cell(image_record& image, std::uint8_t code) { draw_run(image, &code, 1, image.cursor_col); }
+
+// Prints a run of characters drawn as glyphs, advancing as each one would: characters go along
+// the line up to its last fitting cell, where the line ends (`line_goes_on`: more bytes follow
+// the run, or the caller ends the line, or more of the run is left) or is held at the last column.
+// The cells of one line are drawn together and the cursor moves once per line. Returns whether
+// the last character ended the line by wrapping.
+bool put_run(image_record& image, const std::uint8_t* codes, std::int64_t count, bool line_goes_on) {
+  bool wrapped = false;
+  while (count > 0) {
+    const int column = image.cursor_col;
+    const int last_fitting = last_fitting_column(image);
+    // Characters drawn on this line: up to and including the last fitting cell, at least one; and
+    // no column past the cursor's largest value, where the cursor wraps round as it would one
+    // character at a time.
+    std::int64_t on_line = last_fitting >= column ? static_cast<std::int64_t>(last_fitting) - column + 1 : 1;
+    on_line = std::min<std::int64_t>({on_line, count, std::int64_t{32768} - column});
+    draw_run(image, codes, static_cast<int>(on_line), column);
+    image.cursor_col = static_cast<std::int16_t>(column + on_line);
+    codes += on_line;
+    count -= on_line;
+    wrapped = false;
+    if (cursor_cell_fits(image)) continue;
+    if (count > 0 || line_goes_on) {
+      print_detail::advance_line(image);
+      wrapped = true;
+    } else {
+      image.cursor_col = static_cast<std::int16_t>(print_detail::last_column(image));
+      image.line_end_hold = 1;
+    }
+  }
+  return wrapped;
+}
+
+// Draws one character and advances, as a run of one.
+bool put_character(image_record& image, std::uint8_t code, bool line_goes_on) {
+  return put_run(image, &code, 1, line_goes_on);
 }
 
 void move_right(image_record& image) {
@@ -261,11 +371,15 @@ void print_bytes(const std::uint8_t* bytes, std::int64_t length, bool end_line) 
       i += characters_scrolled_away(image, control_at - i);
     }
     const std::uint8_t code = bytes[i];
-    const bool line_goes_on = i + 1 < length || end_line;
     if (!interpret_controls || !is_control_character(code)) {
-      wrapped = put_character(image, code, line_goes_on);
+      // The run of characters drawn as glyphs that starts here, printed as one.
+      std::int64_t end = i + 1;
+      while (end < length && (!interpret_controls || !is_control_character(bytes[end]))) ++end;
+      wrapped = put_run(image, bytes + i, end - i, end < length || end_line);
+      i = end - 1;
       continue;
     }
+    const bool line_goes_on = i + 1 < length || end_line;
     wrapped = false;
     switch (code) {
       case 28: move_right(image); break;

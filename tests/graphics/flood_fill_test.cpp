@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
+#include <vector>
 
 #include "draw_fixture.h"
 #include "runtime/base/errors.h"
 #include "runtime/graphics/circle.h"
+#include "runtime/graphics/private/draw_blend.h"
 #include "runtime/graphics/private/draw_fill_storage.h"
 
 namespace {
@@ -19,6 +23,48 @@ constexpr int colours = rt::fill_colour_given | rt::fill_border_given;
 
 bool map_is_clear(const rt::draw::fill_storage& storage) {
   return std::all_of(storage.visited.begin(), storage.visited.end(), [](std::uint8_t v) { return v == 0; });
+}
+
+// The pixels of an image, row by row.
+std::vector<std::uint32_t> pixels_of(const test_image& image) {
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) out.push_back(image.at(x, y));
+  return out;
+}
+
+// The plain breadth-first fill, pixel by pixel, kept as the reference the run-time's fill must
+// match: the seed, then every pixel reached from a filled one through its four neighbours that
+// lies inside the clipping rectangle and is not of the border colour. `paint` gives a filled
+// pixel's new value from its old one. Returns the pixels after the fill.
+std::vector<std::uint32_t> reference_fill(const test_image& image, int seed_x, int seed_y, std::uint32_t border,
+                                          const std::function<std::uint32_t(std::uint32_t)>& paint) {
+  std::vector<std::uint32_t> pixels = pixels_of(image);
+  const rt::image_record& r = const_cast<test_image&>(image).record();
+  const int width = image.width();
+  if (seed_x < r.clip_x1 || seed_x > r.clip_x2 || seed_y < r.clip_y1 || seed_y > r.clip_y2) return pixels;
+  if (pixels[seed_y * width + seed_x] == border) return pixels;
+  std::vector<bool> visited(pixels.size(), false);
+  std::vector<std::pair<int, int>> frontier{{seed_x, seed_y}};
+  visited[seed_y * width + seed_x] = true;
+  pixels[seed_y * width + seed_x] = paint(pixels[seed_y * width + seed_x]);
+  while (!frontier.empty()) {
+    std::vector<std::pair<int, int>> next;
+    for (auto [fx, fy] : frontier) {
+      for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+        const int x = fx + dx, y = fy + dy;
+        if (x < r.clip_x1 || x > r.clip_x2 || y < r.clip_y1 || y > r.clip_y2) continue;
+        const std::size_t at = static_cast<std::size_t>(y) * width + x;
+        if (visited[at]) continue;
+        visited[at] = true;
+        if (pixels[at] == border) continue;
+        pixels[at] = paint(pixels[at]);
+        next.push_back({x, y});
+      }
+    }
+    frontier.swap(next);
+  }
+  return pixels;
 }
 
 // Paints '#' as `wall`, '.' as 0 and a digit as its value.
@@ -156,8 +202,8 @@ TEST(FloodFill, WholeLargeImage) {
 }
 
 // A maze whose paths branch like an H-tree: 2^17 dead ends, all at the same distance from the
-// root, so one round of the breadth-first walk holds 131,072 pixels, twice the first frontier.
-// Nodes sit on even pixels and paths run through the odd pixels between them, with walls
+// root (one round of a breadth-first walk would hold 131,072 pixels), and runs of every length
+// from one pixel up, joined end to end and side by side. Nodes sit on even pixels and paths run through the odd pixels between them, with walls
 // everywhere else, so pixels touch only along the tree.
 class h_tree {
  public:
@@ -193,7 +239,7 @@ class h_tree {
   test_image& image_;
 };
 
-TEST(FloodFill, BranchingMazeGrowsTheFrontiers) {
+TEST(FloodFill, BranchingMazeSamePixelsAsTheBreadthFirstFill) {
   constexpr int nodes_w = 1023, nodes_h = 511;
   test_image image(2 * nodes_w - 1, 2 * nodes_h - 1, 13);
   image.fill(2);
@@ -201,13 +247,79 @@ TEST(FloodFill, BranchingMazeGrowsTheFrontiers) {
   maze.build(0, 0, nodes_w, nodes_h, true);
   const std::size_t walls = image.count(2);
 
-  rt::flood_fill(2 * (nodes_w / 2), 2 * (nodes_h / 2), 7, 2, colours);
+  const int seed_x = 2 * (nodes_w / 2), seed_y = 2 * (nodes_h / 2);
+  const std::vector<std::uint32_t> expected = reference_fill(image, seed_x, seed_y, 2, [](std::uint32_t) { return 7u; });
+  rt::flood_fill(seed_x, seed_y, 7, 2, colours);
   EXPECT_EQ(image.count(7), maze.opened);
   EXPECT_EQ(image.count(0), 0u) << "every path pixel is reached";
   EXPECT_EQ(image.count(2), walls);
+  EXPECT_TRUE(pixels_of(image) == expected) << "same pixels as the breadth-first fill";
+  EXPECT_TRUE(map_is_clear(rt::draw::palette_fill_storage()));
+}
+
+// A comb: one open row above a row of teeth, every other pixel open. The run along the top row
+// finds 2,048 separate runs below it, each of which adds two spans: the stack grows past its first
+// size and the fill still reaches every tooth.
+TEST(FloodFill, ManyRunsGrowTheSpanStack) {
+  constexpr int width = 4096;
+  test_image image(width, 3);
+  for (int x = 0; x < width; ++x) {
+    image.put(x, 1, x % 2 == 0 ? 0 : 2);
+    image.put(x, 2, 2);
+  }
+  rt::flood_fill(5, 0, 7, 2, colours);
+  EXPECT_EQ(image.count(7), std::size_t{width + width / 2});
   const rt::draw::fill_storage& storage = rt::draw::palette_fill_storage();
-  EXPECT_GE(std::max(storage.current.capacity(), storage.next.capacity()), std::size_t{131072});
+  EXPECT_GT(storage.spans.capacity(), rt::draw::span_stack_start);
   EXPECT_TRUE(map_is_clear(storage));
+}
+
+// The scan-line fill against the breadth-first reference on random pictures: palette images of
+// a few colours with random walls, random clipping rectangles, seeds anywhere (on the border
+// colour and outside the rectangle too), fill colours that already occur in the region; and
+// 32-bit images, blended (each pixel blended exactly once) and not.
+TEST(FloodFill, SamePixelsAsTheBreadthFirstFillOnRandomMazes) {
+  std::mt19937 random(12345);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  struct kind {
+    int mode;
+    bool blend;
+  };
+  for (const kind k : {kind{12, false}, kind{13, false}, kind{32, false}, kind{32, true}}) {
+    for (int round = 0; round < 400; ++round) {
+      SCOPED_TRACE("mode " + std::to_string(k.mode) + " blend " + std::to_string(k.blend) + " round " +
+                   std::to_string(round));
+      const int width = 1 + below(70), height = 1 + below(50);
+      test_image image(width, height, k.mode);
+      image.record().blend_off = k.blend ? 0 : 1;
+      // Colours: a small set, so walls, fill and border meet; 32-bit words with varied alpha.
+      static constexpr std::uint32_t words[4] = {0xFF000000u, 0x80FF0000u, 0xFF00FF00u, 0x00000000u};
+      const auto colour = [&](int i) { return k.mode == 32 ? words[i] : static_cast<std::uint32_t>(i); };
+      const int wall_percent = 20 + below(50);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.put(x, y, colour(below(100) < wall_percent ? 1 : below(4)));
+      rt::image_record& r = image.record();
+      if (below(3) == 0) {
+        r.clip_x1 = below(width);
+        r.clip_x2 = r.clip_x1 + below(width - r.clip_x1);
+        r.clip_y1 = below(height);
+        r.clip_y2 = r.clip_y1 + below(height - r.clip_y1);
+      }
+      const int seed_x = below(width), seed_y = below(height);
+      const std::uint32_t fill = k.mode == 32 ? 0x40123456u + static_cast<std::uint32_t>(below(2)) * 0xBF000000u
+                                              : colour(below(4));
+      const std::uint32_t border = colour(below(4));
+      const std::function<std::uint32_t(std::uint32_t)> paint =
+          k.blend ? std::function<std::uint32_t(std::uint32_t)>(
+                        [fill](std::uint32_t old) { return rt::draw::blend_over(old, fill); })
+                  : [fill](std::uint32_t) { return fill; };
+      const std::vector<std::uint32_t> expected = reference_fill(image, seed_x, seed_y, border, paint);
+      rt::flood_fill(static_cast<float>(seed_x), static_cast<float>(seed_y), fill, border, colours);
+      ASSERT_TRUE(pixels_of(image) == expected) << image.picture();
+    }
+  }
+  EXPECT_TRUE(map_is_clear(rt::draw::palette_fill_storage()));
+  EXPECT_TRUE(map_is_clear(rt::draw::colour_fill_storage()));
 }
 
 }  // namespace
