@@ -310,6 +310,13 @@ std::int64_t next_control(const std::uint8_t* bytes, std::int64_t from, std::int
   }
 }
 
+// Whether the scroll's clearing of the bottom row replaces what was there. On a 32-bit image
+// with blending on, a background that is not fully opaque blends over the old row instead, so
+// a little of every line printed stays in the rows scrolled in after it.
+bool scroll_clear_replaces(const image_record& image) {
+  return image.bytes_per_pixel != 4 || image.blend_off != 0 || (image.bg_color >> 24) == 0xFFu;
+}
+
 // Of a run of `run` characters (no control among them) about to be printed, how many can go
 // unprinted because nothing of them would be left to see: whole lines, when the cursor stands at
 // column 1 of the view's bottom row. There each line is drawn on the bottom row (cleared by the
@@ -320,6 +327,7 @@ std::int64_t next_control(const std::uint8_t* bytes, std::int64_t from, std::int
 // taking time in proportion to its length (a quarter of a microsecond a character in mode 12);
 // only the look for control characters goes through it all.
 std::int64_t characters_scrolled_away(const image_record& image, std::int64_t run) {
+  if (!scroll_clear_replaces(image)) return 0;
   if (image.cursor_col != 1 || image.cursor_row != image.bottom_row || image.top_row < 1 ||
       image.top_row > image.bottom_row || image.bottom_row > print_detail::grid_rows(image)) {
     return 0;
