@@ -1,0 +1,59 @@
+// What the fuzz harness is calling: the running call and when it began (for the watchdog), the
+// last calls made (printed when the harness fails, so that a finding can be replayed) and the
+// slowest call so far.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace fuzz {
+
+class call_log {
+ public:
+  static constexpr int kept_calls = 24;
+  static constexpr std::size_t text_bytes = 240;
+
+  explicit call_log(std::uint64_t seed) : seed_(seed) {}
+
+  // Program thread: call `number` (counting from 1) with its text as "name(arguments)" begins.
+  void begin(std::uint64_t number, const std::string& text);
+  // Program thread: the running call returned. Notes it as the slowest when it is.
+  void end();
+
+  // The call running now and for how long, 0 when none (the watchdog's view; any thread).
+  std::uint64_t running_call() const { return running_call_.load(); }
+  std::chrono::nanoseconds running_for() const;
+
+  // Writes the seed and the last calls, oldest first, to `fd` with plain write(2), so that a
+  // dying process can call it. `locked`: take the log's lock first (a thread other than the
+  // program thread, while the program thread may still be running).
+  void dump(int fd, bool locked);
+
+  std::uint64_t seed() const { return seed_; }
+  std::chrono::nanoseconds slowest() const { return slowest_; }
+  const std::string& slowest_text() const { return slowest_text_; }
+
+ private:
+  using text_entry = std::array<char, text_bytes>;
+
+  void write_entries(int fd) const;
+
+  const std::uint64_t seed_;
+  std::mutex entries_mutex_;  // guards entries_ and last_number_ against a dump from the watchdog
+  std::array<text_entry, kept_calls> entries_{};
+  std::array<std::uint64_t, kept_calls> numbers_{};
+  std::uint64_t last_number_ = 0;
+  // The running call's number, 0 between calls, and its start on the steady clock in ns.
+  // Writer: the program thread (begin, end). Reader: the watchdog thread.
+  std::atomic<std::uint64_t> running_call_{0};
+  std::atomic<std::int64_t> started_ns_{0};
+  // Program thread only.
+  std::chrono::nanoseconds slowest_{0};
+  std::string slowest_text_;
+};
+
+}  // namespace fuzz
