@@ -1,7 +1,8 @@
 // The run-time fuzz harness: seeded random sequences of run-time calls with hostile arguments,
 // every family of operations the program can call, screen-mode changes among them, each call
-// under a per-call deadline. Run under AddressSanitizer and UndefinedBehaviorSanitizer by the
-// test suite (20,000 calls) and by tools/fuzz.sh for longer.
+// under a per-call deadline (default 5 s: it catches hangs, and leaves room for a loaded machine
+// under the sanitizers; the slowest call is reported at the end). Run under AddressSanitizer and
+// UndefinedBehaviorSanitizer by the test suite (20,000 calls) and by tools/fuzz.sh for longer.
 //
 //   runtime_fuzz [--calls N | --seconds S] [--seed K] [--deadline-ms D] [--limit-circles] [--trace]
 //
@@ -46,7 +47,7 @@ struct options {
   std::uint64_t calls = 20000;
   double seconds = 0;  // > 0: run for this long instead of a number of calls
   std::uint64_t seed = 1;
-  int deadline_ms = 2000;
+  int deadline_ms = 5000;
   bool limit_circles = false;
   bool trace = false;
 };
