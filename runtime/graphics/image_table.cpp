@@ -109,12 +109,23 @@ void apply_mode_defaults(image_record& image, const mode_defaults& d) {
   }
   reset_text_view(image, image.font);
   if (d.mode != 0) {
+    // Absolute coordinates on the whole image: no view (clip rectangle = image, origin (0, 0)),
+    // no window, the graphics cursor in the middle.
+    image.coord_mode = 0;
     image.last_x = static_cast<float>(image.width) / 2.0f;
     image.last_y = static_cast<float>(image.height) / 2.0f;
+    image.clip_x1 = 0;
+    image.clip_y1 = 0;
     image.clip_x2 = image.width - 1;
     image.clip_y2 = image.height - 1;
+    image.view_origin_x = 0;
+    image.view_origin_y = 0;
     image.scale_x = 1.0f;
     image.scale_y = 1.0f;
+    image.offset_x = 0.0f;
+    image.offset_y = 0.0f;
+    image.window_x1 = 0.0f;
+    image.window_y1 = 0.0f;
     image.window_x2 = static_cast<float>(image.width - 1);
     image.window_y2 = static_cast<float>(image.height - 1);
   }

@@ -469,14 +469,13 @@ int fitting_graphics_font(const image_record* image, int mode, int columns, int 
 
 // Gives a graphics image the new `font`, which resets it to its mode's defaults with its colours
 // kept; a screen page loses the other pages.
-void change_graphics_font(int slot, image_record* image, bool is_screen_page, int mode, int font) {
+void change_graphics_font(int slot, image_record* image, bool is_screen_page, int font) {
   if (font == image->font) return;
   if (is_screen_page) {
     begin_screen_change();
     free_other_pages(slot);
   }
   reset_keeping_colours(slot, image, font);
-  if (mode >= 9 && mode <= 12) image->coord_mode = 0;
   if (is_screen_page) {
     screen_changed.store(0);
     end_screen_change();
@@ -529,7 +528,7 @@ void set_width(int device, int columns, int rows, int given) {
   } else if (image->is_text != 0) {
     change_text_grid(image, columns, rows, has_columns, has_rows);
   } else if (const int font = fitting_graphics_font(image, mode, columns, rows, has_columns, has_rows); font != 0) {
-    change_graphics_font(slot, image, is_screen_page, mode, font);
+    change_graphics_font(slot, image, is_screen_page, font);
   } else {
     standard_text_screen(columns, rows, has_columns, has_rows);
   }

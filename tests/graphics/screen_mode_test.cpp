@@ -3,7 +3,12 @@
 #include "runtime/graphics/screen_handover.h"
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "fresh_screen.h"
+#include "runtime/graphics/coords.h"
+#include "runtime/graphics/lines.h"
 
 namespace {
 
@@ -289,6 +294,71 @@ TEST(SetWidth, GraphicsFontChangeResetsTheScreenKeepingColours) {
   // The 80 x 60 cells carry over to mode 11.
   rt::set_screen_mode(11, 0, 0, 0, 0, mode_only);
   EXPECT_EQ(page(0).font, 8);
+}
+
+// A reset by set_width leaves no trace of an earlier view or window: coordinates are absolute on
+// the whole image. A line corner to corner lights exactly what it lights on an image that never
+// had a view (the view once kept its top-left corner: the line started at (133, 100)).
+TEST(SetWidth, ResetForgetsTheViewAndTheWindow) {
+  struct reset_case {
+    const char* what;
+    int mode;        // of the screen, or 256 for an image of that mode drawn on
+    int columns, rows;
+    bool window;     // a window as well as the view
+  };
+  const reset_case cases[] = {
+      {"mode 12 to 60 rows", 12, 80, 60, false},
+      {"mode 12 to 60 rows, with a window", 12, 80, 60, true},
+      {"mode 9 to 43 rows", 9, 80, 43, false},
+      {"a mode 256 image resized", 256, 80, 30, true},
+  };
+  const auto corner_to_corner = [] {
+    rt::image_record& image = *rt::dest_image;
+    std::memset(image.pixels, 0, static_cast<std::size_t>(image.width) * image.height);
+    rt::draw_line(0, 0, image.width - 1, image.height - 1, 1, rt::line_shape, 0,
+                  rt::line_first_given | rt::line_colour_given);
+    std::vector<std::uint8_t> lit(image.pixels, image.pixels + static_cast<std::size_t>(image.width) * image.height);
+    return lit;
+  };
+  const auto select_image = [](const reset_case& c) {
+    fresh_screen(c.mode == 256 ? 12 : c.mode);
+    if (c.mode == 256) rt::set_dest(rt::new_image(10, 10, 256, rt::image_mode_given));
+  };
+  for (const reset_case& c : cases) {
+    select_image(c);
+    rt::set_width(0, c.columns, c.rows, rt::width_columns_given | rt::width_rows_given);
+    ASSERT_EQ(take_error(), 0) << c.what;
+    const std::vector<std::uint8_t> never_viewed = corner_to_corner();
+
+    select_image(c);
+    rt::set_view(5, 6, 9, 8, 0, 0, rt::view_corners_given);
+    if (c.window) rt::set_window(-1, -1, 1, 1, rt::window_corners_given);
+    ASSERT_EQ(take_error(), 0) << c.what;
+    rt::set_width(0, c.columns, c.rows, rt::width_columns_given | rt::width_rows_given);
+    ASSERT_EQ(take_error(), 0) << c.what;
+    const rt::image_record& image = *rt::dest_image;
+    EXPECT_EQ(image.coord_mode, 0) << c.what;
+    EXPECT_EQ(image.clip_x1, 0) << c.what;
+    EXPECT_EQ(image.clip_y1, 0) << c.what;
+    EXPECT_EQ(image.clip_x2, image.width - 1) << c.what;
+    EXPECT_EQ(image.clip_y2, image.height - 1) << c.what;
+    EXPECT_EQ(image.view_origin_x, 0) << c.what;
+    EXPECT_EQ(image.view_origin_y, 0) << c.what;
+    EXPECT_EQ(image.offset_x, 0.0f) << c.what;
+    EXPECT_EQ(image.window_x1, 0.0f) << c.what;
+    EXPECT_TRUE(corner_to_corner() == never_viewed) << c.what;
+    EXPECT_EQ(image.pixels[0], 1) << c.what << ": the first pixel of the line";
+  }
+
+  // The case as a program meets it: mode 12, a view (100, 100)-(500, 400), 60 rows.
+  fresh_screen(12);
+  rt::set_view(100, 100, 500, 400, 0, 0, rt::view_corners_given);
+  rt::set_width(0, 80, 60, rt::width_columns_given | rt::width_rows_given);
+  rt::draw_line(0, 0, 639, 479, 1, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+  const rt::image_record& screen = page(0);
+  EXPECT_EQ(screen.pixels[0], 1);
+  EXPECT_EQ(screen.pixels[50 * 640 + 67], 1);  // above the old view: at column 67 the line is at row 50.2
+  EXPECT_EQ(screen.pixels[479 * 640 + 639], 1);
 }
 
 TEST(SetWidth, TextModeMakesAFreshScreenOnlyWhenSomethingChanges) {
