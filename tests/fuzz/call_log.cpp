@@ -45,10 +45,10 @@ void call_log::begin(std::uint64_t number, const std::string& text) {
 void call_log::end() {
   const std::chrono::nanoseconds took(steady_ns() - started_ns_.load());
   const std::uint64_t number = running_call_.exchange(0);
-  if (took > slowest_) {
-    slowest_ = took;
-    slowest_text_ = entries_[number % kept_calls].data();
-  }
+  if (slowest_.size() == slowest_kept && took <= slowest_.back().took) return;
+  const auto place = std::find_if(slowest_.begin(), slowest_.end(), [&](const timed_call& c) { return c.took < took; });
+  slowest_.insert(place, timed_call{took, entries_[number % kept_calls].data()});
+  if (slowest_.size() > slowest_kept) slowest_.pop_back();
 }
 
 std::chrono::nanoseconds call_log::running_for() const {

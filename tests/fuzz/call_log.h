@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace fuzz {
 
@@ -34,8 +35,13 @@ class call_log {
   void dump(int fd, bool locked);
 
   std::uint64_t seed() const { return seed_; }
-  std::chrono::nanoseconds slowest() const { return slowest_; }
-  const std::string& slowest_text() const { return slowest_text_; }
+  // The slowest calls so far, slowest first (at most slowest_kept of them).
+  static constexpr std::size_t slowest_kept = 5;
+  struct timed_call {
+    std::chrono::nanoseconds took;
+    std::string text;
+  };
+  const std::vector<timed_call>& slowest() const { return slowest_; }
 
  private:
   using text_entry = std::array<char, text_bytes>;
@@ -52,8 +58,7 @@ class call_log {
   std::atomic<std::uint64_t> running_call_{0};
   std::atomic<std::int64_t> started_ns_{0};
   // Program thread only.
-  std::chrono::nanoseconds slowest_{0};
-  std::string slowest_text_;
+  std::vector<timed_call> slowest_;
 };
 
 }  // namespace fuzz

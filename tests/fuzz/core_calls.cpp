@@ -273,9 +273,8 @@ void numeric_call(fuzz_context& c) {
 
 void static_storage_call(fuzz_context& c) {
   hostile_values& v = c.values;
-  // Marks noted by earlier calls, as procedures note them on entry; some are stale by now.
-  static std::vector<void*> marks;
-  static std::vector<rt::block_record*> open_records;
+  std::vector<void*>& marks = c.static_marks;
+  std::vector<rt::block_record*>& open_records = c.open_records;
   switch (v.between(0, 4)) {
     case 0: {
       // Sizes a program's variables and arrays can have, now and then beyond one block.

@@ -11,6 +11,7 @@
 
 #include "fuzz/call_log.h"
 #include "fuzz/hostile_values.h"
+#include "runtime/core/static_storage.h"
 #include "runtime/core/strings.h"
 
 namespace fuzz {
@@ -36,6 +37,8 @@ struct fuzz_context {
 
   std::vector<rt::string_desc*> variables;  // the program's string variables
   std::vector<int> images;                  // handles of program images believed alive
+  std::vector<void*> static_marks;          // static storage marks noted so far; some are stale by now
+  std::vector<rt::block_record*> open_records;  // block records opened and not yet closed
   std::deque<std::string> literal_bytes;    // bytes under the literals of the running statement (a deque:
                                             // they must not move while the statement runs)
 

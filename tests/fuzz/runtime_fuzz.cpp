@@ -182,8 +182,10 @@ void print_summary(const options& chosen, const fuzz::fuzz_context& context, con
               static_cast<unsigned long long>(chosen.seed), static_cast<unsigned long long>(context.calls),
               took.count(), static_cast<double>(context.calls) / took.count(),
               chosen.limit_circles ? " (circles limited)" : "");
-  std::printf("  slowest call: %.2f ms: %s\n", static_cast<double>(context.log.slowest().count()) / 1e6,
-              context.log.slowest_text().c_str());
+  std::printf("  slowest calls:\n");
+  for (const fuzz::call_log::timed_call& call : context.log.slowest()) {
+    std::printf("    %.2f ms: %s\n", static_cast<double>(call.took.count()) / 1e6, call.text.c_str());
+  }
   std::printf("  statements by family:");
   for (std::size_t i = 0; i < std::size(families); ++i) {
     std::printf("%s %s %llu", i == 0 ? "" : ",", families[i].name, static_cast<unsigned long long>(family_calls[i]));
