@@ -51,6 +51,11 @@ struct fuzz_context {
     log.end();
   }
 
+  // With trace on, a handle a call returned (so that a trace tells which image a handle names).
+  void trace_handle(int handle) const {
+    if (trace) std::fprintf(stderr, "  -> handle %d\n", handle);
+  }
+
   // Operands, for the families.
   rt::string_desc* any_variable();
   rt::string_desc* temporary_string(bool no_bell);  // a literal or a made temporary, consumed by the call

@@ -8,6 +8,7 @@
 #include "runtime/graphics/circle.h"
 #include "runtime/graphics/coords.h"
 #include "runtime/graphics/flood_fill.h"
+#include "runtime/graphics/image.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/lines.h"
@@ -30,6 +31,19 @@ void any_image_size(hostile_values& v, int& width, int& height) {
     width = 1 + width % 4096;
     height = 1 + height % 4096;
   }
+}
+
+// The pixel memory set_width would give dest_image when it resizes a 32-bit or 256-colour image
+// to whole cells (0 for any other image): bounded like the sizes of new images.
+std::int64_t resized_bytes(int columns, int rows, int given) {
+  const rt::image_record* image = rt::dest_image;
+  if (image == nullptr || (image->compat_mode != 32 && image->compat_mode != 256)) return 0;
+  const std::int64_t width = (given & rt::width_columns_given) != 0
+                                 ? static_cast<std::int64_t>(columns) * rt::font_width(image->font) : image->width;
+  const std::int64_t height = (given & rt::width_rows_given) != 0
+                                  ? static_cast<std::int64_t>(rows) * rt::font_height(image->font) : image->height;
+  if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return 0;  // refused by the run-time
+  return width * height * image->bytes_per_pixel;
 }
 
 void forget_image(fuzz_context& c, int handle) {
@@ -55,6 +69,7 @@ void images_call(fuzz_context& c) {
       const int given = v.mask(1);
       int handle = 0;
       c.call(call_text("new_image", width, height, mode, given), [&] { handle = rt::new_image(width, height, mode, given); });
+      c.trace_handle(handle);
       if (handle < -1) c.images.push_back(handle);
       return;
     }
@@ -67,6 +82,7 @@ void images_call(fuzz_context& c) {
       const int given = v.mask(1);
       int copy = 0;
       c.call(call_text("copy_image", handle, mode, given), [&] { copy = rt::copy_image(handle, mode, given); });
+      c.trace_handle(copy);
       if (copy < -1) c.images.push_back(copy);
       return;
     }
@@ -127,6 +143,7 @@ void screen_mode_call(fuzz_context& c) {
   const int columns = v.chance(60) ? common_columns[v.between(0, 3)] : v.mostly(0, 300);
   const int rows = v.chance(60) ? common_rows[v.between(0, 5)] : v.mostly(0, 300);
   const int given = v.mask(2);
+  if (device == 0 && resized_bytes(columns, rows, given) > largest_image_bytes) return;
   c.call(call_text("set_width", device, columns, rows, given), [&] { rt::set_width(device, columns, rows, given); });
 }
 

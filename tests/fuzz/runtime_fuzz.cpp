@@ -17,6 +17,11 @@
 // control characters act (it pauses 250 ms), the prompting form of randomize_seed finds no seed
 // input installed (error 73), and the millisecond clock is driven by the harness, so that the
 // seconds timer's idle wait and read_key's idle sleep end at once.
+//
+// Left out as well: the display host's side (hardware images, copy_image's mode 33, frames), and
+// sizes that only measure the machine's memory: new images and set_width's resizes above 64 MiB
+// of pixels are cut down or not made, string counts above 65,536 cut down (fuzz_context.h);
+// sizes the run-time must refuse pass unchanged.
 #include <unistd.h>
 
 #include <atomic>
