@@ -21,7 +21,8 @@ extern std::atomic<int> check_pending;
 // (program thread), Ctrl+Break (window thread). Reader: the frame thread.
 extern std::atomic<std::uint8_t> exit_requested;
 
-// 1 once the window's close button was pressed. Writer: the window thread. Reader: the frame thread.
+// 1 once the window's close button was pressed, or a signal asked the process to stop. Writers:
+// the window thread, the stop-signal handler (any thread). Reader: the frame thread.
 extern std::atomic<int> close_request;
 
 // 1 once the exit has begun. Writer: begin_program_stop (the frame thread). Readers: statement_check, end_program

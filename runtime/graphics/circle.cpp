@@ -113,7 +113,7 @@ constexpr double pixel_slack = 2.0;
 constexpr double drift_slack = 1e-6;
 
 // The largest radius the walk goes round, in pixels (2^20). The walk takes about pi / 2 steps per
-// pixel of radius, so this bounds it to 1.65 million steps, about 10 to 15 ms; a larger radius
+// pixel of radius, so this bounds it to 1.65 million steps (about 8 ms measured); a larger radius
 // whose curve might be seen is error 6. (Any circle this size that can show in an image has its
 // centre within 2^21 pixels of the image, so centres need no bound of their own.)
 constexpr double largest_walked_radius = 1048576.0;

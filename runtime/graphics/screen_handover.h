@@ -20,7 +20,8 @@ extern std::atomic<int> screen_hidden;
 extern std::atomic<int> auto_display;
 
 // 1 once the frame thread is about to run. Writer: the window thread at start-up, just before
-// it creates the frame thread. Reader: set_screen_mode (asks for the hand-over only when 1).
+// it creates the frame thread. Readers: set_screen_mode (asks for the hand-over only when 1), the
+// stop-signal handler (any thread; before the frame thread runs it ends the process itself).
 extern std::atomic<int> frame_loop_started;
 
 // 1 while the composer's caches describe display_image. Writers: set_screen_mode and font changes

@@ -32,6 +32,9 @@ bool redisplay_wanted = false;
 std::thread::id window_thread;
 // The event type other threads push to wake the loop. Writer: open_window, before video_ready.
 Uint32 wake_event = 0;
+// 1 once the window thread runs its loop, where it sees an end asked for. Writer: the window
+// thread (run_window_loop). Reader: the process ender on other threads.
+std::atomic<int> window_loop_running{0};
 // 1 once SDL's video is up and wake_event is registered. Writer: the window thread (open_window).
 // Readers: threads that wake the loop (push_wake).
 std::atomic<int> video_ready{0};
@@ -65,18 +68,26 @@ void push_wake() {
   _exit(exit_code);
 }
 
+// Ends the process from a thread other than the window thread, leaving the window (if any) to
+// the display server, which takes down the windows of a client that goes.
+[[noreturn]] void end_around_window_thread(int exit_code) {
+  end_message_box_helpers();
+  std::fflush(nullptr);
+  _exit(exit_code);
+}
+
 // The process ender. On the window thread it ends at once; elsewhere it hands the end to the
-// window thread and waits for it. A window thread that does not come within a second (held by a
-// modal alert, or not yet in its loop) is not drawing: the process then ends from here.
+// window thread and waits for it. A window thread not yet in its loop (still opening the window,
+// which can take a second or more) ends nothing in time, and one that does not come within a
+// second (held by a modal alert) is not drawing: the process then ends from here.
 void end_through_window_thread(int exit_code) {
   if (std::this_thread::get_id() == window_thread) finish_process(exit_code);
   int expected = -1;
   if (!end_code.compare_exchange_strong(expected, exit_code)) return;  // an end is under way
+  if (window_loop_running.load() == 0) end_around_window_thread(exit_code);
   push_wake();
   for (int waited = 0; waited < 1000; waited += 10) sleep_ms(10);
-  end_message_box_helpers();
-  std::fflush(nullptr);
-  _exit(exit_code);
+  end_around_window_thread(exit_code);
 }
 
 void finish_if_asked() {
@@ -201,6 +212,7 @@ bool open_window() {
 }
 
 int run_window_loop() {
+  window_loop_running.store(1);
   for (;;) {
     finish_if_asked();
     // Asleep until an event comes: from the display, or a wake from another thread.

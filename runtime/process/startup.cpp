@@ -9,6 +9,7 @@
 
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/process/chain_handover.h"
+#include "runtime/process/stop_signals.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
@@ -137,6 +138,9 @@ void prepare_program_thread_floating_point() {
 
 int run_process(int argc, char** argv, main_program_fn main_program) {
   run_message_box_helper_if_asked(argc, argv);
+
+  // Ctrl+C, SIGTERM and SIGHUP end the process as the close button does, from here on.
+  install_stop_signal_handlers();
 
   // The display host's seams and frame slots, its texture store and the key state reader.
   const bool host_ready = prepare_display_host();

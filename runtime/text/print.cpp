@@ -1,5 +1,6 @@
 #include "runtime/text/print.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -162,6 +163,65 @@ bool is_control_character(std::uint8_t code) {
   }
 }
 
+// How many characters a line takes from column 1 before it wraps: the cells for which
+// cursor_cell_fits holds, at least one (a cell wider than the image still takes a character);
+// 0 when lines never wrap (a graphics font of no width).
+std::int64_t characters_per_line(const image_record& image) {
+  if (image.is_text != 0) return std::max<int>(image.width, 1);
+  const int cell_width = font_width(image.font);
+  if (cell_width <= 0) return 0;
+  return std::max(image.width / cell_width, 1);
+}
+
+// Whether any of the eight bytes of `word` is below 32 (where every control character lies).
+bool has_byte_below_32(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  return ((word - 32 * ones) & ~word & highs) != 0;
+}
+
+// The first byte from `from` on that is a control character to act on; `length` when none is.
+// Eight bytes are looked at together while none of them is below 32.
+std::int64_t next_control(const std::uint8_t* bytes, std::int64_t from, std::int64_t length) {
+  if (!interpret_controls) return length;
+  std::int64_t i = from;
+  for (;;) {
+    while (length - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if (has_byte_below_32(word)) break;
+      i += 8;
+    }
+    const std::int64_t stop = std::min(i + 8, length);
+    for (; i < stop; ++i) {
+      if (is_control_character(bytes[i])) return i;
+    }
+    if (i >= length) return length;
+  }
+}
+
+// Of a run of `run` characters (no control among them) about to be printed, how many can go
+// unprinted because nothing of them would be left to see: whole lines, when the cursor stands at
+// column 1 of the view's bottom row. There each line is drawn on the bottom row (cleared by the
+// scroll before it) and ends with a scroll that moves the view up a row; once the view's V rows
+// have scrolled by after a line, no pixel of it, nor of anything in the view before it, remains.
+// So all but the last V whole lines, and what follows them, are skipped; one character more is
+// kept after those V lines so that the last of them surely wraps. This keeps a long string from
+// taking time in proportion to its length (a quarter of a microsecond a character in mode 12);
+// only the look for control characters goes through it all.
+std::int64_t characters_scrolled_away(const image_record& image, std::int64_t run) {
+  if (image.cursor_col != 1 || image.cursor_row != image.bottom_row || image.top_row < 1 ||
+      image.top_row > image.bottom_row || image.bottom_row > print_detail::grid_rows(image)) {
+    return 0;
+  }
+  const std::int64_t line = characters_per_line(image);
+  if (line == 0) return 0;
+  const std::int64_t view_rows = image.bottom_row - image.top_row + 1;
+  const std::int64_t kept = view_rows * line + 1;
+  if (run <= kept) return 0;
+  return (run - kept) / line * line;
+}
+
 void print_to_console(const std::uint8_t* bytes, std::int64_t length, bool end_line) {
   const void* zero = length > 0 ? std::memchr(bytes, 0, static_cast<std::size_t>(length)) : nullptr;
   const std::size_t count = zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes)
@@ -194,7 +254,12 @@ void print_bytes(const std::uint8_t* bytes, std::int64_t length, bool end_line) 
   }
 
   bool wrapped = false;  // the last character ended the line by wrapping
+  std::int64_t control_at = -1;  // the next control character at or after i, once looked up
   for (std::int64_t i = 0; i < length; ++i) {
+    if (image.cursor_col == 1 && image.cursor_row == image.bottom_row) {
+      if (control_at < i) control_at = next_control(bytes, i, length);
+      i += characters_scrolled_away(image, control_at - i);
+    }
     const std::uint8_t code = bytes[i];
     const bool line_goes_on = i + 1 < length || end_line;
     if (!interpret_controls || !is_control_character(code)) {

@@ -366,6 +366,72 @@ TEST_F(PrintTest, ThirtyTwoBitImagesTakeWholeColoursAndScrollWholeWords) {
 
 // ---- Fitting and print zones ----
 
+// A long string leaves the page exactly as the same bytes printed in short pieces do (pieces too
+// short for any of their lines to scroll out of the view unseen, so every character of them is
+// drawn): on graphics and text pages, with a view of a few rows or of one, with paper left
+// transparent over a pattern, a width that is no whole number of cells, and control characters
+// on (new lines, tabs and cursor moves among the characters) or off.
+TEST_F(PrintTest, ALongStringEndsAsTheSamePrintedInShortPieces) {
+  struct long_case {
+    const char* what;
+    int width, height;
+    test_page::kind kind;
+    int font;
+    int top_row, bottom_row;  // the view; 0 keeps the page's
+    int print_mode;
+    bool controls;
+    int new_line;
+  };
+  const long_case cases[] = {
+      {"mode 12 page", 640, 480, test_page::graphics, 16, 0, 0, 3, false, 1},
+      {"view of rows 5 to 12, controls on", 640, 480, test_page::graphics, 16, 5, 12, 3, true, 0},
+      {"transparent paper", 640, 480, test_page::graphics, 16, 0, 0, 1, true, 1},
+      {"645 pixels wide, 8x8 font", 645, 100, test_page::graphics, 8, 0, 0, 3, false, 0},
+      {"text page", 80, 25, test_page::text, 16, 0, 0, 3, true, 1},
+      {"text page, a view of one row", 80, 25, test_page::text, 16, 3, 3, 3, false, 0},
+  };
+  std::uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  for (const long_case& c : cases) {
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i) {
+      if (next() % 1000 < 3) bytes += "\r\t\x1c\x1d\x1e\x1f"[next() % 6];
+      else bytes += static_cast<char>(32 + next() % 224);
+    }
+    const auto printed = [&](std::size_t piece) {
+      test_page page(c.width, c.height, c.kind, c.font);
+      if (c.kind == test_page::graphics) {
+        for (std::size_t i = 0; i < page.memory().size(); ++i) page.record().pixels[i] = static_cast<std::uint8_t>(i % 7);
+      }
+      page.record().bg_color = 2;
+      page.record().print_mode = static_cast<std::uint8_t>(c.print_mode);
+      if (c.top_row != 0) {
+        page.record().top_row = static_cast<std::int16_t>(c.top_row);
+        page.record().bottom_row = static_cast<std::int16_t>(c.bottom_row);
+      }
+      page.record().cursor_row = page.record().top_row;
+      rt::set_control_characters(c.controls ? 1 : 2);
+      for (std::size_t from = 0; from < bytes.size(); from += piece) {
+        const bool last = from + piece >= bytes.size();
+        print(std::string_view(bytes).substr(from, piece), last ? c.new_line : 0);
+      }
+      std::vector<std::uint8_t> result = page.memory();
+      result.push_back(static_cast<std::uint8_t>(page.record().cursor_col));
+      result.push_back(static_cast<std::uint8_t>(page.record().cursor_row));
+      result.push_back(page.record().line_end_hold);
+      return result;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<std::uint8_t> at_once = printed(bytes.size());
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(at_once == printed(61)) << c.what;
+    EXPECT_LT(took, std::chrono::seconds(2)) << c.what;
+  }
+}
+
 TEST_F(PrintTest, FitOnLineMovesTenCharactersFromColumn75ButNotFromColumn71) {
   for (test_page::kind kind : {test_page::graphics, test_page::text}) {
     test_page page(kind == test_page::text ? 80 : 640, kind == test_page::text ? 25 : 480, kind);

@@ -183,6 +183,19 @@ unsigned long display::wait_for_window(const std::string& title, pid_t pid, int 
 
 bool display::window_shown(const std::string& title) { return wait_for_window(title, 0, 0) != 0; }
 
+int display::windows_of(pid_t pid) {
+  Display* d = as_display(handle_);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  int found = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) found += window_pid(d, children[i]) == pid;
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
 display::geometry display::client_geometry(unsigned long window) {
   Display* d = as_display(handle_);
   geometry result;

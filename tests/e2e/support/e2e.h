@@ -51,6 +51,8 @@ class display {
   unsigned long wait_for_window(const std::string& title, pid_t pid, int timeout_ms);
   // Whether a window of that title (any process) is mapped now.
   bool window_shown(const std::string& title);
+  // How many top-level windows, mapped or not, carry `pid` as their _NET_WM_PID now.
+  int windows_of(pid_t pid);
   std::string title_of(unsigned long window);
 
   struct geometry {

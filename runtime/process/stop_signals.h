@@ -1,0 +1,17 @@
+// The signals that ask a program to stop (SIGINT from Ctrl+C in a terminal, SIGTERM, SIGHUP) end
+// it as the window's close button does: exit code 0, no closing prompt.
+#pragma once
+
+namespace rt {
+
+// Installs the handlers, on the process's first thread early in start-up. SIGINT and SIGTERM are
+// taken even when the process started with them ignored; SIGHUP started ignored (as nohup starts
+// a program) stays ignored.
+void install_stop_signal_handlers();
+
+// The handlers' work, callable directly for tests: before the frame thread runs, nothing needs
+// tearing down (the window does not exist yet) and the process ends at once with code 0;
+// afterwards close_request is set and the frame thread runs the exit sequence within a pass.
+void stop_signal_received(int signal_number);
+
+}  // namespace rt
