@@ -1,5 +1,6 @@
 #include "fuzz/call_log.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +27,17 @@ void write_text(int fd, const char* text, std::size_t length) {
 
 void write_text(int fd, const char* text) { write_text(fd, text, std::strlen(text)); }
 
+std::int64_t clock_ns(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 }  // namespace
+
+call_log::call_log(std::uint64_t seed) : seed_(seed) {
+  if (pthread_getcpuclockid(pthread_self(), &program_thread_clock_) != 0) program_thread_clock_ = CLOCK_MONOTONIC;
+}
 
 void call_log::begin(std::uint64_t number, const std::string& text) {
   {
@@ -39,6 +50,7 @@ void call_log::begin(std::uint64_t number, const std::string& text) {
     last_number_ = number;
   }
   started_ns_.store(steady_ns());
+  started_processor_ns_.store(clock_ns(program_thread_clock_));
   running_call_.store(number);
 }
 
@@ -53,6 +65,10 @@ void call_log::end() {
 
 std::chrono::nanoseconds call_log::running_for() const {
   return std::chrono::nanoseconds(steady_ns() - started_ns_.load());
+}
+
+std::chrono::nanoseconds call_log::running_processor_time() const {
+  return std::chrono::nanoseconds(clock_ns(program_thread_clock_) - started_processor_ns_.load());
 }
 
 void call_log::dump(int fd, bool locked) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -18,16 +19,19 @@ class call_log {
   static constexpr int kept_calls = 24;
   static constexpr std::size_t text_bytes = 240;
 
-  explicit call_log(std::uint64_t seed) : seed_(seed) {}
+  // Made on the program thread, whose processor time the log then reads.
+  explicit call_log(std::uint64_t seed);
 
   // Program thread: call `number` (counting from 1) with its text as "name(arguments)" begins.
   void begin(std::uint64_t number, const std::string& text);
   // Program thread: the running call returned. Notes it as the slowest when it is.
   void end();
 
-  // The call running now and for how long, 0 when none (the watchdog's view; any thread).
+  // The call running now, 0 when none, and for how long: on the wall clock, and in processor time
+  // of the program thread (the watchdog's view; any thread).
   std::uint64_t running_call() const { return running_call_.load(); }
   std::chrono::nanoseconds running_for() const;
+  std::chrono::nanoseconds running_processor_time() const;
 
   // Writes the seed and the last calls, oldest first, to `fd` with plain write(2), so that a
   // dying process can call it. `locked`: take the log's lock first (a thread other than the
@@ -57,6 +61,8 @@ class call_log {
   // Writer: the program thread (begin, end). Reader: the watchdog thread.
   std::atomic<std::uint64_t> running_call_{0};
   std::atomic<std::int64_t> started_ns_{0};
+  std::atomic<std::int64_t> started_processor_ns_{0};
+  clockid_t program_thread_clock_{};  // set once by the constructor
   // Program thread only.
   std::vector<timed_call> slowest_;
 };

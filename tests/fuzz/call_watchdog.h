@@ -1,6 +1,8 @@
 // The per-call deadline of the fuzz harness: a thread that looks at the running call every few
 // milliseconds and, when one call has run longer than the deadline, prints it with the calls
-// before it and the seed, and aborts the process.
+// before it and the seed, and aborts the process. The deadline counts the program thread's
+// processor time, so that a machine busy with other work does not pass for a hang; a call that
+// waits without using the processor is caught when it has taken 12 deadlines of wall time.
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,7 @@ class call_watchdog {
 
   call_log& log_;
   const std::chrono::milliseconds deadline_;
+  const std::chrono::milliseconds wall_deadline_;
   // Set once when the harness ends. Writer: the destructor (program thread). Reader: the watchdog.
   std::atomic<bool> stopping_{false};
   std::thread thread_;

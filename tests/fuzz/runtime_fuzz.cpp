@@ -1,7 +1,7 @@
 // The run-time fuzz harness: seeded random sequences of run-time calls with hostile arguments,
 // every family of operations the program can call, screen-mode changes among them, each call
-// under a per-call deadline (default 5 s: it catches hangs, and leaves room for a loaded machine
-// under the sanitizers; the slowest call is reported at the end). Run under AddressSanitizer and
+// under a per-call deadline (default 5 s of processor time, call_watchdog.h: it catches hangs and
+// leaves room for the sanitizers' cost; the slowest calls by wall time are reported at the end). Run under AddressSanitizer and
 // UndefinedBehaviorSanitizer by the test suite (20,000 calls) and by tools/fuzz.sh for longer.
 //
 //   runtime_fuzz [--calls N | --seconds S] [--seed K] [--deadline-ms D] [--limit-circles] [--trace]
@@ -213,8 +213,8 @@ int main(int argc, char** argv) {
                  "[--trace]\n");
     return 2;
   }
-  std::printf("runtime_fuzz: seed %llu, deadline %d ms per call\n", static_cast<unsigned long long>(chosen.seed),
-              chosen.deadline_ms);
+  std::printf("runtime_fuzz: seed %llu, deadline %d ms of processor time per call\n",
+              static_cast<unsigned long long>(chosen.seed), chosen.deadline_ms);
   std::fflush(stdout);
 
   fuzz::hostile_values values(chosen.seed);
