@@ -16,7 +16,7 @@
 # the menu, a window or full screen), so it is compared in one state: at the settle time (60 s;
 # a third of the run for runs shorter than three minutes, so 20 s for the 60 s run of ./test.sh)
 # and again at the end the keys stop, the game is brought back to its menu in a window (Escape,
-# Alt+Enter) and, after 3 s there, its resident memory is read three times a second apart; the
+# Alt+Enter), taken once through the full-screen styles and back, and, after 3 s there, its resident memory is read three times a second apart; the
 # median at the end may exceed the median at the settle time by less than 1 MiB. The samples of
 # every second show the swing in between, reported beside it.
 #
@@ -138,6 +138,12 @@ to_menu_in_a_window() {
   done
   for _ in 1 2 3 4; do  # Alt+Enter steps through three full-screen styles and back to a window
     [[ $("$window_tool" size "$window") == "640 480" ]] && break
+    press alt+Return
+    sleep 1
+  done
+  # Once through the full-screen styles and back, so that the buffers the game keeps for the
+  # largest window it has had (5 MiB for 1280 x 1024) are there at both readings.
+  for _ in 1 2 3 4; do
     press alt+Return
     sleep 1
   done
