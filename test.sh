@@ -83,9 +83,10 @@ fi
 status=0
 echo "== unit, threading and end-to-end tests (display :$display_number)"
 DISPLAY=":$display_number" ctest --test-dir build --output-on-failure -j2 || status=1
-# The real game under random keys for a minute, on a display of its own (tools/soak.sh).
+# The real game under random keys for a minute, on a display of its own (tools/soak.sh; the
+# memory allowance is explained there).
 echo "== soak: the game under random keys for 60 s"
-tools/soak.sh 60 || status=1
+tools/soak.sh 60 --max-growth 8192 || status=1
 if (( !quick )); then
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   env -u DISPLAY ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \

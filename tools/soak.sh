@@ -4,7 +4,7 @@
 # from the player's set for SECONDS, resident memory and thread count sampled every second, the
 # window closed at the end as its close button does.
 #
-#   tools/soak.sh SECONDS [--binary PATH] [--settle SECONDS] [--out DIR]
+#   tools/soak.sh SECONDS [--binary PATH] [--settle SECONDS] [--out DIR] [--max-growth KIB]
 #
 # Keys: the arrows, space, Enter, Escape, Pause, Alt+Enter, letters and digits, one every 50 to
 # 300 ms, arrows now and then held for up to half a second. The game must keep running for the
@@ -17,27 +17,33 @@
 # a third of the run for runs shorter than three minutes, so 20 s for the 60 s run of ./test.sh)
 # and again at the end the keys stop, the game is brought back to its menu in a window (Escape,
 # Alt+Enter), taken once through the full-screen styles and back, and, after 3 s there, its resident memory is read three times a second apart; the
-# median at the end may exceed the median at the settle time by less than 1 MiB. The samples of
-# every second show the swing in between, reported beside it.
+# median at the end may exceed the median at the settle time by less than --max-growth KiB
+# (default 1024). The samples of every second show the swing in between, reported beside it. The
+# game's resident memory takes a few levels that lie whole frames apart (1,200 KiB for 640 x 480,
+# 5,120 KiB for 1280 x 1024 at 32 bits), depending on the screens and window sizes it has had,
+# which the menu in a window does not always pin down; ./test.sh therefore allows 8 MiB, which
+# still catches memory that grows with play.
 #
 # Output in DIR (default build/soak): samples.csv (seconds,rss_kib,threads), keys.log, game.log,
 # xvfb.log. Fails (exit 1) when the game ends before the close, its exit code on the close is not
-# 0, or resident memory at the end is 1 MiB or more above that at the settle time.
+# 0, or resident memory at the end is --max-growth KiB or more above that at the settle time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage="usage: tools/soak.sh SECONDS [--binary PATH] [--settle SECONDS] [--out DIR]"
+usage="usage: tools/soak.sh SECONDS [--binary PATH] [--settle SECONDS] [--out DIR] [--max-growth KIB]"
 [[ $# -ge 1 && $1 =~ ^[0-9]+$ && $1 -gt 0 ]] || { echo "$usage" >&2; exit 2; }
 duration_s=$1; shift
 binary=build/skellwarden
 window_tool=build/e2e_programs/e2e_window_tool
 settle_s=""
 out_dir=build/soak
+max_growth_kib=1024
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --binary) binary=$2; shift 2 ;;
     --settle) settle_s=$2; shift 2 ;;
     --out) out_dir=$2; shift 2 ;;
+    --max-growth) max_growth_kib=$2; shift 2 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
@@ -236,5 +242,5 @@ echo "soak: every second after ${settle_at_s} s: ${swing_low} to ${swing_high} K
   "${threads_max}; $samples_n samples in $samples"
 status=0
 if [[ "$exit_code" != 0 ]]; then echo "soak.sh: FAILED: exit code $exit_code on the close" >&2; status=1; fi
-if (( growth >= 1024 )); then echo "soak.sh: FAILED: resident memory grew by ${growth} KiB after ${settle_at_s} s" >&2; status=1; fi
+if (( growth >= max_growth_kib )); then echo "soak.sh: FAILED: resident memory grew by ${growth} KiB after ${settle_at_s} s" >&2; status=1; fi
 exit $status
