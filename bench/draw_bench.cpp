@@ -166,4 +166,28 @@ void disc_reference_scanlines(benchmark::State& state) {
 }
 BENCHMARK(disc_reference_scanlines)->Unit(benchmark::kMicrosecond);
 
+// The longest walk a circle may take: radius 2^20 pixels, its top on the page's middle row.
+void largest_walked_circle(benchmark::State& state) {
+  page p;
+  constexpr double radius = 1048576.0;
+  for (auto _ : state) {
+    rt::draw_circle(320, 240 + radius, radius, 1, 0, 0, 0, rt::circle_colour_given);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(largest_walked_circle)->Unit(benchmark::kMillisecond);
+
+// Hostile circles, answered without a walk: the page in the hole of a radius of 1e38 around a far
+// centre, and a radius of 3e9 whose curve crosses the page (error 6).
+void hostile_circles(benchmark::State& state) {
+  page p;
+  for (auto _ : state) {
+    rt::draw_circle(3e9, 2147483648.0, 1e38, 1, 0, 0, 0, rt::circle_colour_given);
+    rt::draw_circle(320, 240 + 3e9, 3e9, 1, 0, 0, 0, rt::circle_colour_given);
+    rt::pending_error.store(0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(hostile_circles)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -85,4 +85,19 @@ void BM_plain_glyph_loop(benchmark::State& state) {
 }
 BENCHMARK(BM_plain_glyph_loop);
 
+// One string of state.range(0) printable characters printed from the bottom row of mode 12: all
+// but the last screenful of its lines scroll away unseen and are not drawn.
+void BM_print_long_string(benchmark::State& state) {
+  set_up_mode_12();
+  const std::string text(static_cast<std::size_t>(state.range(0)), 'A');
+  rt::string_desc* string = rt::string_from_literal(text.data(), static_cast<std::int32_t>(text.size()));
+  for (auto _ : state) {
+    rt::locate_cursor(rows - 1, 1, 0, 0, 0, rt::locate_row_given | rt::locate_column_given);
+    rt::print_string(string, 1);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_print_long_string)->Arg(1 << 16)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
 }  // namespace
