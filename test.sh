@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing (test tools included), builds everything and runs the whole suite:
-#   build/       Release build: unit tests, benchmarks, and the end-to-end tests on a private Xvfb display
-#   build-asan/  unit tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   build/       Release build: unit tests, benchmarks, and the end-to-end tests on a private Xvfb display,
+#                then a 60 s soak of the game under random keys (tools/soak.sh)
+#   build-asan/  unit tests and 20,000 fuzzed run-time calls (tests/fuzz) under AddressSanitizer +
+#                UndefinedBehaviorSanitizer
 #   build-tsan/  threading tests under ThreadSanitizer
 # Before building, tools/check_layers.sh checks that every #include follows the run-time's layers.
 # With --quick only build/ is built and tested (unit, threading and end-to-end tests), for a fast loop.
@@ -81,6 +83,10 @@ fi
 status=0
 echo "== unit, threading and end-to-end tests (display :$display_number)"
 DISPLAY=":$display_number" ctest --test-dir build --output-on-failure -j2 || status=1
+# The real game under random keys for a minute, on a display of its own (tools/soak.sh; the
+# memory allowance is explained there).
+echo "== soak: the game under random keys for 60 s"
+tools/soak.sh 60 --max-growth 8192 || status=1
 if (( !quick )); then
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   env -u DISPLAY ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \

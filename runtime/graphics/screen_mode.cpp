@@ -521,7 +521,10 @@ void set_width(int device, int columns, int rows, int given) {
   const int mode = image->compat_mode;
 
   if (mode == 32 || mode == 256) {
-    resize_image_to_cells(slot, image, is_screen_page, columns, rows, has_columns, has_rows);
+    // A page of the screen stands for the whole screen: page 0 (the program image the screen was
+    // made from) takes the new size and the other pages go, so that no page keeps the old size.
+    const int resized_slot = is_screen_page ? existing_page_slot(0) : slot;
+    resize_image_to_cells(resized_slot, image_slot(resized_slot), is_screen_page, columns, rows, has_columns, has_rows);
   } else if (image->is_text != 0) {
     change_text_grid(image, columns, rows, has_columns, has_rows);
   } else if (const int font = fitting_graphics_font(image, mode, columns, rows, has_columns, has_rows); font != 0) {

@@ -401,11 +401,13 @@ void print_bytes(const std::uint8_t* bytes, std::int64_t length, bool end_line) 
         break;
       case 9:
         // Spaces up to and including the next column that is a multiple of 8; each space wraps
-        // like any printed character, the last one only if more follows or the line ends.
+        // like any printed character, the last one only if more follows or the line ends. On an
+        // image narrower than one tab stop no column is a multiple of 8: the tab ends when its
+        // spaces wrap, so it fills the rest of the line instead of going round for ever.
         for (;;) {
           const bool last_space = image.cursor_col % tab_stop == 0;
           wrapped = put_character(image, ' ', !last_space || line_goes_on);
-          if (last_space) break;
+          if (last_space || (wrapped && print_detail::last_column(image) < tab_stop)) break;
         }
         break;
       case 7: sleep_ms(bell_pause_ms); break;

@@ -402,6 +402,34 @@ TEST(SetWidth, ResizesImagesOfModes32And256) {
   EXPECT_EQ(take_error(), 5);
 }
 
+TEST(SetWidth, APageOfAProgramImageScreenResizesTheWholeScreen) {
+  // The screen made from a 32-bit or 256-colour program image, drawing on its page 1 or page 0:
+  // afterwards every page has page 0's size, and drawing goes to page 0.
+  struct resize_case {
+    int mode;
+    int active_page;
+  };
+  const resize_case cases[] = {{32, 1}, {32, 0}, {256, 2}};
+  for (const resize_case& c : cases) {
+    fresh_screen(12);
+    const int image = rt::new_image(80, 18, c.mode, rt::image_mode_given);
+    rt::set_screen_mode(image, 0, 0, 0, 0, rt::screen_mode_given);
+    rt::set_screen_mode(0, 0, c.active_page, 0, 0, rt::screen_active_given);
+    ASSERT_EQ(take_error(), 0) << c.mode;
+    rt::set_width(0, 30, 4, rt::width_columns_given | rt::width_rows_given);
+    ASSERT_EQ(take_error(), 0) << c.mode;
+    const rt::image_record& screen = page(0);
+    EXPECT_EQ(rt::image_slot(-image), &screen) << c.mode;
+    EXPECT_EQ(screen.width, 30 * rt::font_width(screen.font)) << c.mode << " page " << c.active_page;
+    EXPECT_EQ(screen.height, 4 * rt::font_height(screen.font)) << c.mode << " page " << c.active_page;
+    rt::for_each_page([&](rt::image_record& other) {
+      EXPECT_EQ(other.width, screen.width) << c.mode << " page " << c.active_page;
+      EXPECT_EQ(other.height, screen.height) << c.mode << " page " << c.active_page;
+    });
+    EXPECT_EQ(rt::dest_image, &screen) << c.mode << " page " << c.active_page;
+  }
+}
+
 TEST(SetWidth, PrinterAndOtherDevices) {
   fresh_screen(12);
   rt::set_width(2, 132, 0, 1);

@@ -196,6 +196,34 @@ TEST_F(PrintTest, ATabThatFillsTheLineWrapsLikeAnyCharacter) {
   EXPECT_EQ(page.record().cursor_col, 1);
 }
 
+TEST_F(PrintTest, ATabOnAnImageNarrowerThanOneTabStopFillsTheRestOfTheLine) {
+  // No column of these images is a multiple of 8, so a tab cannot end at one.
+  struct narrow_case {
+    int width, height;
+    test_page::kind kind;
+    int start_col;
+  };
+  const narrow_case cases[] = {
+      {5, 4, test_page::text, 1}, {5, 4, test_page::text, 4}, {7, 4, test_page::text, 7},
+      {40, 64, test_page::graphics, 1}, {56, 64, test_page::graphics, 3},
+  };
+  for (const narrow_case& c : cases) {
+    test_page page(c.width, c.height, c.kind);
+    page.record().cursor_col = static_cast<std::int16_t>(c.start_col);
+    page.record().cursor_row = 1;
+    print("\tx");  // went round for ever before
+    if (c.kind == test_page::text) {
+      EXPECT_EQ(page.code(1, 2), 'x') << c.width << " " << c.start_col;
+      EXPECT_EQ(page.row_text(1).substr(static_cast<std::size_t>(c.start_col - 1)),
+                std::string(static_cast<std::size_t>(c.width - c.start_col + 1), ' '));
+    } else {
+      EXPECT_TRUE(page.cell_shows(1, 2, 'x', 15, 0)) << c.width << " " << c.start_col;
+    }
+    EXPECT_EQ(page.record().cursor_row, 2) << c.width;
+    EXPECT_EQ(page.record().cursor_col, 2) << c.width;
+  }
+}
+
 TEST_F(PrintTest, CursorControlsMoveWithinTheViewAndDrawNothing) {
   struct move_case {
     char code;
