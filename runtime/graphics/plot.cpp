@@ -15,6 +15,11 @@ const std::uint8_t* blend_channels = nullptr;
 const std::uint8_t* blend_alphas = nullptr;
 
 namespace {
+// Which alphas' rows of blend_channels are built. Program thread only.
+bool channel_row_built[256] = {};
+}  // namespace
+
+namespace {
 
 std::uint8_t round_channel(float value) {
   float rounded = std::nearbyint(value);
@@ -34,7 +39,7 @@ std::uint32_t blend_over(std::uint32_t old, std::uint32_t colour) {
   if (alpha == 127 || alpha == 128) {
     return (combined << 24) | (((old & 0xFEFEFEu) + (colour & 0xFEFEFEu)) >> 1);
   }
-  const std::uint8_t* row = blend_channels + (alpha << 16);
+  const std::uint8_t* row = blend_channel_row(alpha);
   const std::uint32_t red = row[(colour >> 8 & 0xFF00u) | (old >> 16 & 0xFFu)];
   const std::uint32_t green = row[(colour & 0xFF00u) | (old >> 8 & 0xFFu)];
   const std::uint32_t blue = row[(colour << 8 & 0xFF00u) | (old & 0xFFu)];
@@ -43,8 +48,29 @@ std::uint32_t blend_over(std::uint32_t old, std::uint32_t colour) {
 
 }  // namespace draw
 
+namespace draw {
+
+const std::uint8_t* blend_channel_row(std::uint32_t alpha) {
+  if (blend_channels == nullptr) ensure_blend_tables();
+  std::uint8_t* const row = const_cast<std::uint8_t*>(blend_channels) + (alpha << 16);
+  if (channel_row_built[alpha]) return row;
+  // Single precision throughout, rounded to nearest with ties to even.
+  const float weight = static_cast<float>(alpha) / 255.0f;
+  const float rest = 1.0f - weight;
+  for (int n = 0; n < 256; ++n) {
+    const float part = weight * static_cast<float>(n);
+    std::uint8_t* const cells = row + (n << 8);
+    for (int o = 0; o < 256; ++o) cells[o] = round_channel(part + rest * static_cast<float>(o));
+  }
+  channel_row_built[alpha] = true;
+  return row;
+}
+
+}  // namespace draw
+
 void ensure_blend_tables() {
   if (draw::blend_channels != nullptr) return;
+  // The channel rows are left unwritten (and unpaged) until blend_channel_row builds them.
   std::unique_ptr<std::uint8_t[]> channels(new (std::nothrow) std::uint8_t[256 * 256 * 256]);
   std::unique_ptr<std::uint8_t[]> alphas(new (std::nothrow) std::uint8_t[256 * 256]);
   if (!channels || !alphas) {
@@ -52,14 +78,7 @@ void ensure_blend_tables() {
     return;
   }
   for (int a = 0; a < 256; ++a) {
-    // Single precision throughout, rounded to nearest with ties to even.
-    const float weight = static_cast<float>(a) / 255.0f;
-    const float rest = 1.0f - weight;
-    for (int n = 0; n < 256; ++n) {
-      const float part = weight * static_cast<float>(n);
-      std::uint8_t* row = channels.get() + (a << 16) + (n << 8);
-      for (int o = 0; o < 256; ++o) row[o] = draw::round_channel(part + rest * static_cast<float>(o));
-    }
+    const float rest = 1.0f - static_cast<float>(a) / 255.0f;
     for (int o = 0; o < 256; ++o) {
       const float old_rest = 1.0f - static_cast<float>(o) / 255.0f;
       alphas[(a << 8) | o] = draw::round_channel((1.0f - rest * old_rest) * 255.0f);

@@ -5,10 +5,10 @@
 
 namespace rt {
 
-// Builds, once, the two tables that alpha-blend a colour into a 32-bit pixel: 256 x 256 x 256
-// blended channels (alpha, new channel, old channel) and 256 x 256 combined alphas (alpha, old
-// alpha). allocate_image calls it when the first 32-bit image is created; plot_pixel also builds
-// them on first need. Running out of memory here is the critical "Out of memory" error 257.
+// Makes, once, the two tables that alpha-blend a colour into a 32-bit pixel: 256 x 256 x 256
+// blended channels (alpha, new channel, old channel; each alpha's row is filled on its first
+// use) and 256 x 256 combined alphas (alpha, old alpha). allocate_image calls it when the first
+// 32-bit image is created; plot_pixel also makes them on first need. Running out of memory here is the critical "Out of memory" error 257.
 // Program thread only.
 void ensure_blend_tables();
 

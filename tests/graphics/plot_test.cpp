@@ -84,6 +84,11 @@ TEST(BlendTables, AgreeWithTheFormulasEverywhere) {
 
   long long mismatches = 0;
   for (int a = 0; a < 256; ++a) {
+    // Rows are built on first use, in any order: odd alphas first, then even ones.
+    const int alpha = a < 128 ? 2 * a + 1 : 2 * (a - 128);
+    EXPECT_EQ(rt::draw::blend_channel_row(static_cast<std::uint32_t>(alpha)), rt::draw::blend_channels + (alpha << 16));
+  }
+  for (int a = 0; a < 256; ++a) {
     for (int n = 0; n < 256; ++n) {
       for (int o = 0; o < 256; ++o) {
         double exact = a / 255.0 * n + (1 - a / 255.0) * o;

@@ -6,11 +6,17 @@
 
 namespace rt::draw {
 
-// Blended channel of alpha a, new channel n, old channel o: blend_channels[(a << 16) | (n << 8) | o].
+// Blended channel of alpha a, new channel n, old channel o: blend_channels[(a << 16) | (n << 8) | o],
+// valid for an alpha once blend_channel_row(a) has built its row.
 // Combined alpha of alpha a over old alpha o: blend_alphas[(a << 8) | o].
-// Both null until ensure_blend_tables has run. Written once by the program thread, read by it.
+// Both null until ensure_blend_tables has run. Written by the program thread, read by it.
 extern const std::uint8_t* blend_channels;
 extern const std::uint8_t* blend_alphas;
+
+// The 256 x 256 blended channels of alpha `alpha` (new channel, old channel), built on first
+// need: one row is a fraction of a millisecond, where all 256 at once took longer than any
+// drawing call should. Builds the tables on first need. Program thread only.
+const std::uint8_t* blend_channel_row(std::uint32_t alpha);
 
 // The pixel that results from writing `colour` over `old` with blending on (the caller handles
 // blend_off). Builds the tables on first need.
