@@ -17,6 +17,12 @@ inline constexpr std::uint32_t owns_palette = 1;
 inline constexpr std::uint32_t is_page = 2;
 inline constexpr std::uint32_t owns_pixels = 4;
 
+// The text grid's rows and columns are numbered in 16-bit signed fields (the view and the
+// cursor below), which must also hold the column or row just past the last; so an image of more
+// rows or columns than this has a text grid of its first largest_text_cells only; the pixels
+// beyond stay reachable by drawing.
+inline constexpr int largest_text_cells = 32766;
+
 struct image_record {
   block_record* access_record;        // names the pixel memory while raw access is handed out
   std::uint64_t access_serial;        // serial of access_record; 0 = none

@@ -1,5 +1,6 @@
 #include "runtime/graphics/image_table.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -76,9 +77,9 @@ std::size_t image_bytes(const image_record& image) {
 }
 
 int text_rows(const image_record& image, int font) {
-  if (image.is_text != 0) return image.height;
+  if (image.is_text != 0) return std::min<int>(image.height, largest_text_cells);
   const int cell_height = font_height(font);
-  return cell_height > 0 ? image.height / cell_height : image.height;
+  return std::min<int>(cell_height > 0 ? image.height / cell_height : image.height, largest_text_cells);
 }
 
 void reset_text_view(image_record& image, int font) {

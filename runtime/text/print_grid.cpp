@@ -28,15 +28,15 @@ void fill_pixels(image_record& image, int x1, int y1, int x2, int y2, std::uint3
 }
 
 int grid_columns(const image_record& image) {
-  if (image.is_text != 0) return image.width;
+  if (image.is_text != 0) return std::min<int>(image.width, largest_text_cells);
   const int cell = font_width(image.font);
-  return cell > 0 ? image.width / cell : 0;
+  return cell > 0 ? std::min<int>(image.width / cell, largest_text_cells) : 0;
 }
 
 int grid_rows(const image_record& image) {
-  if (image.is_text != 0) return image.height;
+  if (image.is_text != 0) return std::min<int>(image.height, largest_text_cells);
   const int cell = font_height(image.font);
-  return cell > 0 ? image.height / cell : 0;
+  return cell > 0 ? std::min<int>(image.height / cell, largest_text_cells) : 0;
 }
 
 int last_column(const image_record& image) { return std::max(1, grid_columns(image)); }

@@ -432,6 +432,36 @@ TEST_F(PrintTest, ALongStringEndsAsTheSamePrintedInShortPieces) {
   }
 }
 
+// The view and the cursor are numbered in 16-bit fields: a text image of more rows or columns
+// than they can count (with one past the last) has a grid of the first 32766, and the view, the cursor and the wrap
+// stay on it instead of going round to negative rows.
+TEST_F(PrintTest, ATextGridBeyondWhatTheCursorCanNumberEndsAtRowAndColumn32766) {
+  {
+    test_page page(2, 40000, test_page::text);
+    rt::set_text_view(0, 0, 0);
+    ASSERT_EQ(rt::pending_error.load(), 0);
+    EXPECT_EQ(page.record().top_row, 1);
+    EXPECT_EQ(page.record().bottom_row, 32766);
+    rt::locate_cursor(32766, 1, 0, 0, 0, rt::locate_row_given | rt::locate_column_given);
+    ASSERT_EQ(rt::pending_error.load(), 0);
+    print("xy", 0);
+    EXPECT_EQ(page.code(1, 32766), 'x');
+    EXPECT_EQ(page.code(2, 32766), 'y');
+    EXPECT_EQ(page.record().cursor_row, 32766);
+  }
+  {
+    test_page page(40000, 2, test_page::text);
+    rt::set_text_view(0, 0, 0);
+    rt::locate_cursor(1, 32766, 0, 0, 0, rt::locate_row_given | rt::locate_column_given);
+    ASSERT_EQ(rt::pending_error.load(), 0);
+    print("xy", 0);
+    EXPECT_EQ(page.code(32766, 1), 'x');
+    EXPECT_EQ(page.code(1, 2), 'y') << "the line wraps after column 32766";
+    EXPECT_EQ(page.record().cursor_row, 2);
+    EXPECT_EQ(page.record().cursor_col, 2);
+  }
+}
+
 TEST_F(PrintTest, FitOnLineMovesTenCharactersFromColumn75ButNotFromColumn71) {
   for (test_page::kind kind : {test_page::graphics, test_page::text}) {
     test_page page(kind == test_page::text ? 80 : 640, kind == test_page::text ? 25 : 480, kind);
