@@ -1,6 +1,7 @@
 #include "runtime/process/startup.h"
 
 #include <fenv.h>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -146,7 +147,20 @@ void prepare_program_thread_floating_point() {
   sigaction(SIGFPE, &action, nullptr);
 }
 
+// Large blocks (frames, window-sized buffers, big images) come from their own mappings and go
+// back to the system when freed. Left to itself the allocator raises that threshold to the size
+// of the largest block freed, after which such blocks come from the heap and a few of them stay
+// resident for good after the window has been full screen once.
+void keep_large_blocks_returnable() {
+#ifdef __GLIBC__
+  constexpr int large_block_bytes = 256 * 1024;
+  mallopt(M_MMAP_THRESHOLD, large_block_bytes);
+  mallopt(M_TRIM_THRESHOLD, 4 * large_block_bytes);
+#endif
+}
+
 int run_process(int argc, char** argv, main_program_fn main_program) {
+  keep_large_blocks_returnable();
   run_message_box_helper_if_asked(argc, argv);
   // The host options (help, version, full screen, scale, screenshot folder) before anything else.
   const std::vector<std::string> program_arguments = take_host_options(argc, argv);
