@@ -12,8 +12,12 @@ std::string screenshot_file_name(const std::string& prefix, const std::tm& local
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local_time);
   std::string name = prefix + "-" + stamp;
-  if (attempt > 0) name += "-" + std::to_string(attempt);
-  return name + ".png";
+  if (attempt > 0) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
+  name += ".png";
+  return name;
 }
 
 created_file create_screenshot_file(int directory, const std::string& prefix, const std::tm& local_time) {
