@@ -24,7 +24,8 @@
 # which the menu in a window does not always pin down; ./test.sh therefore allows 8 MiB, which
 # still catches memory that grows with play.
 #
-# Output in DIR (default build/soak): samples.csv (seconds,rss_kib,threads), keys.log, game.log,
+# Output in DIR (default build/soak): samples.csv (seconds, resident KiB, of
+# which anonymous and file-backed, threads), smaps-settle and smaps-end, keys.log, game.log,
 # xvfb.log. Fails (exit 1) when the game ends before the close, its exit code on the close is not
 # 0, or resident memory at the end is --max-growth KiB or more above that at the settle time.
 set -euo pipefail
@@ -119,12 +120,11 @@ game_running() {
 started_ns=$(date +%s%N)
 elapsed_s() { echo $(( ($(date +%s%N) - started_ns) / 1000000000 )); }
 (
-  echo "seconds,rss_kib,threads"
+  echo "seconds,rss_kib,anon_kib,file_kib,threads"
   while game_running; do
     status=$(cat "/proc/$game_pid/status" 2>/dev/null) || break
-    rss=$(awk '/^VmRSS:/ {print $2}' <<<"$status")
-    threads=$(awk '/^Threads:/ {print $2}' <<<"$status")
-    echo "$(( ($(date +%s%N) - started_ns) / 1000000000 )),$rss,$threads"
+    fields=$(awk '/^(VmRSS|RssAnon|RssFile|Threads):/ {printf "%s,", $2}' <<<"$status")
+    echo "$(( ($(date +%s%N) - started_ns) / 1000000000 )),${fields%,}"
     sleep 1
   done
 ) >"$samples" &
@@ -155,9 +155,11 @@ to_menu_in_a_window() {
   done
   echo "$state"
 }
-# The median of three readings a second apart, after 3 s in that state.
+# The median of three readings a second apart, after 3 s in that state; the memory map at that
+# moment is kept in DIR/smaps-LABEL, so two readings can be compared mapping by mapping.
 settled_rss_kib() {
   sleep 3
+  cat "/proc/$game_pid/smaps" >"$out_dir/smaps-$1" 2>/dev/null || true
   local readings=()
   for _ in 1 2 3; do
     readings+=("$(awk '/^VmRSS:/ {print $2}' "/proc/$game_pid/status")")
@@ -175,7 +177,7 @@ rss_settle=""
 while (( $(elapsed_s) < duration_s )); do
   if [[ -z "$rss_settle" ]] && (( $(elapsed_s) >= settle_s )); then
     settle_state=$(to_menu_in_a_window)
-    rss_settle=$(settled_rss_kib)
+    rss_settle=$(settled_rss_kib settle)
     settle_at_s=$(elapsed_s)
   fi
   if ! game_running; then
@@ -209,7 +211,7 @@ while (( $(elapsed_s) < duration_s )); do
 done
 
 end_state=$(to_menu_in_a_window)
-rss_end=$(settled_rss_kib)
+rss_end=$(settled_rss_kib end)
 
 # ---- The close button, then the exit code ----
 # A Pause among the last keys leaves the game paused; the close must end it all the same.
@@ -232,7 +234,7 @@ sampler_pid=""
 growth=$(( rss_end - rss_settle ))
 read -r swing_low swing_high threads_min threads_max samples_n < <(awk -F, -v settle="$settle_at_s" '
   NR == 1 || $2 == "" { next }
-  { n++; if (tmin == "" || $3 < tmin) tmin = $3; if ($3 > tmax) tmax = $3 }
+  { n++; if (tmin == "" || $5 < tmin) tmin = $5; if ($5 > tmax) tmax = $5 }
   $1 >= settle { if (low == "" || $2 < low) low = $2; if ($2 > high) high = $2 }
   END { printf "%d %d %d %d %d\n", low, high, tmin, tmax, n }' "$samples")
 echo "soak: ${duration_s} s of keys ($keys_sent keys), closed after ${closed_after_s} s, exit code $exit_code"

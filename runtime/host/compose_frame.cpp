@@ -128,19 +128,39 @@ template <class RowDone>
 
 bool software_screen_off() { return layer_order[0].load() == 0; }
 
+// Grows the slot's pixel memory to `bytes`, keeping what it holds, and writes the new part once:
+// the memory is then resident from the start, not page by page as larger frames happen to land
+// in this slot. False when the memory cannot be had.
+bool grow_slot(frame_slot& slot, std::size_t bytes) {
+  void* grown = std::realloc(slot.pixels, bytes);
+  if (grown == nullptr) return false;
+  std::memset(static_cast<std::uint8_t*>(grown) + slot.capacity, 0, bytes - slot.capacity);
+  slot.pixels = static_cast<std::uint32_t*>(grown);
+  slot.capacity = bytes;
+  return true;
+}
+
 // Makes the slot's pixel memory hold width x height words and sets its size; false when the
 // memory cannot be had.
 bool size_slot(frame_slot& slot, int width, int height) {
   const std::size_t bytes = static_cast<std::size_t>(width) * height * sizeof(std::uint32_t);
-  if (bytes > slot.capacity) {
-    void* grown = std::realloc(slot.pixels, bytes);
-    if (grown == nullptr) return false;
-    slot.pixels = static_cast<std::uint32_t*>(grown);
-    slot.capacity = bytes;
-  }
+  if (bytes > slot.capacity && !grow_slot(slot, bytes)) return false;
   slot.width = width;
   slot.height = height;
   return true;
+}
+
+// Grows every free slot to the largest slot's memory. Which slot a frame lands in depends on
+// timing (one slot may go for minutes without a frame), so without this the game's memory would
+// keep rising now and then long after its largest frame, as that frame reached each slot in
+// turn. A free slot is the frame thread's alone: the window thread only moves slots out of ready
+// and displayed. A slot that is not free is grown in a later pass, once it is.
+void grow_free_slots_to_largest() {
+  std::size_t largest = 0;
+  for (const frame_slot& slot : frame_slots) largest = std::max(largest, slot.capacity);
+  for (frame_slot& slot : frame_slots) {
+    if (slot.capacity < largest && slot.state.load() == slot_free) grow_slot(slot, largest);
+  }
 }
 
 // The most recent frame (ready or displayed, highest frame number) other than `except`.
@@ -539,6 +559,7 @@ void compose_into_slot() {
       slot->state.store(slot_free);
     }
   }
+  grow_free_slots_to_largest();
 }
 
 // Grants a screen change the program thread asked for, wakes it and lets it run.

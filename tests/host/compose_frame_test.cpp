@@ -309,6 +309,44 @@ TEST(FrameSlots, NewestFrameTakenForAPassThatBuildsNothingStaysReady) {
   EXPECT_EQ(newest->pixels[0], rt::vga_palette[3]);
 }
 
+// Which slot a frame lands in depends on timing, so every slot is brought up to the largest frame
+// as soon as it is free: the memory the frames take is set by the largest frame, not by how long
+// the game has run. A slot the window thread holds is left alone until it is free again.
+TEST(FrameSlots, EverySlotGrowsToTheLargestFrameOnceItIsFree) {
+  fresh_composer(13);
+  const std::size_t small_bytes = 320 * 200 * 4;
+  rt::display_image.load()->pixels[0] = 5;
+  rt::frame_slot* first = compose();
+  ASSERT_NE(first, nullptr);
+  for (const rt::frame_slot& slot : rt::frame_slots) EXPECT_EQ(slot.capacity, small_bytes);
+  rt::frame_slot* shown = present();
+  ASSERT_EQ(shown, first);
+  const std::uint32_t* shown_pixels = shown->pixels;
+  const std::vector<std::uint32_t> shown_picture(shown->pixels, shown->pixels + 320 * 200);
+
+  // A larger screen while that frame is on display.
+  fresh_screen(12);
+  const std::size_t large_bytes = 640 * 480 * 4;
+  rt::display_image.load()->pixels[0] = 9;
+  rt::frame_slot* second = compose();
+  ASSERT_NE(second, nullptr);
+  for (const rt::frame_slot& slot : rt::frame_slots) {
+    if (&slot == shown) continue;
+    EXPECT_EQ(slot.capacity, large_bytes) << "slot " << (&slot - rt::frame_slots);
+  }
+  EXPECT_EQ(shown->capacity, small_bytes);
+  EXPECT_EQ(shown->pixels, shown_pixels);
+  EXPECT_EQ(std::vector<std::uint32_t>(shown->pixels, shown->pixels + 320 * 200), shown_picture);
+
+  // Once shown no more, it grows at the next pass, even one that builds no frame, and keeps what
+  // it holds.
+  ASSERT_EQ(present(), second);
+  EXPECT_EQ(shown->state.load(), rt::slot_free);
+  EXPECT_EQ(compose(), nullptr);
+  EXPECT_EQ(shown->capacity, large_bytes);
+  EXPECT_EQ(std::vector<std::uint32_t>(shown->pixels, shown->pixels + 320 * 200), shown_picture);
+}
+
 TEST(TextFrames, MissingPreviousFrameIsAnAlertAndAWholeFrame) {
   fresh_composer(0);
   rt::frame_slot* first = compose();
