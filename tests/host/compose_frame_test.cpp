@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/fresh_screen.h"
+#include "host/composer_driver.h"
 #include "runtime/core/clock.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame_slot.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using composer_test::present;
 using screen_test::fresh_screen;
 using screen_test::take_error;
 
@@ -28,15 +30,10 @@ rt::message_answer record_alert(const std::string& text, const std::string&, rt:
 std::uint64_t fake_ms = 0;
 std::uint64_t fake_clock() { return fake_ms; }
 
-// A fresh screen of `mode` with the composer and the frame slots as at start-up.
+// A fresh screen of `mode` with the composer and the frame slots as at start-up, alerts recorded
+// and the clock in the test's hands.
 void fresh_composer(int mode) {
-  fresh_screen(mode);
-  rt::reset_frame_slots();
-  rt::reset_frame_composer();
-  rt::frame_counter.store(0);
-  rt::newest_frame.store(0);
-  rt::force_frame.store(0);
-  rt::layer_order[0].store(1);
+  composer_test::fresh_composer(mode);
   alerts.clear();
   rt::set_message_box_presenter(record_alert);
   fake_ms = 0;
@@ -49,35 +46,13 @@ int count_in_state(int state) {
   return count;
 }
 
-// The window thread's part: shows the newest ready frame and frees the one shown before it.
-rt::frame_slot* present() {
-  rt::frame_slot* newest = nullptr;
-  for (rt::frame_slot& slot : rt::frame_slots) {
-    if (slot.state.load() == rt::slot_ready &&
-        (newest == nullptr || slot.frame_number.load() > newest->frame_number.load())) {
-      newest = &slot;
-    }
-  }
-  if (newest == nullptr) return nullptr;
-  for (rt::frame_slot& slot : rt::frame_slots) {
-    if (&slot != newest && (slot.state.load() == rt::slot_displayed || slot.state.load() == rt::slot_ready)) {
-      slot.state.store(rt::slot_free);
-    }
-  }
-  newest->state.store(rt::slot_displayed);
-  return newest;
-}
-
 // Composes once; returns the slot of the frame built, or null when none was built.
 rt::frame_slot* compose() {
   const std::uint64_t newest_before = rt::newest_frame.load();
   rt::compose_frame();
   EXPECT_GT(rt::newest_frame.load(), newest_before);  // every pass that took a slot publishes
   EXPECT_EQ(count_in_state(rt::slot_composing), 0);
-  for (rt::frame_slot& slot : rt::frame_slots) {
-    if (slot.state.load() == rt::slot_ready && slot.frame_number.load() == rt::newest_frame.load()) return &slot;
-  }
-  return nullptr;
+  return composer_test::newest_ready_frame();
 }
 
 std::uint32_t pixel(const rt::frame_slot& slot, int x, int y) { return slot.pixels[y * slot.width + x]; }

@@ -13,47 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "graphics/fresh_screen.h"
+#include "host/composer_driver.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
 
 namespace {
 
-void fresh_composer(int mode) {
-  screen_test::fresh_screen(mode);
-  rt::reset_frame_slots();
-  rt::reset_frame_composer();
-  rt::frame_counter.store(0);
-  rt::newest_frame.store(0);
-  rt::force_frame.store(0);
-  rt::layer_order[0].store(1);
-  rt::auto_display.store(1);
-}
-
-// The window thread's part: shows the newest ready frame and frees the others.
-void present() {
-  rt::frame_slot* newest = nullptr;
-  for (rt::frame_slot& slot : rt::frame_slots) {
-    if (slot.state.load() == rt::slot_ready &&
-        (newest == nullptr || slot.frame_number.load() > newest->frame_number.load())) {
-      newest = &slot;
-    }
-  }
-  if (newest == nullptr) return;
-  for (rt::frame_slot& slot : rt::frame_slots) {
-    if (&slot != newest && slot.state.load() != rt::slot_composing) slot.state.store(rt::slot_free);
-  }
-  newest->state.store(rt::slot_displayed);
-}
-
-// Composes once; returns the slot of the frame built, or null.
-rt::frame_slot* compose() {
-  rt::compose_frame();
-  for (rt::frame_slot& slot : rt::frame_slots) {
-    if (slot.state.load() == rt::slot_ready && slot.frame_number.load() == rt::newest_frame.load()) return &slot;
-  }
-  return nullptr;
-}
+using composer_test::compose;
+using composer_test::fresh_composer;
+using composer_test::present;
 
 // The plain conversion: every pixel of the visible page through its palette.
 std::vector<std::uint32_t> plain_frame(const rt::image_record& page) {

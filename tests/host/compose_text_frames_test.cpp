@@ -13,45 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "graphics/fresh_screen.h"
+#include "host/composer_driver.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
 
 namespace {
 
-void fresh_composer() {
-  screen_test::fresh_screen(0);
-  rt::reset_frame_slots();
-  rt::reset_frame_composer();
-  rt::frame_counter.store(0);
-  rt::newest_frame.store(0);
-  rt::force_frame.store(0);
-  rt::layer_order[0].store(1);
-  rt::auto_display.store(1);
-}
-
-void present() {
-  rt::frame_slot* newest = nullptr;
-  for (rt::frame_slot& slot : rt::frame_slots) {
-    if (slot.state.load() == rt::slot_ready &&
-        (newest == nullptr || slot.frame_number.load() > newest->frame_number.load())) {
-      newest = &slot;
-    }
-  }
-  if (newest == nullptr) return;
-  for (rt::frame_slot& slot : rt::frame_slots) {
-    if (&slot != newest && slot.state.load() != rt::slot_composing) slot.state.store(rt::slot_free);
-  }
-  newest->state.store(rt::slot_displayed);
-}
-
-rt::frame_slot* compose() {
-  rt::compose_frame();
-  for (rt::frame_slot& slot : rt::frame_slots) {
-    if (slot.state.load() == rt::slot_ready && slot.frame_number.load() == rt::newest_frame.load()) return &slot;
-  }
-  return nullptr;
-}
+using composer_test::compose;
+using composer_test::fresh_composer;
+using composer_test::present;
 
 // The whole text screen drawn plainly: every cell's glyph in its colours (a blinking cell in the
 // background colour in the second half of the blink), and the cursor's lines over its cell.
@@ -87,7 +57,7 @@ std::vector<std::uint32_t> plain_screen(const rt::image_record& page) {
 TEST(TextFramesRedrawn, EveryFrameIsTheWholeScreenDrawnPlainly) {
   for (int columns : {80, 40}) {
     SCOPED_TRACE(std::to_string(columns) + " columns");
-    fresh_composer();
+    fresh_composer(0);
     if (columns == 40) rt::set_width(0, 40, 25, 3);
     std::mt19937 random(static_cast<unsigned>(columns));
     const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
