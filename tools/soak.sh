@@ -12,17 +12,15 @@
 # sent as Up while the menu's marker is on "quit game", and Escape as space while the closing
 # screen shows (the screens are read from the window by build/e2e_programs/e2e_window_tool).
 #
-# Memory: the game's resident memory rises and falls by a few MiB with what it shows (a game or
-# the menu, a window or full screen), so it is compared in one state: at the settle time (60 s;
-# a third of the run for runs shorter than three minutes, so 20 s for the 60 s run of ./test.sh)
-# and again at the end the keys stop, the game is brought back to its menu in a window (Escape,
-# Alt+Enter), taken once through the full-screen styles and back, and, after 3 s there, its resident memory is read three times a second apart; the
-# median at the end may exceed the median at the settle time by less than --max-growth KiB
-# (default 1024). The samples of every second show the swing in between, reported beside it. The
-# game's resident memory takes a few levels that lie whole frames apart (1,200 KiB for 640 x 480,
-# 5,120 KiB for 1280 x 1024 at 32 bits), depending on the screens and window sizes it has had,
-# which the menu in a window does not always pin down; ./test.sh therefore allows 8 MiB, which
-# still catches memory that grows with play.
+# Memory: the game's resident memory depends on what it shows: in full screen it holds two
+# buffers of the desktop's size (10 MiB at 1280 x 1024), which go when it is a window again. It is
+# compared in one state, the menu in a window: at the settle time (60 s; a third of the run for
+# runs shorter than three minutes, so 20 s for the 60 s run of ./test.sh) and again at the end the
+# keys stop, the game is brought back to its menu in a window (Escape, Alt+Enter), taken once
+# round the full-screen styles and back to a window, and, after 3 s there, its resident memory is
+# read three times a second apart; the median at the end may exceed the median at the settle time
+# by less than --max-growth KiB (default 1024). The samples of every second show the swing in
+# between, reported beside it.
 #
 # Output in DIR (default build/soak): samples.csv (seconds, resident KiB, of
 # which anonymous and file-backed, threads), smaps-settle and smaps-end, keys.log, game.log,
@@ -147,9 +145,14 @@ to_menu_in_a_window() {
     press alt+Return
     sleep 1
   done
-  # Once through the full-screen styles and back, so that the buffers the game keeps for the
-  # largest window it has had (5 MiB for 1280 x 1024) are there at both readings.
-  for _ in 1 2 3 4; do
+  # Once round the four full-screen styles and back to a window (five presses), so that both
+  # readings find the same window style (smoothing on) after the same steps.
+  for _ in 1 2 3 4 5; do
+    press alt+Return
+    sleep 1
+  done
+  for _ in 1 2 3 4; do  # a press that did not arrive
+    [[ $("$window_tool" size "$window") == "640 480" ]] && break
     press alt+Return
     sleep 1
   done

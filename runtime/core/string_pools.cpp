@@ -21,6 +21,19 @@ namespace {
 // A freed descriptor is marked so that a second free of it does nothing.
 constexpr std::int32_t freed_length = -1;
 
+// Storage that is filled from one end to the other before any of it is used again: the heap
+// (its bytes are handed out bottom up until it is compacted at the top) and the two pool lists
+// (an entry is appended for each string until the list is full and compacted). A program that
+// keeps making strings uses all of it within its first minutes, so it is written whole when made
+// or grown: resident from the start, rather than the program's memory creeping up a page at a
+// time for as long as that first round takes. One byte a page is read and written back; a memset
+// of zeros could be merged into the allocation, which leaves fresh pages untouched.
+void make_resident(void* memory, std::size_t bytes) {
+  constexpr std::size_t smallest_page = 4096;
+  auto* byte = static_cast<volatile std::uint8_t*>(memory);
+  for (std::size_t i = 0; i < bytes; i += smallest_page) byte[i] = byte[i];
+}
+
 void release_storage() {
   for (string_desc* block : state.descriptor_blocks) std::free(block);
   std::free(state.free_stack);
@@ -31,10 +44,11 @@ void release_storage() {
   state = pools{};
 }
 
-void make_list(reference_list& list, std::int32_t first_count, critical_error failure) {
-  list.slots = static_cast<string_desc**>(std::calloc(static_cast<std::size_t>(first_list_capacity) + 1,
-                                                      sizeof(string_desc*)));
+void make_list(reference_list& list, std::int32_t first_count, critical_error failure, bool fills_up) {
+  const std::size_t slots = static_cast<std::size_t>(first_list_capacity) + 1;
+  list.slots = static_cast<string_desc**>(std::calloc(slots, sizeof(string_desc*)));
   if (list.slots == nullptr) record_critical_error(failure);
+  if (fills_up) make_resident(list.slots, slots * sizeof(string_desc*));
   list.count = first_count;
   list.capacity = first_list_capacity;
 }
@@ -47,9 +61,10 @@ void set_up() {
   state.heap = static_cast<std::uint8_t*>(std::malloc(first_heap_size));
   if (state.heap == nullptr) record_critical_error(critical_error::string_heap_growth);
   state.heap_size = first_heap_size;
-  make_list(state.heap_list, 0, critical_error::heap_list_growth);
-  make_list(state.conventional_list, 0, critical_error::conventional_list_growth);
-  make_list(state.temporaries, 1, critical_error::temporaries_list_growth);
+  make_resident(state.heap, first_heap_size);
+  make_list(state.heap_list, 0, critical_error::heap_list_growth, true);
+  make_list(state.conventional_list, 0, critical_error::conventional_list_growth, true);
+  make_list(state.temporaries, 1, critical_error::temporaries_list_growth, false);
   state.ready = true;
 
   nothing_string = string_new_conventional(0, false);
@@ -115,6 +130,10 @@ std::int32_t append(reference_list& list, string_desc* s, bool compactable, crit
       auto* grown = static_cast<string_desc**>(
           std::realloc(list.slots, (static_cast<std::size_t>(capacity) + 1) * sizeof(string_desc*)));
       if (grown == nullptr) record_critical_error(failure);
+      if (compactable) {
+        make_resident(grown + list.capacity + 1,
+                      static_cast<std::size_t>(capacity - list.capacity) * sizeof(string_desc*));
+      }
       list.slots = grown;
       list.capacity = static_cast<std::int32_t>(capacity);
     }
@@ -166,6 +185,7 @@ void make_heap_room(std::size_t needed) {
   const auto old_start = reinterpret_cast<std::uintptr_t>(state.heap);
   auto* grown = static_cast<std::uint8_t*>(std::realloc(state.heap, size));
   if (grown == nullptr) record_critical_error(critical_error::string_heap_growth);
+  make_resident(grown + state.heap_size, size - state.heap_size);
   state.heap = grown;
   state.heap_size = size;
   for (std::int32_t i = 0; i < state.heap_list.count; ++i) {

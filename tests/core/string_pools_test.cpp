@@ -2,6 +2,9 @@
 // list growth and the critical errors of a full conventional pool.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "string_support.h"
@@ -178,6 +181,38 @@ TEST_F(StringPoolsTest, TheHeapGrowsAndLiveStringsFollowIt) {
   std::memset(huge->data, 'h', 2'000'000);
   EXPECT_GE(heap_offset(huge), heap_offset(t) + 9);
   EXPECT_LE(heap_offset(huge) + 2'000'032, state.heap_size);
+}
+
+// How many pages of [first, first + bytes) are resident.
+std::size_t resident_pages(const std::uint8_t* first, std::size_t bytes) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(first) / page * page;
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(first) + bytes + page - 1) / page * page;
+  std::vector<unsigned char> in_core((end - start) / page);
+  if (mincore(reinterpret_cast<void*>(start), end - start, in_core.data()) != 0) return 0;
+  std::size_t count = 0;
+  for (unsigned char flags : in_core) count += flags & 1u;
+  return count;
+}
+
+// The heap and the two pool lists are used from one end to the other before any of it is used
+// again, so they are resident whole from the start and after growth: the program's memory does
+// not creep up while the first round lasts.
+TEST_F(StringPoolsTest, StorageUsedEndToEndIsResidentFromTheStart) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const auto expect_resident = [&](const void* first, std::size_t bytes, const char* what) {
+    EXPECT_GE(resident_pages(static_cast<const std::uint8_t*>(first), bytes), bytes / page) << what;
+  };
+  const auto list_bytes = [](const rt::strings::reference_list& list) {
+    return (static_cast<std::size_t>(list.capacity) + 1) * sizeof(rt::string_desc*);
+  };
+  expect_resident(state.heap, state.heap_size, "heap");
+  expect_resident(state.heap_list.slots, list_bytes(state.heap_list), "heap list");
+  expect_resident(state.conventional_list.slots, list_bytes(state.conventional_list), "conventional list");
+  rt::string_desc* huge = rt::string_new(3'000'000, false);
+  ASSERT_GT(state.heap_size, 3'000'000u);
+  expect_resident(state.heap, state.heap_size, "grown heap");
+  rt::string_free(huge);
 }
 
 TEST_F(StringPoolsTest, ConventionalCompactionRewritesEntries) {
