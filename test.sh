@@ -83,10 +83,11 @@ fi
 status=0
 echo "== unit, threading and end-to-end tests (display :$display_number)"
 DISPLAY=":$display_number" ctest --test-dir build --output-on-failure -j2 || status=1
-# The real game under random keys for a minute, on a display of its own (tools/soak.sh; the
-# memory allowance is explained there).
+# The real game under random keys for a minute, on a display of its own (tools/soak.sh): it fails
+# on a crash, an exit code other than 0 on the close, or resident memory growing by 1 MiB or more
+# between its two readings.
 echo "== soak: the game under random keys for 60 s"
-tools/soak.sh 60 --max-growth 8192 || status=1
+tools/soak.sh 60 || status=1
 if (( !quick )); then
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   env -u DISPLAY ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
