@@ -7,45 +7,13 @@
 #include "game/game_state.h"
 #include "game/track.h"
 #include "game/view.h"
-#include "runtime/base/errors.h"
-#include "runtime/base/flags.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/process/procedure.h"
 #include "runtime/core/numeric.h"
-#include "runtime/core/static_storage.h"
-#include "runtime/core/strings.h"
-#include "runtime/graphics/image_table.h"
 #include "runtime/graphics/lines.h"
-#include "runtime/graphics/palette.h"
-#include "runtime/graphics/screen_mode.h"
-#include "runtime/graphics/font.h"
+#include "tools/stage_one.h"
 
 namespace {
-
-void fresh_stage_one() {
-  rt::pending_error.store(0);
-  rt::frame_loop_started.store(0);
-  rt::init_image_table();
-  rt::init_strings();
-  rt::init_static_storage();
-  rt::init_palettes();
-  rt::init_fonts();
-  rt::set_random_seed(rt::initial_random_seed);
-  rt::set_screen_mode(0, 0, 0, 0, 0, rt::screen_mode_given);
-  rt::set_screen_mode(12, 0, 0, 0, 0, rt::screen_mode_given);
-  game::forget_game_state();
-  game::declare_game_state();
-  const float x[] = {0, -40, 40, 0, 0};
-  const float y[] = {0, 130, 130, 100, 130};
-  for (int i = 1; i <= 4; ++i) {
-    game::player_x(i) = x[i];
-    game::player_y(i) = y[i];
-    game::player_z(i) = i == 4 ? 1.25f : 1.0f;
-  }
-  float stage = 1;
-  game::clear_track();
-  game::build_stage(stage);
-}
 
 // The whole positions from 0 to 89 whose ten slices ahead hold the most cells.
 float heaviest_position() {
@@ -67,7 +35,7 @@ float heaviest_position() {
 }
 
 void heaviest_stage_one_frame(benchmark::State& state) {
-  fresh_stage_one();
+  stage_one::set_up();
   game::track_pos = heaviest_position();
   float game_start = rt::timer_seconds();
   rt::procedure_scope p;
@@ -77,7 +45,7 @@ void heaviest_stage_one_frame(benchmark::State& state) {
 BENCHMARK(heaviest_stage_one_frame)->Unit(benchmark::kMicrosecond);
 
 void floor_sky_and_ground(benchmark::State& state) {
-  fresh_stage_one();
+  stage_one::set_up();
   for (auto _ : state) {
     rt::draw_line(0, 0, 640, 240, 9, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);
     rt::draw_line(0, 240, 640, 480, 8, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);

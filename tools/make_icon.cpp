@@ -20,19 +20,12 @@
 #include "game/game_state.h"
 #include "game/track.h"
 #include "game/view.h"
-#include "runtime/base/errors.h"
-#include "runtime/base/flags.h"
 #include "runtime/core/numeric.h"
-#include "runtime/core/static_storage.h"
-#include "runtime/core/strings.h"
-#include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
-#include "runtime/graphics/image_table.h"
-#include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
-#include "runtime/graphics/screen_mode.h"
 #include "runtime/host/png_file.h"
 #include "runtime/process/procedure.h"
+#include "tools/stage_one.h"
 
 namespace {
 
@@ -43,32 +36,6 @@ constexpr int frame_height = 480;
 constexpr int cut_left = 180;
 constexpr int cut_top = 200;
 constexpr int cut_size = 280;
-
-// Stage 1 set up as the game starts it, the player at its start position.
-void set_up_stage_one() {
-  rt::pending_error.store(0);
-  rt::frame_loop_started.store(0);
-  rt::init_image_table();
-  rt::init_strings();
-  rt::init_static_storage();
-  rt::init_palettes();
-  rt::init_fonts();
-  rt::set_random_seed(rt::initial_random_seed);
-  rt::set_screen_mode(0, 0, 0, 0, 0, rt::screen_mode_given);
-  rt::set_screen_mode(12, 0, 0, 0, 0, rt::screen_mode_given);
-  game::forget_game_state();
-  game::declare_game_state();
-  const float x[] = {0, -40, 40, 0, 0};
-  const float y[] = {0, 130, 130, 100, 130};
-  for (int i = 1; i <= 4; ++i) {
-    game::player_x(i) = x[i];
-    game::player_y(i) = y[i];
-    game::player_z(i) = i == 4 ? 1.25f : 1.0f;
-  }
-  float stage = 1;
-  game::clear_track();
-  game::build_stage(stage);
-}
 
 // The frame picture at `position` on the track, as 0xFFRRGGBB words through the page's palette.
 std::vector<std::uint32_t> frame_at(float position) {
@@ -124,7 +91,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_icon <output.png> [size]  |  make_icon --whole <output.png>\n");
     return 2;
   }
-  set_up_stage_one();
+  stage_one::set_up();
   const std::vector<std::uint32_t> frame = frame_at(3.5f);
   if (whole) return save(argv[2], frame, frame_width, frame_height) ? 0 : 1;
   const int size = argc == 3 ? std::atoi(argv[2]) : 64;
