@@ -6,6 +6,24 @@
 
 namespace {
 
+// What a fit should come to: the frame's corners in the window, the letterbox side, smoothing
+// and the scale.
+struct expected_fit {
+  int x1, y1, x2, y2, side, smoothing;
+  float scale_x, scale_y;
+};
+
+void expect_fit(const rt::frame_fit& fit, const expected_fit& expected) {
+  EXPECT_EQ(fit.x1, expected.x1);
+  EXPECT_EQ(fit.y1, expected.y1);
+  EXPECT_EQ(fit.x2, expected.x2);
+  EXPECT_EQ(fit.y2, expected.y2);
+  EXPECT_EQ(fit.letterbox_side, expected.side);
+  EXPECT_EQ(fit.smoothing, expected.smoothing);
+  EXPECT_FLOAT_EQ(fit.scale_x, expected.scale_x);
+  EXPECT_FLOAT_EQ(fit.scale_y, expected.scale_y);
+}
+
 struct fit_case {
   const char* name;
   int client_w, client_h, frame_w, frame_h, mode, smooth;
@@ -32,14 +50,7 @@ TEST(frame_fit, table_of_client_and_frame_sizes) {
   for (const fit_case& c : fit_cases) {
     SCOPED_TRACE(c.name);
     const rt::frame_fit fit = rt::fit_frame(c.client_w, c.client_h, c.frame_w, c.frame_h, c.mode, c.smooth);
-    EXPECT_EQ(fit.x1, c.x1);
-    EXPECT_EQ(fit.y1, c.y1);
-    EXPECT_EQ(fit.x2, c.x2);
-    EXPECT_EQ(fit.y2, c.y2);
-    EXPECT_EQ(fit.letterbox_side, c.side);
-    EXPECT_EQ(fit.smoothing, c.smoothing);
-    EXPECT_FLOAT_EQ(fit.scale_x, c.scale_x);
-    EXPECT_FLOAT_EQ(fit.scale_y, c.scale_y);
+    expect_fit(fit, {c.x1, c.y1, c.x2, c.y2, c.side, c.smoothing, c.scale_x, c.scale_y});
   }
 }
 
@@ -164,14 +175,7 @@ TEST(frame_fit, a_scaled_window_shows_each_pixel_as_a_square_of_the_scale) {
     SCOPED_TRACE(c.name);
     const rt::frame_fit fit =
         rt::fit_frame(c.client_w, c.client_h, c.frame_w, c.frame_h, c.mode, c.smooth, c.window_scale);
-    EXPECT_EQ(fit.x1, c.x1);
-    EXPECT_EQ(fit.y1, c.y1);
-    EXPECT_EQ(fit.x2, c.x2);
-    EXPECT_EQ(fit.y2, c.y2);
-    EXPECT_EQ(fit.letterbox_side, c.side);
-    EXPECT_EQ(fit.smoothing, c.smoothing);
-    EXPECT_FLOAT_EQ(fit.scale_x, c.scale);
-    EXPECT_FLOAT_EQ(fit.scale_y, c.scale);
+    expect_fit(fit, {c.x1, c.y1, c.x2, c.y2, c.side, c.smoothing, c.scale, c.scale});
   }
 }
 
