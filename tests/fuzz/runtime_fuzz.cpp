@@ -39,9 +39,6 @@
 #include "fuzz/fuzz_context.h"
 #include "fuzz/screen_invariants.h"
 #include "runtime/runtime.h"
-#include "runtime/graphics/font.h"
-#include "runtime/graphics/image_table.h"
-#include "runtime/graphics/palette.h"
 #include "support/runtime_reset.h"
 
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
@@ -146,15 +143,7 @@ void set_up_runtime() {
   rt::set_process_ender(refuse_process_end);
   rt::set_clock_source(driven_clock, driven_sleep);
   rt::set_clock_base(0, 12u * 3600u * 1000u);
-  rt::init_image_table();
-  rt::init_strings();
-  rt::reset_keyboard_for_tests();
-  rt::init_key_buffer();
-  rt::init_static_storage();
-  rt::set_random_seed(rt::initial_random_seed);
-  rt::init_palettes();
-  rt::init_fonts();
-  rt::set_screen_mode(0, 0, 0, 0, 0, rt::screen_mode_given);
+  test_support::start_runtime_state();
   rt::auto_extend_rows = true;
 }
 

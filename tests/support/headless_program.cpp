@@ -13,15 +13,8 @@
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
-#include "runtime/core/numeric.h"
-#include "runtime/core/static_storage.h"
-#include "runtime/core/strings.h"
 #include "runtime/graphics/image.h"
-#include "runtime/graphics/image_table.h"
-#include "runtime/graphics/palette.h"
-#include "runtime/graphics/screen_mode.h"
 #include "runtime/host/keyboard.h"
-#include "runtime/graphics/font.h"
 #include "support/runtime_reset.h"
 
 namespace test_support {
@@ -107,15 +100,7 @@ void set_up_headless_runtime(std::uint32_t time_of_day_ms) {
   rt::set_clock_source(driven_clock);
   rt::set_clock_base(0, time_of_day_ms);
 
-  rt::init_image_table();
-  rt::init_strings();  // conventional memory, string pools and the fixed strings
-  rt::reset_keyboard_for_tests();
-  rt::init_key_buffer();
-  rt::init_static_storage();
-  rt::set_random_seed(rt::initial_random_seed);
-  rt::init_palettes();
-  rt::init_fonts();
-  rt::set_screen_mode(0, 0, 0, 0, 0, rt::screen_mode_given);
+  test_support::start_runtime_state();
 
   game::forget_game_state();
 }

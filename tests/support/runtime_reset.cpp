@@ -2,7 +2,15 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
+#include "runtime/core/numeric.h"
+#include "runtime/core/static_storage.h"
+#include "runtime/core/strings.h"
+#include "runtime/graphics/font.h"
+#include "runtime/graphics/image_table.h"
+#include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
+#include "runtime/graphics/screen_mode.h"
+#include "runtime/host/keyboard.h"
 #include "runtime/process/statement.h"
 
 namespace test_support {
@@ -21,6 +29,18 @@ void reset_runtime_flags() {
   rt::auto_display.store(1);
   rt::frame_loop_started.store(0);
   rt::screen_changed.store(0);
+}
+
+void start_runtime_state() {
+  rt::init_image_table();
+  rt::init_strings();  // conventional memory, string pools and the fixed strings
+  rt::reset_keyboard_for_tests();
+  rt::init_key_buffer();
+  rt::init_static_storage();
+  rt::set_random_seed(rt::initial_random_seed);
+  rt::init_palettes();
+  rt::init_fonts();
+  rt::set_screen_mode(0, 0, 0, 0, 0, rt::screen_mode_given);
 }
 
 }  // namespace test_support

@@ -1,6 +1,6 @@
-// The run-time's shared words put back as a process starts, for tests that run case after case in
-// one process and must not inherit a stop, a pause, an error or a screen hand-over left behind by
-// the case before.
+// The run-time's shared words and state put back as a process starts, for tests that run case
+// after case in one process and must not inherit a stop, a pause, an error or a screen hand-over
+// left behind by the case before.
 #pragma once
 
 namespace test_support {
@@ -11,5 +11,11 @@ namespace test_support {
 // (screen changes need no hand-over) and the composer's caches marked stale (screen_changed 0).
 // Frame slots, the composer and the keyboard have resets of their own.
 void reset_runtime_flags();
+
+// The run-time's state as start-up makes it, without a window: the image table, conventional
+// memory, the string pools and the fixed strings, the keyboard and the key buffer, static storage,
+// the random seed, palettes, fonts and the start-up text screen. Flags, the clock and the
+// message-box and process-end seams are the caller's.
+void start_runtime_state();
 
 }  // namespace test_support
