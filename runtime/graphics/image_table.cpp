@@ -76,12 +76,6 @@ std::size_t image_bytes(const image_record& image) {
   return static_cast<std::size_t>(image.width) * image.height * image.bytes_per_pixel;
 }
 
-int text_rows(const image_record& image, int font) {
-  if (image.is_text != 0) return std::min<int>(image.height, largest_text_cells);
-  const int cell_height = font_height(font);
-  return std::min<int>(cell_height > 0 ? image.height / cell_height : image.height, largest_text_cells);
-}
-
 void reset_text_view(image_record& image, int font) {
   image.cursor_col = 1;
   image.cursor_row = 1;
@@ -135,6 +129,12 @@ void apply_mode_defaults(image_record& image, const mode_defaults& d) {
 bool valid_image_mode(int mode) { return defaults_of(mode) != nullptr; }
 
 }  // namespace
+
+int text_rows(const image_record& image, int font) {
+  if (image.is_text != 0) return std::min<int>(image.height, largest_text_cells);
+  const int cell_height = font_height(font);
+  return std::min<int>(cell_height > 0 ? image.height / cell_height : image.height, largest_text_cells);
+}
 
 void init_image_table() {
   for (int slot = 2; slot < slots_handed_out; ++slot) destroy_image(slot);

@@ -68,6 +68,10 @@ void restore_image_defaults(int slot);
 // Gives an image a font: cursor to column 1, row 1, text view reset. Returns 1.
 int apply_font(int font, image_record* image);
 
+// The rows of the image's text grid in `font`: cells of a text image, whole font cells of a
+// graphics one (pixel rows for a font of no height), at most largest_text_cells.
+int text_rows(const image_record& image, int font);
+
 // Bits of the `given` masks of the image operations.
 inline constexpr int image_mode_given = 1;
 inline constexpr int image_handle_given = 1;

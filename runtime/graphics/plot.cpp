@@ -15,11 +15,9 @@ const std::uint8_t* blend_channels = nullptr;
 const std::uint8_t* blend_alphas = nullptr;
 
 namespace {
+
 // Which alphas' rows of blend_channels are built. Program thread only.
 bool channel_row_built[256] = {};
-}  // namespace
-
-namespace {
 
 std::uint8_t round_channel(float value) {
   float rounded = std::nearbyint(value);
@@ -45,10 +43,6 @@ std::uint32_t blend_over(std::uint32_t old, std::uint32_t colour) {
   const std::uint32_t blue = row[(colour << 8 & 0xFF00u) | (old & 0xFFu)];
   return (combined << 24) | (red << 16) | (green << 8) | blue;
 }
-
-}  // namespace draw
-
-namespace draw {
 
 const std::uint8_t* blend_channel_row(std::uint32_t alpha) {
   if (blend_channels == nullptr) ensure_blend_tables();

@@ -8,8 +8,8 @@ namespace rt {
 // Makes, once, the two tables that alpha-blend a colour into a 32-bit pixel: 256 x 256 x 256
 // blended channels (alpha, new channel, old channel; each alpha's row is filled on its first
 // use) and 256 x 256 combined alphas (alpha, old alpha). allocate_image calls it when the first
-// 32-bit image is created; plot_pixel also makes them on first need. Running out of memory here is the critical "Out of memory" error 257.
-// Program thread only.
+// 32-bit image is created; plot_pixel also makes them on first need. Running out of memory here
+// is the critical "Out of memory" error 257. Program thread only.
 void ensure_blend_tables();
 
 // Stores `colour` at pixel (x, y) of dest_image, which the caller has already checked to lie

@@ -190,10 +190,7 @@ int make_page0(int mode, text_size old) {
 void reset_active_view(image_record& image) {
   reset_colors();
   image.top_row = 1;
-  const int cell_height = font_height(image.font);
-  const int rows = std::min<int>(
-      image.is_text != 0 ? image.height : cell_height > 0 ? image.height / cell_height : image.height,
-      largest_text_cells);
+  const int rows = text_rows(image, image.font);
   if (image.cursor_row > rows) image.cursor_row = 1;
   image.bottom_row = static_cast<std::int16_t>(rows - 1 < 1 ? 1 : rows - 1);
 }

@@ -113,16 +113,6 @@ std::string join_arguments(const std::vector<std::string>& arguments) {
   return joined;
 }
 
-std::string join_arguments(int argc, char** argv) {
-  std::string joined;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == nullptr) break;
-    if (i > 1) joined += ' ';
-    joined += argv[i];
-  }
-  return joined;
-}
-
 std::string program_directory_of(const std::string& executable_path) {
   const std::size_t cut = executable_path.find_last_of("\\/:");
   if (cut == std::string::npos) return {};

@@ -20,9 +20,8 @@ int run_process(int argc, char** argv, main_program_fn main_program);
 // spaces (chain hand-over tag removed).
 extern std::string command_line;
 
-// The arguments after the program name joined by single spaces; empty when there are none.
-std::string join_arguments(int argc, char** argv);
-// The program's arguments (the host options taken out) joined by single spaces.
+// The program's arguments (the host options taken out) joined by single spaces; empty when there
+// are none.
 std::string join_arguments(const std::vector<std::string>& arguments);
 
 // The directory of an executable's path: the path cut at its last "\", "/" or ":"; a colon stays

@@ -31,7 +31,7 @@ const std::uint8_t* bytes_of(const string_desc* text) {
 
 // Whether the cursor's column is a cell that lies wholly inside the image.
 bool cursor_cell_fits(const image_record& image) {
-  if (image.is_text != 0) return image.cursor_col <= std::min<int>(image.width, largest_text_cells);
+  if (image.is_text != 0) return image.cursor_col <= print_detail::grid_columns(image);
   const int cell_width = font_width(image.font);
   return (image.cursor_col - 1) * cell_width <= image.width - cell_width;
 }
@@ -39,7 +39,7 @@ bool cursor_cell_fits(const image_record& image) {
 // The last column whose cell cursor_cell_fits accepts: a column fits exactly when it is no
 // greater (INT_MAX when every column does, as for a font that does not exist).
 int last_fitting_column(const image_record& image) {
-  if (image.is_text != 0) return std::min<int>(image.width, largest_text_cells);
+  if (image.is_text != 0) return print_detail::grid_columns(image);
   const int cell_width = font_width(image.font);
   if (cell_width <= 0) return std::numeric_limits<int>::max();
   // (column - 1) * cell_width <= width - cell_width, with the division rounding down.
@@ -277,10 +277,9 @@ bool is_control_character(std::uint8_t code) {
 // cursor_cell_fits holds, at least one (a cell wider than the image still takes a character);
 // 0 when lines never wrap (a graphics font of no width).
 std::int64_t characters_per_line(const image_record& image) {
-  if (image.is_text != 0) return std::max<int>(std::min<int>(image.width, largest_text_cells), 1);
-  const int cell_width = font_width(image.font);
-  if (cell_width <= 0) return 0;
-  return std::max(image.width / cell_width, 1);
+  const int last = last_fitting_column(image);
+  if (last == std::numeric_limits<int>::max()) return 0;
+  return std::max(last, 1);
 }
 
 // Whether any of the eight bytes of `word` is below 32 (where every control character lies).

@@ -9,21 +9,11 @@
 
 namespace {
 
-TEST(startup, command_line_joins_the_arguments_after_the_program_name) {
-  char program[] = "game";
-  char first[] = "-level";
-  char second[] = "3";
-  char* none[] = {program, nullptr};
-  char* two[] = {program, first, second, nullptr};
-  EXPECT_EQ(rt::join_arguments(1, none), "");
-  EXPECT_EQ(rt::join_arguments(0, none), "");
-  EXPECT_EQ(rt::join_arguments(3, two), "-level 3");
-}
-
 TEST(startup, command_line_joins_the_program_arguments_left_after_the_host_options) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{}, ""},
       {{"level"}, "level"},
+      {{"-level", "3"}, "-level 3"},
       {{"-x", "level 3", ""}, "-x level 3 "},
   };
   for (const auto& [arguments, joined] : cases) EXPECT_EQ(rt::join_arguments(arguments), joined);
