@@ -118,13 +118,13 @@ constexpr double drift_slack = 1e-6;
 // centre within 2^21 pixels of the image, so centres need no bound of their own.)
 constexpr double largest_walked_radius = 1048576.0;
 
-// Whether the ellipse, and any radius line, lies wholly outside the clip rectangle. Every pixel
-// the walk can plot lies within the ellipse's box widened by the slack.
+// The quick rejection: whether the ellipse's box, widened by half a pixel and taken about the
+// unrounded centre, lies wholly beyond one edge of the clip rectangle. Such a circle draws
+// nothing and leaves the drawing colour as it was, even where the rounding of its walk would
+// have reached a pixel inside.
 bool outside_clip(const image_record& image, exact_point centre, double rx, double ry) {
-  const double reach_x = rx * (1 + drift_slack) + pixel_slack;
-  const double reach_y = ry * (1 + drift_slack) + pixel_slack;
-  return centre.x + reach_x < image.clip_x1 || centre.y + reach_y < image.clip_y1 ||
-         centre.x - reach_x > image.clip_x2 || centre.y - reach_y > image.clip_y2;
+  return centre.x + rx + 0.5 < image.clip_x1 || centre.y + ry + 0.5 < image.clip_y1 ||
+         centre.x - rx - 0.5 > image.clip_x2 || centre.y - ry - 0.5 > image.clip_y2;
 }
 
 // Whether the clip rectangle lies wholly inside the ellipse's hole, so that no pixel of the curve
@@ -213,11 +213,12 @@ void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, cons
 }
 
 
-// Whether draw_circle first asks if the curve can reach the clip rectangle, and bounds the radius.
-enum class reach_check { on, off };
+// Whether draw_circle guards against hostile sizes: it skips a curve that cannot reach the clip
+// rectangle and bounds the radius it walks.
+enum class hostile_guard { on, off };
 
 void draw_circle_checked(double x, double y, double radius, std::uint32_t colour, double start, double end,
-                         double aspect, int given, reach_check check) {
+                         double aspect, int given, hostile_guard guard) {
   if (pending_error.load() != 0) return;
   image_record* image = circle_image();
   if (image == nullptr) return;
@@ -235,25 +236,31 @@ void draw_circle_checked(double x, double y, double radius, std::uint32_t colour
   double ry = r;
   apply_aspect((given & circle_aspect_given) != 0 ? aspect : default_aspect(image->compat_mode), r, rx, ry);
 
-  // A centre or radius that is not a number draws nothing; nor does a curve that cannot reach
-  // the clip rectangle, however large. The cursor still moves to the centre.
-  const bool radius_lines = start_line || end_line;
-  const bool checked = check == reach_check::on;
-  if (std::isnan(centre.x) || std::isnan(centre.y) || std::isnan(r) ||
-      (checked && (outside_clip(*image, centre, rx, ry) ||
-                   (!radius_lines && clip_inside_hole(*image, centre, rx, ry))))) {
+  // A circle wholly outside the clip rectangle only moves the cursor to its centre.
+  if (outside_clip(*image, centre, rx, ry)) {
     note_centre(*image, x, y);
     return;
   }
-  if (checked && !(r <= largest_walked_radius)) {
+  if ((given & circle_colour_given) == 0) colour = static_cast<std::uint32_t>(image->fg_color);
+
+  // A centre or radius that is not a number lights nothing; nor does a curve whose hole holds the
+  // whole clip rectangle, however large. Both leave the cursor and the drawing colour as the walk
+  // would.
+  const bool guarded = guard == hostile_guard::on;
+  const bool radius_lines = start_line || end_line;
+  if (std::isnan(centre.x) || std::isnan(centre.y) || std::isnan(r) ||
+      (guarded && !radius_lines && clip_inside_hole(*image, centre, rx, ry))) {
+    note_centre(*image, x, y);
+    image->draw_color = colour;
+    return;
+  }
+  if (guarded && !(r <= largest_walked_radius)) {
     record_error(error_code::overflow);
     return;
   }
   note_centre(*image, x, y);
   const int pcx = draw::round_away(centre.x);
   const int pcy = draw::round_away(centre.y);
-
-  if ((given & circle_colour_given) == 0) colour = static_cast<std::uint32_t>(image->fg_color);
   image->draw_color = colour;
   const quarter_walk walk = quarter_steps(r);
 
@@ -275,12 +282,12 @@ double default_aspect(int compat_mode) {
 
 void draw_circle(double x, double y, double radius, std::uint32_t colour, double start, double end, double aspect,
                  int given) {
-  draw_circle_checked(x, y, radius, colour, start, end, aspect, given, reach_check::on);
+  draw_circle_checked(x, y, radius, colour, start, end, aspect, given, hostile_guard::on);
 }
 
 void draw_circle_unbounded(double x, double y, double radius, std::uint32_t colour, double start, double end,
                            double aspect, int given) {
-  draw_circle_checked(x, y, radius, colour, start, end, aspect, given, reach_check::off);
+  draw_circle_checked(x, y, radius, colour, start, end, aspect, given, hostile_guard::off);
 }
 
 }  // namespace rt

@@ -223,12 +223,81 @@ TEST(Circle, ErrorsAndCirclesOffTheView) {
   EXPECT_EQ(rt::pending_error.load(), 3);
 }
 
-// draw_circle first asks whether the curve can reach the clip rectangle and draws nothing when
-// it cannot. The answer must never be wrong: on a tiny page, random circles and arcs near, across
-// and around the clip rectangle (and around a rectangle in their hole) light exactly the pixels
-// of the plain walk, which asks nothing. Centres and radii land on whole and half pixels often,
-// where the roundings of the walk reach furthest.
-TEST(Circle, CullingNeverChangesWhatTheWalkDraws) {
+// The quick rejection at each edge of the clip rectangle (4..7 both ways): a circle whose box,
+// widened by half a pixel about the unrounded centre, ends short of an edge draws nothing and
+// keeps the drawing colour, even where its walk would round onto the edge; one whose box reaches
+// the edge exactly is drawn and takes the colour. Aspect 2 makes rx 0.5 and ry 1, aspect 0.5 the
+// other way round.
+TEST(Circle, QuickRejectionAtEachEdgeOfTheClipRectangle) {
+  struct edge_case {
+    const char* what;
+    double x, y, aspect;
+    bool rejected;
+  };
+  const edge_case cases[] = {
+      // left: x + rx + 0.5 < 4
+      {"left, rx 0.5, sum 3.75 (the walk would light x = 4)", 2.75, 5.5, 2.0, true},
+      {"left, rx 0.5, sum 4", 3.0, 5.5, 2.0, false},
+      {"left, rx 1, sum 3.75", 2.25, 5.5, 0.5, true},
+      {"left, rx 1, sum 4", 2.5, 5.5, 0.5, false},
+      // top: y + ry + 0.5 < 4
+      {"top, ry 0.5, sum 3.75 (the walk would light y = 4)", 5.5, 2.75, 0.5, true},
+      {"top, ry 0.5, sum 4", 5.5, 3.0, 0.5, false},
+      {"top, ry 1, sum 3.75", 5.5, 2.25, 2.0, true},
+      {"top, ry 1, sum 4", 5.5, 2.5, 2.0, false},
+      // right: x - rx - 0.5 > 7
+      {"right, rx 0.5, difference 7.25 (the walk would light x = 7)", 8.25, 5.5, 2.0, true},
+      {"right, rx 0.5, difference 7", 8.0, 5.5, 2.0, false},
+      {"right, rx 1, difference 7.25", 8.75, 5.5, 0.5, true},
+      {"right, rx 1, difference 7", 8.5, 5.5, 0.5, false},
+      // bottom: y - ry - 0.5 > 7
+      {"bottom, ry 0.5, difference 7.25 (the walk would light y = 7)", 5.5, 8.25, 0.5, true},
+      {"bottom, ry 0.5, difference 7", 5.5, 8.0, 0.5, false},
+      {"bottom, ry 1, difference 7.25", 5.5, 8.75, 2.0, true},
+      {"bottom, ry 1, difference 7", 5.5, 8.5, 2.0, false},
+  };
+  for (const edge_case& c : cases) {
+    test_image image(12, 12);
+    rt::image_record& record = image.record();
+    record.clip_x1 = record.clip_y1 = 4;
+    record.clip_x2 = record.clip_y2 = 7;
+    record.draw_color = 9;
+    rt::draw_circle(c.x, c.y, 1, 1, 0, 0, c.aspect, colour_only | rt::circle_aspect_given);
+    EXPECT_EQ(record.last_x, static_cast<float>(c.x)) << c.what << ": the cursor moves to the centre";
+    EXPECT_EQ(record.last_y, static_cast<float>(c.y)) << c.what;
+    if (c.rejected) {
+      EXPECT_TRUE(image.lit().empty()) << c.what << image.picture();
+      EXPECT_EQ(record.draw_color, 9u) << c.what;
+    } else {
+      EXPECT_EQ(record.draw_color, 1u) << c.what;
+    }
+  }
+  // The walk alone would round the first case's right end onto the edge: its centre and that of
+  // the second case both round to pixel 3, so their walks are the same, and the second's lights x = 4.
+  test_image image(12, 12);
+  image.record().clip_x1 = 4;
+  rt::draw_circle(3.0, 5.5, 1, 1, 0, 0, 2.0, colour_only | rt::circle_aspect_given);
+  EXPECT_TRUE(image.lit().count({4, 6})) << image.picture();
+}
+
+// A tiny circle just above a mode 12 screen: its box ends at y = -0.2, so nothing is drawn, though
+// its walk would light (30, 0).
+TEST(Circle, TinyCircleAboveTheScreenDrawsNothing) {
+  test_image image(640, 480);
+  image.record().draw_color = 15;
+  rt::draw_circle(30.3, -1.2, 1, 11, 0, 0, 0.5, colour_only | rt::circle_aspect_given);
+  EXPECT_TRUE(image.lit().empty());
+  EXPECT_EQ(image.record().draw_color, 15u);
+  EXPECT_EQ(image.record().last_x, 30.3f);
+  EXPECT_EQ(image.record().last_y, -1.2f);
+}
+
+// draw_circle's guards against hostile sizes skip a curve whose hole holds the clip rectangle.
+// They must never change a result: on a tiny page, random circles and arcs near, across and
+// around the clip rectangle (and around a rectangle in their hole) light exactly the pixels of the
+// plain algorithm (its quick rejection, then the walk) and leave the same drawing colour. Centres
+// and radii land on whole and half pixels often, where the roundings of the walk reach furthest.
+TEST(Circle, GuardsNeverChangeWhatThePlainAlgorithmDraws) {
   const std::uint32_t seed = 20261215;
   std::mt19937 random(seed);
   const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
@@ -271,14 +340,18 @@ TEST(Circle, CullingNeverChangesWhatTheWalkDraws) {
       aspect = aspects[whole(0, std::size(aspects) - 1)];
     }
     image.fill(0);
+    record.draw_color = 9;
     rt::draw_circle_unbounded(x, y, radius, 1, start, end, aspect, given);
     const pixel_set walked = image.lit();
+    const std::uint32_t walked_colour = record.draw_color;
     image.fill(0);
+    record.draw_color = 9;
     rt::draw_circle(x, y, radius, 1, start, end, aspect, given);
     ASSERT_EQ(image.lit(), walked) << "case " << i << " (seed " << seed << "): centre " << x << "," << y
                                    << " radius " << radius << " angles " << start << "," << end << " aspect "
                                    << aspect << " given " << given << " clip " << record.clip_x1 << ","
                                    << record.clip_y1 << "-" << record.clip_x2 << "," << record.clip_y2;
+    ASSERT_EQ(record.draw_color, walked_colour) << "case " << i << " (seed " << seed << ")";
     ASSERT_EQ(rt::pending_error.load(), 0);
     if (!walked.empty()) ++drawn;
     const bool centre_inside = x >= record.clip_x1 && x <= record.clip_x2 && y >= record.clip_y1 && y <= record.clip_y2;
@@ -290,18 +363,8 @@ TEST(Circle, CullingNeverChangesWhatTheWalkDraws) {
   EXPECT_GT(around_the_rectangle, 100);
 }
 
-// A curve one pixel beyond the clip rectangle by its rounding: centre x 0.5 rounds to 1, and the
-// radius 0.5 gives the offset trunc(0.5 + 0.5) = 1, so the walk lights x = 2 although the true
-// circle ends at 1.
-TEST(Circle, RoundingsThatReachAPixelFurtherStillShow) {
-  test_image image(6, 6);
-  image.record().clip_x1 = 2;
-  circle(0.5, 3, 0.5);
-  EXPECT_EQ(image.lit(), pixel_set({{2, 3}}));
-}
-
 // Hostile sizes answer at once: a curve that cannot reach the clip rectangle draws nothing (no
-// error), one that might with a radius beyond 2^20 pixels is error 6 (Overflow) and leaves the
+// error; it takes the drawing colour unless the quick rejection turned it away), one that might with a radius beyond 2^20 pixels is error 6 (Overflow) and leaves the
 // cursor; radius 2^20 itself is still walked. Each call must return well within a second
 // (the plain walk of such circles takes from seconds to ever).
 TEST(Circle, HostileSizesDrawNothingOrOverflowAtOnce) {
@@ -312,32 +375,35 @@ TEST(Circle, HostileSizesDrawNothingOrOverflowAtOnce) {
     const char* what;
     double x, y, radius, start, end;
     int given;
-    int error;    // 0 or 6
-    bool shows;   // lights some pixel of the 64 x 48 page
+    int error;          // 0 or 6
+    bool shows;         // lights some pixel of the 64 x 48 page
+    bool sets_colour;   // passes the quick rejection, so draw_color becomes the colour as a walk's would
   };
   const hostile_case cases[] = {
-      {"far centre, radius 1e38: the page is in the hole", 3e9, 2147483648.0, 1e38, 0, 0, colour_only, 0, false},
-      {"centre on the page, radius 3e9: in the hole", 32, 24, 3e9, 0, 0, colour_only, 0, false},
-      {"infinite radius: in the hole", 32, 24, inf, 0, 0, colour_only, 0, false},
-      {"far centre, small radius: outside", 1e38, -1e38, 5, 0, 0, colour_only, 0, false},
-      {"infinite centre", -inf, 24, 5, 0, 0, colour_only, 0, false},
-      {"not a number for a centre, huge radius", nan, 24, 1e38, 0, 0, colour_only, 0, false},
-      {"not a number for a radius", 32, 24, nan, 0, 0, colour_only, 0, false},
-      {"radius 3e9 through the page", 32, 24 + 3e9, 3e9, 0, 0, colour_only, 6, false},
-      {"radius 1e38 through the page from the left", -1e38 + 32, 24, 1e38, 0, 0, colour_only, 6, false},
-      {"arc in the hole but radius lines across the page", 32, 24, 1e9, -0.5, -1, arc, 6, false},
-      {"the same arc without radius lines", 32, 24, 1e9, 0.5, 1, arc, 0, false},
-      {"radius 2^20 + 1 through the page", 32, 24 + limit + 1, limit + 1, 0, 0, colour_only, 6, false},
-      {"radius 2^20 through the page", 32, 24 + limit, limit, 0, 0, colour_only, 0, true},
+      {"far centre, radius 1e38: the page is in the hole", 3e9, 2147483648.0, 1e38, 0, 0, colour_only, 0, false, true},
+      {"centre on the page, radius 3e9: in the hole", 32, 24, 3e9, 0, 0, colour_only, 0, false, true},
+      {"infinite radius: in the hole", 32, 24, inf, 0, 0, colour_only, 0, false, true},
+      {"far centre, small radius: outside", 1e38, -1e38, 5, 0, 0, colour_only, 0, false, false},
+      {"infinite centre: the radius -inf - -inf is not a number", -inf, 24, 5, 0, 0, colour_only, 0, false, true},
+      {"not a number for a centre, huge radius", nan, 24, 1e38, 0, 0, colour_only, 0, false, true},
+      {"not a number for a radius", 32, 24, nan, 0, 0, colour_only, 0, false, true},
+      {"radius 3e9 through the page", 32, 24 + 3e9, 3e9, 0, 0, colour_only, 6, false, false},
+      {"radius 1e38 through the page from the left", -1e38 + 32, 24, 1e38, 0, 0, colour_only, 6, false, false},
+      {"arc in the hole but radius lines across the page", 32, 24, 1e9, -0.5, -1, arc, 6, false, false},
+      {"the same arc without radius lines", 32, 24, 1e9, 0.5, 1, arc, 0, false, true},
+      {"radius 2^20 + 1 through the page", 32, 24 + limit + 1, limit + 1, 0, 0, colour_only, 6, false, false},
+      {"radius 2^20 through the page", 32, 24 + limit, limit, 0, 0, colour_only, 0, true, true},
   };
   for (const hostile_case& c : cases) {
     test_image image(64, 48);
+    image.record().draw_color = 9;
     const auto started = std::chrono::steady_clock::now();
     rt::draw_circle(c.x, c.y, c.radius, 1, c.start, c.end, 0, c.given);
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, std::chrono::seconds(1)) << c.what;
     EXPECT_EQ(rt::pending_error.load(), c.error) << c.what;
     EXPECT_EQ(!image.lit().empty(), c.shows) << c.what;
+    EXPECT_EQ(image.record().draw_color, c.sets_colour ? 1u : 9u) << c.what;
     if (c.error != 0) {
       EXPECT_EQ(image.record().last_x, 32.0f) << c.what << ": the cursor stays";
     } else if (!std::isnan(c.x)) {

@@ -1,6 +1,7 @@
-// draw_circle without its two guards, for the tests that compare the two: it walks every circle
-// whose centre and radius are finite, even one whose curve cannot reach the clip rectangle, and
-// walks a radius of any size (which can take minutes). Nothing else calls it.
+// draw_circle without its guards against hostile sizes, for the tests that compare the two: it
+// rejects a circle wholly outside the clip rectangle as draw_circle does, and walks every other
+// circle whose centre and radius are numbers, even one whose curve cannot reach the clip
+// rectangle, and a radius of any size (which can take minutes). Nothing else calls it.
 #pragma once
 
 #include <cstdint>
