@@ -80,14 +80,19 @@ void reset_keeping_colours(int slot, image_record* image, int font) {
   apply_font(font, image);
 }
 
-// Frees all pages of the screen (page 0 stays with the program when it is a program image).
+// Frees all pages of the screen: pages from 1 up first, then page 0 (which stays with the program
+// when it is a program image). Freed slots are handed out again last first, so this order decides
+// the slots, and so the handles, of the pages and images made next.
 void free_screen_pages() {
   for (const auto& [page, slot] : existing_pages()) {
-    if (page == 0 && page0_is_program_image) {
-      image_slot(slot)->flags &= ~is_page;
-      continue;
+    if (page != 0) destroy_image(slot);
+  }
+  if (const int page0 = existing_page_slot(0); page0 != 0) {
+    if (page0_is_program_image) {
+      image_slot(page0)->flags &= ~is_page;
+    } else {
+      destroy_image(page0);
     }
-    destroy_image(slot);
   }
   clear_page_table();
   page0_is_program_image = false;

@@ -443,6 +443,37 @@ TEST(SetWidth, PrinterAndOtherDevices) {
   EXPECT_EQ(take_error(), 5);
 }
 
+// A full change frees the pages from 1 up and page 0 last; freed slots are handed out again last
+// first, so the new page 0 takes the old page 0's slot and the later pages and images take the
+// others from the top down.
+TEST(ScreenModes, AFullChangeGivesPageZeroItsOldSlotBack) {
+  fresh_screen(0);
+  for (int number = 0; number < 8; ++number) ASSERT_EQ(rt::existing_page_slot(number), 2 + number);
+
+  rt::set_width(0, 40, 25, rt::width_columns_given | rt::width_rows_given);
+  ASSERT_EQ(take_error(), 0);
+  const int text_slots[8] = {2, 9, 8, 7, 6, 5, 4, 3};
+  for (int number = 0; number < 8; ++number) EXPECT_EQ(rt::existing_page_slot(number), text_slots[number]) << number;
+
+  rt::set_screen_mode(12, 0, 0, 0, 0, mode_only);
+  EXPECT_EQ(rt::existing_page_slot(0), 2);
+  EXPECT_EQ(rt::new_image(8, 8, 12, rt::image_mode_given), -3) << "the slot of the last page freed";
+  EXPECT_EQ(rt::new_image(8, 8, 12, rt::image_mode_given), -4);
+}
+
+// Handle -2 names page 0 after a change of the text size, so copying blank page 1 onto it clears
+// what page 0 shows.
+TEST(ScreenModes, ANegativeHandleNamesTheSamePageAfterAChange) {
+  fresh_screen(0);
+  rt::set_width(0, 80, 43, rt::width_columns_given | rt::width_rows_given);
+  ASSERT_EQ(take_error(), 0);
+  page(0).pixels[0] = 'B';
+  rt::copy_page(1, -2);
+  EXPECT_EQ(take_error(), 0);
+  EXPECT_EQ(page(0).pixels[0], ' ');
+  EXPECT_EQ(page(7).pixels[0], ' ');
+}
+
 TEST(CopyPage, ChecksDepthSizeAndColours) {
   fresh_screen(12);
   rt::dest_image->pixels[3] = 9;
