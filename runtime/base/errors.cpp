@@ -191,7 +191,11 @@ void set_message_box_presenter(message_box_presenter new_presenter) {
   presenter.store(new_presenter != nullptr ? new_presenter : answer_on_standard_error);
 }
 
+message_box_presenter message_box_presenter_in_use() { return presenter.load(); }
+
 void set_process_ender(process_ender new_ender) { ender.store(new_ender != nullptr ? new_ender : exit_at_once); }
+
+process_ender process_ender_in_use() { return ender.load(); }
 
 void end_process(int exit_code) {
   ender.load()(exit_code);

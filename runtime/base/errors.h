@@ -110,9 +110,13 @@ void alert(long long number);
 using message_box_presenter = message_answer (*)(const std::string& text, const std::string& title,
                                                  message_style style);
 void set_message_box_presenter(message_box_presenter presenter);
+// The presenter installed now (never null), so that another can wrap it.
+message_box_presenter message_box_presenter_in_use();
 
 using process_ender = void (*)(int exit_code);
 void set_process_ender(process_ender ender);
+// The ender installed now (never null), so that another can wrap it.
+process_ender process_ender_in_use();
 
 // Ends the process with `exit_code` through the installed ender; never returns.
 [[noreturn]] void end_process(int exit_code);

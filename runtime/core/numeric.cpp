@@ -8,6 +8,7 @@
 #include "runtime/base/idle_poll.h"
 #include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/journal.h"
 
 namespace rt {
 
@@ -138,6 +139,10 @@ struct timer_pacing {
 // one that never sleeps. A call that finds a new step starts the count again, so a program that
 // reads the timer just after a change (the start of its next frame) gets its value at once.
 std::int64_t paced_timer_step(long double steps_per_second, timer_pacing& pacing) {
+  if (journal_replaying()) {
+    // The recorded reading, given when its time has come: the pacing is the recording's.
+    return timer_step_at(journal_clock_reading(0), steps_per_second);
+  }
   const std::uint64_t seen_wakes = program_wakes();
   std::uint64_t reading = ms_clock();
   std::int64_t step = timer_step_at(reading, steps_per_second);
@@ -151,6 +156,7 @@ std::int64_t paced_timer_step(long double steps_per_second, timer_pacing& pacing
   pacing.poll.answered_empty(std::chrono::steady_clock::now());
   pacing.answered = true;
   pacing.last_step = step;
+  journal_clock_reading(reading);
   return step;
 }
 

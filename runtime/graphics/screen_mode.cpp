@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/base/errors.h"
+#include "runtime/core/journal.h"
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
@@ -363,6 +364,7 @@ void set_screen_mode(int mode, int colour_switch, int active_page, int visual_pa
   if (active_given && !switch_active_page(active_page)) return;
   if (visual_given && !switch_visual_page(visual_page)) return;
   end_screen_change();
+  if (full_change) journal_checkpoint();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "runtime/base/idle_poll.h"
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
+#include "runtime/core/journal.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
 #include "runtime/host/private/key_ring.h"
@@ -37,13 +38,29 @@ bool take_key_paced(key_ring::key_pair& pair) {
   return false;
 }
 
+// The key the program gets: the oldest waiting one, as the journal records it; or, in a replay,
+// the recorded one, while the keys pressed meanwhile are thrown away unseen.
+bool take_key(key_ring::key_pair& pair) {
+  if (journal_replaying()) {
+    key_ring::key_pair pressed{};
+    while (key_ring::pop(pressed)) {
+    }
+    const journal_key_read key = journal_key({});
+    pair = {key.character, key.scan};
+    return key.taken;
+  }
+  const bool taken = take_key_paced(pair);
+  journal_key({taken, pair.character, pair.scan});
+  if (taken) note_key_taken();
+  return taken;
+}
+
 }  // namespace
 
 string_desc* read_key() {
   if (pending_error.load() != 0) return string_new(0, true);  // the buffer stays untouched
   key_ring::key_pair pair{};
-  if (!take_key_paced(pair)) return string_new(0, true);
-  note_key_taken();
+  if (!take_key(pair)) return string_new(0, true);
   // A character, or character 0 with no scan code, is one character; an extended key is
   // character 0 followed by its code.
   if (pair.character != 0 || pair.scan == 0) {

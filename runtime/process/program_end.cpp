@@ -4,6 +4,7 @@
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
+#include "runtime/core/journal.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
@@ -59,8 +60,11 @@ void end_program() {
       if (stop_program.load() != 0) park_program_thread();
       const std::uint64_t seen_wakes = program_wakes();
       if (take_key()) break;
-      // A key press or the exit ends the wait at once.
-      idle_wait_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(key_poll_ms), seen_wakes);
+      // A key press or the exit ends the wait at once. A replay's keys come at their recorded
+      // time already.
+      if (!journal_replaying()) {
+        idle_wait_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(key_poll_ms), seen_wakes);
+      }
     }
   }
   exit_requested.store(1);

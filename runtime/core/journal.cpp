@@ -1,0 +1,409 @@
+#include "runtime/core/journal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
+#include "runtime/base/threads.h"
+#include "runtime/base/wakeups.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/journal_format.h"
+
+namespace rt {
+
+namespace {
+
+using journal::entry;
+using journal::entry_kind;
+
+// The longest recorded time between two checkpoints.
+constexpr std::uint64_t checkpoint_interval_ms = 1000;
+
+// Writer: start-up (start_recording, begin_recording, start_replay), before the program thread
+// runs; finish_journal turns a recording off at the end. Readers: every journalled read on the
+// program thread, the end paths on any thread, the crash handler.
+std::atomic<journal_mode> mode{journal_mode::off};
+// Set on the journalled thread only.
+thread_local bool journalled_thread = false;
+
+// The hooks. Writers: start-up and tests, before the program thread runs. Reader: the program
+// thread.
+std::atomic<journal_page_hasher> page_hasher{nullptr};
+std::atomic<journal_time_observer> time_observer{nullptr};
+std::atomic<journal_exhausted_handler> exhausted_handler{nullptr};
+message_box_presenter wrapped_presenter = nullptr;  // start-up only, before the program thread
+process_ender wrapped_ender = nullptr;
+
+// The recorded time at the last checkpoint (recording and replaying alike). Program thread.
+std::uint64_t last_checkpoint_ms = 0;
+
+// Recording: the file and the encoder. Guarded by writer_mutex: the program thread adds reads,
+// and the end may come from another thread. The crash handler reads them without the lock.
+std::mutex writer_mutex;
+int recording_file = -1;
+journal::journal_encoder encoder;
+std::uint64_t last_recorded_ms = 0;
+bool write_failed = false;
+std::string recording_name;  // the build's name, for messages
+
+// Replaying: the recording read whole, and how far the program has come. Program thread only,
+// after start-up.
+journal::parsed_recording replay;
+std::size_t next_entry = 0;        // the entry the next read takes
+std::uint64_t taken_of_entry = 0;  // reads of that entry's run already given
+std::uint64_t reads_given = 0;     // reads answered so far
+
+bool on_journalled_thread() { return journalled_thread; }
+
+// --- recording ------------------------------------------------------------------------------
+
+// Writes the bytes the encoder holds. A failure is told once; the session goes on unrecorded.
+void write_held_bytes() {
+  std::size_t done = 0;
+  while (!write_failed && done < encoder.size()) {
+    const ssize_t n = ::write(recording_file, encoder.data() + done, encoder.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      write_failed = true;
+      std::fprintf(stderr, "%s: the recording stops here: %s\n", recording_name.c_str(), std::strerror(errno));
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  encoder.clear();
+}
+
+void write_if_full() {
+  if (encoder.size() >= journal::journal_encoder::flush_threshold) write_held_bytes();
+}
+
+std::uint64_t page_hash() {
+  const journal_page_hasher hasher = page_hasher.load();
+  return hasher != nullptr ? hasher() : 0;
+}
+
+// Adds a checkpoint of the page as it is now and writes everything out: a checkpoint closes a
+// segment, so the file holds whole segments from then on. Holds writer_mutex.
+void record_checkpoint(std::uint64_t time_ms) {
+  encoder.add_checkpoint(time_ms, page_hash());
+  last_checkpoint_ms = time_ms;
+  write_held_bytes();
+}
+
+void record_read(entry_kind kind, std::uint64_t time_ms, std::uint64_t value) {
+  encoder.add(kind, time_ms, value);
+  if (time_ms > last_recorded_ms) last_recorded_ms = time_ms;
+  write_if_full();
+}
+
+// A fatal signal: what was recorded goes out with its end, then the signal does what it does.
+// Only async-signal-safe work: the encoder writes into its fixed buffer.
+void write_recording_on_crash(int signal_number) {
+  if (mode.load() == journal_mode::recording && recording_file >= 0) {
+    encoder.end(last_recorded_ms);
+    std::size_t done = 0;
+    while (done < encoder.size()) {
+      const ssize_t n = ::write(recording_file, encoder.data() + done, encoder.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void install_crash_writer() {
+  for (const int signal_number : {SIGSEGV, SIGBUS, SIGILL, SIGABRT}) {
+    struct sigaction action {};
+    action.sa_handler = write_recording_on_crash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// --- replaying ------------------------------------------------------------------------------
+
+const char* kind_name(entry_kind kind) {
+  switch (kind) {
+    case entry_kind::clock: return "a clock reading";
+    case entry_kind::key: return "a key";
+    case entry_kind::answer: return "a message box's answer";
+    case entry_kind::checkpoint: return "a checkpoint";
+    case entry_kind::end: return "its end";
+  }
+  return "something else";
+}
+
+std::string program_name() {
+  const std::string& build = replay.header.build;
+  const std::size_t space = build.find(' ');
+  return space == std::string::npos ? build : build.substr(0, space);
+}
+
+// The program is no longer where the recording was: one line, and the replay ends with
+// exit_code_replay_left.
+[[noreturn]] void leave_recording(std::uint64_t time_ms, const std::string& what) {
+  std::fprintf(stderr, "%s: the replay left its recording at read %llu (recorded time %llu.%03llu s): %s\n",
+               program_name().c_str(), static_cast<unsigned long long>(reads_given),
+               static_cast<unsigned long long>(time_ms / 1000), static_cast<unsigned long long>(time_ms % 1000),
+               what.c_str());
+  std::fflush(stderr);
+  end_process(exit_code_replay_left);
+}
+
+[[noreturn]] void recording_exhausted() {
+  const journal_exhausted_handler handler = exhausted_handler.load();
+  if (handler != nullptr) handler();
+  park_program_thread();
+}
+
+// Waits until the replay's own clock reaches the recorded `time_ms` (not when racing). A stop of
+// the program ends the wait at once: the program parks at its next statement.
+void wait_for_recorded_time(std::uint64_t time_ms) {
+  if (mode.load() != journal_mode::replaying) return;
+  for (;;) {
+    const std::uint64_t seen_wakes = program_wakes();
+    if (ms_clock() >= time_ms || stop_program.load() != 0) return;
+    sleep_until_clock_reads(time_ms, seen_wakes);
+  }
+}
+
+// The next recorded read, which must be of `kind`; the time observer sees its time first.
+const entry& take_entry(entry_kind kind) {
+  if (next_entry >= replay.entries.size()) recording_exhausted();
+  const entry& e = replay.entries[next_entry];
+  ++reads_given;
+  if (e.kind != kind) {
+    leave_recording(e.time_ms, std::string("the program read ") + kind_name(kind) + " where the recording has " +
+                                   kind_name(e.kind));
+  }
+  if (++taken_of_entry == e.count) {
+    ++next_entry;
+    taken_of_entry = 0;
+  }
+  const journal_time_observer observer = time_observer.load();
+  if (observer != nullptr) observer(e.time_ms);
+  return e;
+}
+
+void check_recorded_page() {
+  const entry& e = take_entry(entry_kind::checkpoint);
+  last_checkpoint_ms = e.time_ms;
+  if (page_hash() != e.value) leave_recording(e.time_ms, "the picture differs from the recording's");
+}
+
+// The checkpoint that follows a clock reading when a second of recorded time has passed.
+bool checkpoint_due(std::uint64_t time_ms) { return time_ms >= last_checkpoint_ms + checkpoint_interval_ms; }
+
+// --- seams -----------------------------------------------------------------------------------
+
+message_answer answer_through_journal(const std::string& text, const std::string& title, message_style style) {
+  const journal_mode now = mode.load();
+  if (!on_journalled_thread() || now == journal_mode::off) return wrapped_presenter(text, title, style);
+  if (now == journal_mode::recording) {
+    const message_answer answer = wrapped_presenter(text, title, style);
+    std::lock_guard<std::mutex> lock(writer_mutex);
+    if (mode.load() == journal_mode::recording) {
+      record_read(entry_kind::answer, ms_clock(), static_cast<std::uint64_t>(answer));
+      write_held_bytes();
+    }
+    return answer;
+  }
+  const entry& e = take_entry(entry_kind::answer);
+  wait_for_recorded_time(e.time_ms);
+  return static_cast<message_answer>(e.value);
+}
+
+void end_after_journal(int exit_code) {
+  finish_journal();
+  wrapped_ender(exit_code);
+}
+
+}  // namespace
+
+journal_mode current_journal_mode() { return mode.load(); }
+
+bool journal_replaying() {
+  const journal_mode now = mode.load();
+  return now == journal_mode::replaying || now == journal_mode::racing;
+}
+
+bool start_recording(const std::string& path, std::string& error) {
+  // O_EXCL with O_CREAT refuses an existing name, a link in its place included.
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (file < 0) {
+    error = errno == EEXIST ? std::string("exists already (a recording is never written over)") : std::strerror(errno);
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(writer_mutex);
+  recording_file = file;
+  return true;
+}
+
+void begin_recording(const std::string& build, const std::string& command_line, std::uint32_t clock_base_reading,
+                     std::uint32_t time_of_day_ms) {
+  std::lock_guard<std::mutex> lock(writer_mutex);
+  if (recording_file < 0) return;
+  const std::size_t space = build.find(' ');
+  recording_name = space == std::string::npos ? build : build.substr(0, space);
+  encoder.begin({build, command_line, clock_base_reading, time_of_day_ms});
+  write_held_bytes();
+  last_checkpoint_ms = 0;
+  last_recorded_ms = 0;
+  install_crash_writer();
+  mode.store(journal_mode::recording);
+}
+
+bool start_replay(const std::string& path, bool racing, std::string& error) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat status {};
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(file);
+    error = "not a regular file";
+    return false;
+  }
+  if (static_cast<std::uint64_t>(status.st_size) > journal::largest_file_bytes) {
+    ::close(file);
+    error = "larger than " + std::to_string(journal::largest_file_bytes >> 20) + " MiB";
+    return false;
+  }
+  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(file, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(file);
+  bytes.resize(done);
+  journal::parsed_recording parsed = journal::parse_recording(bytes);
+  if (!parsed.ok) {
+    error = parsed.error;
+    return false;
+  }
+  replay = std::move(parsed);
+  next_entry = 0;
+  taken_of_entry = 0;
+  reads_given = 0;
+  last_checkpoint_ms = 0;
+  mode.store(racing ? journal_mode::racing : journal_mode::replaying);
+  return true;
+}
+
+std::string recorded_command_line() { return replay.header.command_line; }
+std::uint32_t recorded_clock_base_reading() { return replay.header.clock_base_reading; }
+std::uint32_t recorded_time_of_day_ms() { return replay.header.time_of_day_ms; }
+
+std::uint64_t recorded_duration_ms() { return replay.entries.empty() ? 0 : replay.entries.back().time_ms; }
+
+void bind_journal_to_this_thread() { journalled_thread = true; }
+
+std::uint64_t journal_clock_reading(std::uint64_t live_reading) {
+  if (!on_journalled_thread()) return live_reading;
+  switch (mode.load()) {
+    case journal_mode::off:
+      return live_reading;
+    case journal_mode::recording: {
+      std::lock_guard<std::mutex> lock(writer_mutex);
+      if (mode.load() != journal_mode::recording) return live_reading;
+      record_read(entry_kind::clock, live_reading, live_reading);
+      if (checkpoint_due(live_reading)) record_checkpoint(live_reading);
+      return live_reading;
+    }
+    case journal_mode::replaying:
+    case journal_mode::racing:
+      break;
+  }
+  const entry& e = take_entry(entry_kind::clock);
+  const std::uint64_t reading = e.time_ms;
+  wait_for_recorded_time(reading);
+  if (checkpoint_due(reading)) check_recorded_page();
+  return reading;
+}
+
+journal_key_read journal_key(journal_key_read live) {
+  if (!on_journalled_thread()) return live;
+  switch (mode.load()) {
+    case journal_mode::off:
+      return live;
+    case journal_mode::recording: {
+      std::lock_guard<std::mutex> lock(writer_mutex);
+      if (mode.load() != journal_mode::recording) return live;
+      const std::uint64_t now = ms_clock();
+      record_read(entry_kind::key, now, live.taken ? journal::key_value(live.character, live.scan) : journal::no_key);
+      if (live.taken) record_checkpoint(now);
+      return live;
+    }
+    case journal_mode::replaying:
+    case journal_mode::racing:
+      break;
+  }
+  const entry& e = take_entry(entry_kind::key);
+  if (e.value == journal::no_key) return {};
+  const journal_key_read key{true, static_cast<std::uint8_t>(e.value & 0xFF), static_cast<std::uint8_t>((e.value >> 8) & 0xFF)};
+  wait_for_recorded_time(e.time_ms);
+  check_recorded_page();
+  return key;
+}
+
+void journal_checkpoint() {
+  if (!on_journalled_thread()) return;
+  switch (mode.load()) {
+    case journal_mode::off:
+      return;
+    case journal_mode::recording: {
+      std::lock_guard<std::mutex> lock(writer_mutex);
+      if (mode.load() == journal_mode::recording) record_checkpoint(last_recorded_ms);
+      return;
+    }
+    case journal_mode::replaying:
+    case journal_mode::racing:
+      check_recorded_page();
+      return;
+  }
+}
+
+void set_journal_page_hasher(journal_page_hasher hasher) { page_hasher.store(hasher); }
+void set_journal_time_observer(journal_time_observer observer) { time_observer.store(observer); }
+void set_journal_exhausted_handler(journal_exhausted_handler handler) { exhausted_handler.store(handler); }
+
+void journal_message_boxes_and_process_end() {
+  if (message_box_presenter_in_use() != answer_through_journal) {
+    wrapped_presenter = message_box_presenter_in_use();
+    set_message_box_presenter(answer_through_journal);
+  }
+  if (process_ender_in_use() != end_after_journal) {
+    wrapped_ender = process_ender_in_use();
+    set_process_ender(end_after_journal);
+  }
+}
+
+void finish_journal() {
+  std::lock_guard<std::mutex> lock(writer_mutex);
+  if (journal_replaying()) mode.store(journal_mode::off);
+  if (recording_file < 0) return;
+  if (mode.load() == journal_mode::recording) {
+    encoder.end(last_recorded_ms);
+    write_held_bytes();
+    mode.store(journal_mode::off);
+  }
+  ::close(recording_file);
+  recording_file = -1;
+}
+
+}  // namespace rt
