@@ -18,6 +18,7 @@
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/latency_probe.h"
 #include "runtime/host/private/palette_convert.h"
+#include "runtime/host/private/text_cells.h"
 #include "runtime/graphics/font.h"
 
 namespace rt {
@@ -209,39 +210,6 @@ frame_slot* take_slot(bool& was_ready) {
   return nullptr;
 }
 
-void draw_cell(frame_slot& slot, int col, int row, int cell_width, int cell_height, const std::uint8_t* glyph,
-               std::uint32_t fg, std::uint32_t bg) {
-  const int stride = slot.width;
-  std::uint32_t* origin = slot.pixels + static_cast<std::size_t>(row) * cell_height * stride +
-                          static_cast<std::size_t>(col) * cell_width;
-  const bool doubled = cell_width == 16;
-  for (int y = 0; y < cell_height; ++y) {
-    const std::uint8_t* glyph_row = glyph + y * glyph_row_stride;
-    std::uint32_t* out = origin + static_cast<std::size_t>(y) * stride;
-    if (doubled) {
-      for (int x = 0; x < 8; ++x) {
-        const std::uint32_t colour = glyph_row[x] != 0 ? fg : bg;
-        out[2 * x] = colour;
-        out[2 * x + 1] = colour;
-      }
-    } else {
-      for (int x = 0; x < 8; ++x) out[x] = glyph_row[x] != 0 ? fg : bg;
-    }
-  }
-}
-
-void draw_cursor(frame_slot& slot, int col, int row, int cell_width, int cell_height, const page_reading& read,
-                 std::uint32_t colour) {
-  const cursor_lines lines = text_cursor_lines(read.cursor_start, read.cursor_end, cell_height);
-  for (int i = 0; i < lines.count; ++i) {
-    const int line = lines.first + i;
-    if (line < 0 || line >= cell_height) continue;
-    std::uint32_t* out = slot.pixels + (static_cast<std::size_t>(row) * cell_height + line) * slot.width +
-                         static_cast<std::size_t>(col) * cell_width;
-    for (int x = 0; x < cell_width; ++x) out[x] = colour;
-  }
-}
-
 // Reads the visible page's cells into cell_snapshot, with its palette and its text cursor.
 void read_text_page(const image_record& page, std::size_t cell_bytes, page_reading& read) {
   cell_snapshot.resize(cell_bytes);
@@ -279,7 +247,7 @@ struct text_phases {
 // Works out the phases from the frame counter and the cursor from the page just read: a cursor held
 // at the end of a line shows at the start of the next one.
 text_phases text_phases_now(const page_reading& read, int rows) {
-  const int blink_phase = static_cast<int>((frame_counter.load() / 8) % 2);
+  const int blink_phase = text_cells::blink_phase_at(frame_counter.load());
   const int cursor_phase = blink_phase;
   int cursor_col = read.cursor_col - 1;
   int cursor_row = read.cursor_row - 1;
@@ -318,13 +286,12 @@ bool start_from_last_frame(frame_slot& slot, int width, int height, bool cache_v
 void draw_text_cell(const image_record& page, frame_slot& slot, const page_reading& read, const text_phases& phases,
                     int col, int row, int cell_width, int cell_height, std::uint8_t character, std::uint8_t attribute) {
   const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
-  int fg_index = attribute & 15;
-  const int bg_index = (attribute >> 4) & 7;
-  if ((attribute & 0x80) != 0 && phases.blink_phase == 1) fg_index = bg_index;
-  draw_cell(slot, col, row, cell_width, cell_height, glyph_pixels(page.font, character), palette_cache[fg_index],
-            palette_cache[bg_index]);
+  const text_cells::cell_indices colours = text_cells::cell_colour_indices(attribute, phases.blink_phase);
+  text_cells::draw_glyph(slot.pixels, slot.width, col, row, cell_width, cell_height, glyph_pixels(page.font, character),
+                         palette_cache[colours.fg], palette_cache[colours.bg]);
   if (read.cursor_visible != 0 && phases.cursor_phase == 1 && is_cursor_cell) {
-    draw_cursor(slot, col, row, cell_width, cell_height, read, palette_cache[attribute & 15]);
+    text_cells::draw_cursor(slot.pixels, slot.width, col, row, cell_width, cell_height, read.cursor_start,
+                            read.cursor_end, palette_cache[attribute & 15]);
   }
 }
 

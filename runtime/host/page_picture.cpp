@@ -1,0 +1,97 @@
+#include "runtime/host/page_picture.h"
+
+#include <cstring>
+
+#include "runtime/graphics/font.h"
+#include "runtime/graphics/palette.h"
+#include "runtime/host/private/palette_convert.h"
+#include "runtime/host/private/text_cells.h"
+
+namespace rt {
+
+namespace {
+
+// The frame thread composes a frame every 32 ms; blink phases count those frames.
+constexpr std::uint64_t frame_interval_ms = 32;
+
+void size_picture(page_picture& picture, int width, int height) {
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+}
+
+// The palette a palette page is shown with: its used entries, the rest black; in mode 10 entries
+// 0 to 3 are the blinking colours that entries 4 to 7 name, in this moment's phase.
+void shown_palette(const image_record& page, std::uint64_t time_ms, std::uint32_t (&colours)[256]) {
+  std::memset(colours, 0, sizeof colours);
+  if (page.palette == nullptr) return;
+  const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
+  std::memcpy(colours, page.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
+  if (page.compat_mode == 10) {
+    const int phase = static_cast<int>((time_ms >> 9) & 1);
+    for (int i = 0; i < 4; ++i) {
+      const std::uint32_t number_of_colour = page.palette[4 + i];
+      colours[i] = number_of_colour < 9 ? mode10_colors[phase][number_of_colour] : 0;
+    }
+  }
+}
+
+bool picture_of_text(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
+  const int cell_width = font_width(page.font);
+  const int cell_height = font_height(page.font);
+  if (cell_width == 0 || cell_height == 0 || page.palette == nullptr) return false;
+  const int columns = page.width;
+  const int rows = page.height;
+  size_picture(picture, columns * cell_width, rows * cell_height);
+  const int phase = text_cells::blink_phase_at(time_ms / frame_interval_ms);
+  // A cursor held at the end of a line shows at the start of the next one.
+  int cursor_col = page.cursor_col - 1;
+  int cursor_row = page.cursor_row - 1;
+  if (page.line_end_hold == 2 && cursor_row < rows - 1) {
+    cursor_col = 0;
+    ++cursor_row;
+  }
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < columns; ++col) {
+      const std::size_t at = (static_cast<std::size_t>(row) * columns + col) * 2;
+      const std::uint8_t character = page.pixels[at];
+      const std::uint8_t attribute = page.pixels[at + 1];
+      const text_cells::cell_indices colours = text_cells::cell_colour_indices(attribute, phase);
+      text_cells::draw_glyph(picture.pixels.data(), picture.width, col, row, cell_width, cell_height,
+                             glyph_pixels(page.font, character), page.palette[colours.fg], page.palette[colours.bg]);
+      if (page.cursor_visible != 0 && phase == 1 && col == cursor_col && row == cursor_row) {
+        text_cells::draw_cursor(picture.pixels.data(), picture.width, col, row, cell_width, cell_height,
+                                page.cursor_start, page.cursor_end, page.palette[attribute & 15]);
+      }
+    }
+  }
+  return true;
+}
+
+void picture_of_palette_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
+  std::uint32_t colours[256];
+  shown_palette(page, time_ms, colours);
+  size_picture(picture, page.width, page.height);
+  compose::convert_indices(page.pixels, picture.pixels.data(), picture.pixels.size(), colours);
+}
+
+void picture_of_direct_page(const image_record& page, page_picture& picture) {
+  size_picture(picture, page.width, page.height);
+  std::memcpy(picture.pixels.data(), page.pixels, picture.pixels.size() * sizeof(std::uint32_t));
+}
+
+}  // namespace
+
+bool picture_of_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
+  picture = {};
+  if (page.pixels == nullptr) return false;
+  if (page.is_text != 0) return picture_of_text(page, time_ms, picture);
+  if (page.bytes_per_pixel == 4) {
+    picture_of_direct_page(page, picture);
+  } else {
+    picture_of_palette_page(page, time_ms, picture);
+  }
+  return true;
+}
+
+}  // namespace rt

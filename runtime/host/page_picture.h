@@ -1,0 +1,26 @@
+// The picture the display host shows for a page at a given moment, drawn whole: palette pages
+// through their palette (mode 10's blinking colours in the moment's phase), text screens with
+// their glyphs, blinking attributes and cursor, 32-bit pages as they are. The frame composer
+// builds the same pictures bit for bit, incrementally; this plain form, with no caches and no
+// frame slots, makes the pictures of a replay at recorded moments, on any thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/graphics/image.h"
+
+namespace rt {
+
+struct page_picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // width * height words 0xAARRGGBB, row-major
+};
+
+// The picture of `page` at `time_ms` of the clock (which decides the blink phases). False, with
+// the picture left empty, for a page the host does not draw (no pixels; a text screen in a font
+// the host has no glyphs for).
+bool picture_of_page(const image_record& page, std::uint64_t time_ms, page_picture& picture);
+
+}  // namespace rt
