@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "runtime/base/errors.h"
+#include "runtime/core/journal.h"
 #include "runtime/host/display_host.h"
 
 namespace rt {
@@ -33,6 +34,10 @@ enum option_id : int {
   fullscreen_option,
   scale_option,
   screenshot_dir_option,
+  record_option,
+  replay_option,
+  timedemo_option,
+  clip_option,
 };
 
 constexpr option long_options[] = {
@@ -41,6 +46,10 @@ constexpr option long_options[] = {
     {"fullscreen", no_argument, nullptr, fullscreen_option},
     {"scale", required_argument, nullptr, scale_option},
     {"screenshot-dir", required_argument, nullptr, screenshot_dir_option},
+    {"record", required_argument, nullptr, record_option},
+    {"replay", required_argument, nullptr, replay_option},
+    {"timedemo", required_argument, nullptr, timedemo_option},
+    {"clip", required_argument, nullptr, clip_option},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -70,6 +79,16 @@ std::string refused_option_text(int argc, char** argv, int refused) {
   return text;
 }
 
+const char* recording_option_name(session_recording recording) {
+  switch (recording) {
+    case session_recording::record: return "--record";
+    case session_recording::replay: return "--replay";
+    case session_recording::timedemo: return "--timedemo";
+    case session_recording::none: break;
+  }
+  return "";
+}
+
 parsed_command_line refusal(std::string error, bool show_usage = true) {
   parsed_command_line parsed;
   parsed.action = host_action::refuse;
@@ -85,7 +104,9 @@ parsed_command_line refusal(std::string error, bool show_usage = true) {
 }
 
 std::string usage_line() {
-  return std::string("usage: ") + build_name + " [--fullscreen] [--scale N] [--screenshot-dir DIR] [--] [program arguments]\n";
+  return std::string("usage: ") + build_name +
+         " [--fullscreen] [--scale N] [--screenshot-dir DIR] [--record FILE | --replay FILE | --timedemo FILE]"
+         " [--clip OUT.gif] [--] [program arguments]\n";
 }
 
 // The folder screenshots are saved in, opened now so that a later change of the current
@@ -129,6 +150,24 @@ parsed_command_line parse_host_options(int argc, char** argv) {
         parsed.options.screenshot_directory_given = true;
         parsed.options.screenshot_directory = optarg;
         break;
+      case record_option:
+      case replay_option:
+      case timedemo_option: {
+        const session_recording asked = option == record_option   ? session_recording::record
+                                        : option == replay_option ? session_recording::replay
+                                                                  : session_recording::timedemo;
+        if (parsed.options.recording != session_recording::none) {
+          return refusal(std::string(build_name) + ": " + recording_option_name(asked) + " cannot go with " +
+                             recording_option_name(parsed.options.recording),
+                         false);
+        }
+        parsed.options.recording = asked;
+        parsed.options.recording_path = optarg;
+        break;
+      }
+      case clip_option:
+        parsed.options.clip_path = optarg;
+        break;
       case ':':
         return refusal(std::string(build_name) + ": option '" + refused_option_text(argc, argv, optopt) +
                        "' needs a value");
@@ -140,6 +179,10 @@ parsed_command_line parse_host_options(int argc, char** argv) {
         return refusal(std::string(build_name) + ": unrecognised option '" + refused_option_text(argc, argv, optopt) +
                        "'");
     }
+  }
+  if (!parsed.options.clip_path.empty() && parsed.options.recording != session_recording::replay &&
+      parsed.options.recording != session_recording::timedemo) {
+    return refusal(std::string(build_name) + ": --clip goes with --replay or --timedemo", false);
   }
   for (int i = optind; i < argc && argv[i] != nullptr; ++i) parsed.program_arguments.emplace_back(argv[i]);
   return parsed;
@@ -159,6 +202,15 @@ std::string usage_text() {
          "      --screenshot-dir DIR\n"
          "                        save Print Screen pictures in DIR (an existing folder) instead of\n"
          "                        the current directory\n"
+         "      --record FILE     play, and write the session to FILE (a new file): the keys, the\n"
+         "                        clock and the answers the program reads, with checkpoints\n"
+         "      --replay FILE     play the session recorded in FILE again, at its pace, in the\n"
+         "                        window; keys do not reach the program, the system keys still act;\n"
+         "                        ends with exit code 4 if the program leaves the recording\n"
+         "      --timedemo FILE   replay FILE as fast as possible without a window, then print its\n"
+         "                        length, the time taken, the frames and a hash of all of them\n"
+         "      --clip OUT.gif    with --replay or --timedemo: write the replay as an animated GIF\n"
+         "                        (a new file), the same bytes on every run\n"
          "      --                end of the options: what follows goes to the program as it is\n"
          "\n"
          "The first argument that is not an option, and every argument after it, goes to the program\n"
@@ -168,7 +220,35 @@ std::string usage_text() {
          std::string(build_name) + "-YYYYMMDD-HHMMSS.png; Ctrl+Break ends the program.\n";
 }
 
-std::vector<std::string> take_host_options(int argc, char** argv) {
+namespace {
+
+// Starts the session's journal as the options ask: a recording file is created, a recording to
+// replay is read and checked whole. Ends the process after one line when that fails.
+void start_session_journal(const host_options& options) {
+  std::string error;
+  bool started = true;
+  switch (options.recording) {
+    case session_recording::none:
+      return;
+    case session_recording::record:
+      started = start_recording(options.recording_path, error);
+      break;
+    case session_recording::replay:
+    case session_recording::timedemo:
+      started = start_replay(options.recording_path, options.recording == session_recording::timedemo, error);
+      break;
+  }
+  if (!started) {
+    print_and_exit(stderr,
+                   std::string(build_name) + ": " + recording_option_name(options.recording) + " '" +
+                       options.recording_path + "': " + error + "\n",
+                   exit_code_bad_option);
+  }
+}
+
+}  // namespace
+
+parsed_command_line take_host_options(int argc, char** argv) {
   parsed_command_line parsed = parse_host_options(argc, argv);
   switch (parsed.action) {
     case host_action::show_help:
@@ -180,7 +260,8 @@ std::vector<std::string> take_host_options(int argc, char** argv) {
     case host_action::run:
       break;
   }
-  if (!display_host_window_fits(parsed.options.window_scale)) {
+  if (parsed.options.recording != session_recording::timedemo &&
+      !display_host_window_fits(parsed.options.window_scale)) {
     std::fflush(nullptr);
     std::exit(exit_code_bad_option);
   }
@@ -194,7 +275,8 @@ std::vector<std::string> take_host_options(int argc, char** argv) {
     print_and_exit(stderr, error, exit_code_bad_option);
   }
   set_display_host_options(host);
-  return std::move(parsed.program_arguments);
+  start_session_journal(parsed.options);
+  return parsed;
 }
 
 }  // namespace rt

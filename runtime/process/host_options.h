@@ -1,5 +1,6 @@
 // The host options: the part of the command line that the system itself takes before the
-// program starts (usage, version, full screen, window scale, screenshot folder). Everything else
+// program starts (usage, version, full screen, window scale, screenshot folder, recording and
+// replaying the session). Everything else
 // on the command line reaches the program's command_line, in its order.
 //
 // The options follow getopt_long's conventions ("--scale=2" or "--scale 2", unambiguous
@@ -14,11 +15,22 @@
 
 namespace rt {
 
+// What the session does with a recording of its outside values (see runtime/core/journal.h).
+enum class session_recording {
+  none,
+  record,    // --record FILE: play, writing the session to FILE
+  replay,    // --replay FILE: play FILE's session again in the window, at its pace
+  timedemo,  // --timedemo FILE: play FILE's session again without a window, as fast as it goes
+};
+
 struct host_options {
   bool start_full_screen = false;    // --fullscreen: the first full-screen step of Alt+Enter
   int window_scale = 1;              // --scale N: the window at N times the screen's size
   bool screenshot_directory_given = false;
   std::string screenshot_directory;  // --screenshot-dir DIR; the current directory otherwise
+  session_recording recording = session_recording::none;
+  std::string recording_path;        // the FILE of --record, --replay or --timedemo
+  std::string clip_path;             // --clip OUT.gif (with --replay or --timedemo); empty = none
 };
 
 enum class host_action {
@@ -49,9 +61,11 @@ std::string usage_text();
 // Start-up: takes the host options off the command line. --help and --version print and end the
 // process with exit code 0; an unknown option or one without its value prints one line and the
 // usage line on standard error and ends with exit_code_bad_option; a bad scale, a screenshot
-// folder that cannot be opened or a window scale too large for the desktop end so after one line. Otherwise the display host gets
-// its options and the program's arguments are returned.
+// folder that cannot be opened, a window scale too large for the desktop, a recording that cannot
+// be created or read, or a clip that cannot be created end so after one line. Otherwise the
+// display host gets its options, the session's journal is started, and the options and the
+// program's arguments are returned.
 // Runs before any thread starts and before start-up changes the current directory.
-std::vector<std::string> take_host_options(int argc, char** argv);
+parsed_command_line take_host_options(int argc, char** argv);
 
 }  // namespace rt

@@ -17,6 +17,9 @@
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/journal.h"
+#include "runtime/graphics/page_hash.h"
+#include "runtime/process/replay_run.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
@@ -46,16 +49,6 @@ std::string executable_path() {
   return std::string(path, static_cast<std::size_t>(length));
 }
 
-// The program thread: the program from its first statement. A main program that returns ends
-// like one that asked to end.
-void program_thread_body(main_program_fn main_program) {
-  name_this_thread("program");
-  mark_program_thread();
-  prepare_program_thread_floating_point();
-  main_program();
-  exit_requested.store(1);
-  park_program_thread();
-}
 
 // The event thread: serves the program's timed events until the exit. A program cannot register
 // timed events (they are not supported), so it sleeps until the exit begins.
@@ -104,6 +97,29 @@ void frame_thread_body() {
 
 }  // namespace
 
+void run_program_thread(main_program_fn main_program) {
+  name_this_thread("program");
+  mark_program_thread();
+  bind_journal_to_this_thread();
+  prepare_program_thread_floating_point();
+  main_program();
+  exit_requested.store(1);
+  park_program_thread();
+}
+
+void prepare_runtime_lists() {
+  init_image_table();
+  init_strings();  // clears conventional_memory first
+  init_key_buffer();
+}
+
+void prepare_first_screen() {
+  init_palettes();
+  init_fonts();
+  // The initial 80 by 25 text screen.
+  set_screen_mode(0, 0, 0, 0, 0, screen_mode_given);
+}
+
 std::string join_arguments(const std::vector<std::string>& arguments) {
   std::string joined;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -149,25 +165,56 @@ void keep_large_blocks_returnable() {
 #endif
 }
 
+namespace {
+
+// The command line and the clock base: a replay's from its recording; otherwise the arguments
+// (after the chain hand-over) and the clock at the turn of a wall-clock second, which a
+// recording then starts with.
+void take_command_line_and_clock(const parsed_command_line& parsed, const std::string& directory) {
+  if (journal_replaying()) {
+    command_line = recorded_command_line();
+    set_clock_base(recorded_clock_base_reading(), recorded_time_of_day_ms());
+    return;
+  }
+  command_line = join_arguments(parsed.program_arguments);
+  take_chain_handover(command_line, directory);
+  take_clock_base();
+  if (parsed.options.recording == session_recording::record) {
+    std::string build = version_line();
+    build.pop_back();  // its line end
+    begin_recording(build, command_line, clock_base(), ms_since_midnight());
+  }
+}
+
+// The journal's pieces from the layers above: the checkpoints' page hash, and the message boxes
+// and the process end through the journal.
+void connect_journal() {
+  set_journal_page_hasher(visible_page_hash);
+  journal_message_boxes_and_process_end();
+}
+
+}  // namespace
+
 int run_process(int argc, char** argv, main_program_fn main_program) {
   keep_large_blocks_returnable();
   run_message_box_helper_if_asked(argc, argv);
-  // The host options (help, version, full screen, scale, screenshot folder) before anything else.
-  const std::vector<std::string> program_arguments = take_host_options(argc, argv);
+  // The host options (help, version, full screen, scale, screenshot folder, recordings) before
+  // anything else.
+  const parsed_command_line parsed = take_host_options(argc, argv);
 
   // Ctrl+C, SIGTERM and SIGHUP end the process as the close button does, from here on.
   install_stop_signal_handlers();
 
+  // A timedemo runs the program without a window.
+  if (parsed.options.recording == session_recording::timedemo) run_timedemo(main_program, parsed.options.clip_path);
+
   // The display host's seams and frame slots, its texture store and the key state reader.
   const bool host_ready = prepare_display_host();
-
-  // The run-time's lists and the image table.
   if (!host_ready) record_critical_error(critical_error::out_of_memory);
-  init_image_table();
 
-  // Conventional memory, the key buffer and the fixed strings.
-  init_strings();  // clears conventional_memory first
-  init_key_buffer();
+  // The run-time's lists and the image table, conventional memory, the key buffer and the fixed
+  // strings.
+  prepare_runtime_lists();
 
   // The program's directory becomes the current directory.
   const std::string directory = program_directory_of(executable_path());
@@ -175,25 +222,19 @@ int run_process(int argc, char** argv, main_program_fn main_program) {
     // The current directory stays as it was.
   }
 
-  // The command line, then the chain hand-over.
-  command_line = join_arguments(program_arguments);
-  take_chain_handover(command_line, directory);
-
-  // The clock base, at the turn of a wall-clock second.
-  take_clock_base();
+  // The command line, then the chain hand-over; the clock base; the journal.
+  take_command_line_and_clock(parsed, directory);
+  connect_journal();
+  if (parsed.options.recording == session_recording::replay) start_window_replay(parsed.options.clip_path);
 
   // The key state from the operating system.
   seed_key_state();
 
-  // Palettes and fonts.
-  init_palettes();
-  init_fonts();
-
-  // The initial 80 by 25 text screen.
-  set_screen_mode(0, 0, 0, 0, 0, screen_mode_given);
+  // Palettes and fonts, and the initial 80 by 25 text screen.
+  prepare_first_screen();
 
   // The program, event and frame threads, never joined.
-  std::thread(program_thread_body, main_program).detach();
+  std::thread(run_program_thread, main_program).detach();
   std::thread(event_thread_body).detach();
   frame_loop_started.store(1);
   std::thread(frame_thread_body).detach();

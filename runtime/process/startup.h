@@ -17,8 +17,18 @@ using main_program_fn = void (*)();
 int run_process(int argc, char** argv, main_program_fn main_program);
 
 // The program's arguments (after the program name, the host options taken out), joined by single
-// spaces (chain hand-over tag removed).
+// spaces (chain hand-over tag removed); a replay's are the recorded ones.
 extern std::string command_line;
+
+// The pieces of start-up that a run without a window (a timedemo, a test) shares:
+// the image table, conventional memory, the strings and the key buffer;
+void prepare_runtime_lists();
+// the palettes, the fonts and the initial 80 by 25 text screen;
+void prepare_first_screen();
+// and the program thread's whole life: named, its journal and floating point set up, the program
+// from its first statement, then parked. A main program that returns ends like one that asked to
+// end.
+[[noreturn]] void run_program_thread(main_program_fn main_program);
 
 // The program's arguments (the host options taken out) joined by single spaces; empty when there
 // are none.

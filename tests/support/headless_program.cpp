@@ -70,12 +70,6 @@ bool wait_for(Condition condition, std::chrono::milliseconds limit = wait_limit)
   return true;
 }
 
-void program_thread_body(headless_program::program main) {
-  rt::prepare_program_thread_floating_point();
-  main();
-  rt::park_program_thread();
-}
-
 std::uint64_t screen_hash() {
   std::uint64_t hash = 1469598103934665603ull;
   for (std::uint8_t byte : screen_copy()) hash = (hash ^ byte) * 1099511628211ull;
@@ -136,7 +130,7 @@ std::vector<std::uint8_t> screen_copy() {
 
 headless_program::headless_program(program main, std::uint32_t time_of_day_ms) {
   set_up_headless_runtime(time_of_day_ms);
-  std::thread(program_thread_body, main).detach();
+  std::thread(rt::run_program_thread, main).detach();
 }
 
 headless_program::~headless_program() {

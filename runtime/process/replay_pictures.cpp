@@ -1,0 +1,119 @@
+#include "runtime/process/replay_pictures.h"
+
+#include "runtime/core/content_hash.h"
+#include "runtime/core/journal.h"
+#include "runtime/graphics/image.h"
+#include "runtime/graphics/page_hash.h"
+#include "runtime/host/gif_clip.h"
+#include "runtime/host/page_picture.h"
+
+namespace rt {
+
+namespace {
+
+// The frame thread takes a picture every 32 ms; text blinks flip every 256 ms, mode 10's colours
+// every 512 ms.
+constexpr std::uint64_t picture_interval_ms = 32;
+
+// What decides a picture: the page's content and, where something blinks, the phase.
+struct picture_key {
+  std::uint64_t page = 0;
+  int phase = 0;
+  friend bool operator==(const picture_key&, const picture_key&) = default;
+};
+
+// The pictures' state. Written by start and finish (before and after the program thread runs)
+// and by the program thread through the journal's time observer.
+struct replay_pictures_state {
+  bool active = false;
+  gif_clip* clip = nullptr;
+  bool list_frames = false;
+  std::uint64_t next_picture_ms = 0;
+  bool has_key = false;
+  picture_key last_key;
+  page_picture last_kept;  // the last picture kept
+  bool has_kept = false;
+  page_picture scratch;
+  replay_pictures_summary summary;
+};
+
+replay_pictures_state pictures;
+
+int blink_phase(const image_record& page, std::uint64_t time_ms) {
+  if (page.is_text != 0) return static_cast<int>((time_ms / (8 * picture_interval_ms)) % 2);
+  if (page.compat_mode == 10) return static_cast<int>((time_ms >> 9) & 1);
+  return 0;
+}
+
+std::uint64_t picture_hash(const page_picture& picture) {
+  std::uint64_t hash = content_hash(content_hash_start, static_cast<std::uint64_t>(picture.width) << 32 |
+                                                            static_cast<std::uint32_t>(picture.height));
+  return content_hash(hash, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
+}
+
+// The picture shown from `time_ms`: kept when it differs from the last one kept.
+void keep_if_new(const page_picture& picture, std::uint64_t time_ms) {
+  if (pictures.has_kept && picture.width == pictures.last_kept.width && picture.height == pictures.last_kept.height &&
+      picture.pixels == pictures.last_kept.pixels) {
+    return;
+  }
+  const std::uint64_t hash = picture_hash(picture);
+  replay_pictures_summary& summary = pictures.summary;
+  ++summary.frames;
+  summary.hash = content_hash(content_hash(summary.hash, time_ms), hash);
+  if (pictures.list_frames) summary.frame_list.push_back({time_ms, hash});
+  if (pictures.clip != nullptr) pictures.clip->show(picture, time_ms);
+  pictures.last_kept = picture;
+  pictures.has_kept = true;
+}
+
+}  // namespace
+
+void start_replay_pictures(gif_clip* clip, bool list_frames) {
+  pictures = replay_pictures_state{};
+  pictures.active = true;
+  pictures.clip = clip;
+  pictures.list_frames = list_frames;
+  pictures.summary.hash = content_hash_start;
+  set_journal_time_observer(take_replay_pictures_until);
+}
+
+void take_replay_pictures_until(std::uint64_t recorded_ms) {
+  if (!pictures.active) return;
+  if (recorded_ms > pictures.summary.last_time_ms) pictures.summary.last_time_ms = recorded_ms;
+  if (recorded_ms < pictures.next_picture_ms) return;
+  const image_record* page = display_image.load();
+  if (page == nullptr) return;
+  // The page stays as it is for every moment up to this read; only a blink phase can change the
+  // picture between them.
+  const std::uint64_t content = page_hash(*page);
+  for (; pictures.next_picture_ms <= recorded_ms; pictures.next_picture_ms += picture_interval_ms) {
+    const std::uint64_t at = pictures.next_picture_ms;
+    const picture_key key{content, blink_phase(*page, at)};
+    if (pictures.has_key && key == pictures.last_key) continue;
+    pictures.last_key = key;
+    pictures.has_key = true;
+    if (picture_of_page(*page, at, pictures.scratch)) keep_if_new(pictures.scratch, at);
+  }
+}
+
+bool finish_replay_pictures(std::uint64_t end_ms, std::string& error) {
+  if (!pictures.active) return true;
+  set_journal_time_observer(nullptr);
+  pictures.active = false;
+  if (pictures.clip == nullptr) return true;
+  const bool written = pictures.clip->finish(end_ms, error);
+  pictures.clip = nullptr;
+  return written;
+}
+
+void abandon_replay_pictures() {
+  set_journal_time_observer(nullptr);
+  pictures.active = false;
+  if (pictures.clip != nullptr) pictures.clip->abandon();
+  pictures.clip = nullptr;
+}
+
+const replay_pictures_summary& replay_pictures_so_far() { return pictures.summary; }
+
+}  // namespace rt

@@ -1,0 +1,48 @@
+// The pictures of a replay, taken at fixed points of the recorded time: every 32 ms of the
+// recorded clock, as the frame thread takes them, each the visible page as the display host shows
+// it at that moment. A picture is kept only when it differs from the one before; the kept ones
+// are counted, hashed together (the same on every machine: the whole-program check of a timedemo)
+// and, when a clip is asked for, written to it with the time each stayed.
+//
+// The journal reports the recorded time of every read it answers (set_journal_time_observer);
+// the page at that read stands for the recorded moments up to it. Program thread, apart from
+// start and finish.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class gif_clip;
+
+struct replay_frame {
+  std::uint64_t time_ms;  // recorded time from which it was shown
+  std::uint64_t hash;     // of its size and pixels
+};
+
+struct replay_pictures_summary {
+  std::uint64_t frames = 0;            // pictures kept
+  std::uint64_t hash = 0;              // over every kept picture and its time
+  std::uint64_t last_time_ms = 0;      // the latest recorded time reached
+  std::vector<replay_frame> frame_list;  // when asked for
+};
+
+// Starts taking pictures from recorded time 0 and has the journal report its times. `clip` (may
+// be null) is an open clip to write them to; `list_frames` keeps each frame's time and hash.
+void start_replay_pictures(gif_clip* clip, bool list_frames);
+
+// Takes the pictures due up to `recorded_ms`. The journal's time observer.
+void take_replay_pictures_until(std::uint64_t recorded_ms);
+
+// Stops: the last picture stays until `end_ms`, and the clip (if any) is completed. False with
+// `error` set when the clip could not be written (its partial file is removed).
+bool finish_replay_pictures(std::uint64_t end_ms, std::string& error);
+
+// Removes the clip's partial file: the replay did not come to its end.
+void abandon_replay_pictures();
+
+const replay_pictures_summary& replay_pictures_so_far();
+
+}  // namespace rt

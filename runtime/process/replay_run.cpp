@@ -1,0 +1,136 @@
+#include "runtime/process/replay_run.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "runtime/base/errors.h"
+#include "runtime/base/flags.h"
+#include "runtime/base/threads.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/journal.h"
+#include "runtime/graphics/page_hash.h"
+#include "runtime/host/gif_clip.h"
+#include "runtime/process/host_options.h"
+
+namespace rt {
+
+namespace {
+
+// The replay's clip, if one was asked for, and its path for messages. Start-up creates it; the
+// program thread writes it; it is completed or removed once, at the replay's end.
+gif_clip replay_clip;
+std::string replay_clip_path;
+process_ender ender_before_clip = nullptr;
+
+std::string program_name() {
+  std::string line = version_line();
+  return line.substr(0, line.find(' '));
+}
+
+// Creates the clip or ends the process after one line (nothing has run yet).
+void create_clip_or_exit(const std::string& clip_path) {
+  std::string error;
+  if (!replay_clip.create(clip_path, error)) {
+    std::fprintf(stderr, "%s: --clip '%s': %s\n", program_name().c_str(), clip_path.c_str(), error.c_str());
+    std::fflush(nullptr);
+    _exit(exit_code_bad_option);
+  }
+  replay_clip_path = clip_path;
+}
+
+// Completes the clip at `end_ms`; false after one line when it cannot be written.
+bool complete_clip(std::uint64_t end_ms) {
+  std::string error;
+  if (finish_replay_pictures(end_ms, error)) return true;
+  std::fprintf(stderr, "%s: --clip '%s': %s\n", program_name().c_str(), replay_clip_path.c_str(), error.c_str());
+  return false;
+}
+
+// The process ends: a clip is completed on exit code 0 and removed otherwise.
+void end_with_clip(int exit_code) {
+  if (exit_code == exit_code_ok) {
+    complete_clip(replay_pictures_so_far().last_time_ms);
+  } else {
+    abandon_replay_pictures();
+  }
+  ender_before_clip(exit_code);
+}
+
+// The recording ran out in the window: the clip ends here; the program thread then parks.
+void complete_clip_at_recording_end() { complete_clip(recorded_duration_ms()); }
+
+bool program_thread_parked() { return (threads_done.load() & 1) != 0; }
+
+void prepare_runtime_from_recording() {
+  prepare_runtime_lists();
+  command_line = recorded_command_line();
+  set_clock_base(recorded_clock_base_reading(), recorded_time_of_day_ms());
+  set_journal_page_hasher(visible_page_hash);
+  journal_message_boxes_and_process_end();
+  prepare_first_screen();
+}
+
+void print_frames(const replay_pictures_summary& pictures) {
+  std::uint64_t number = 0;
+  for (const replay_frame& frame : pictures.frame_list) {
+    std::printf("frame %" PRIu64 " at %" PRIu64 " ms: %016" PRIx64 "\n", ++number, frame.time_ms, frame.hash);
+  }
+}
+
+void print_timedemo_line(const headless_replay_result& result) {
+  const double recorded_s = static_cast<double>(result.recorded_ms) / 1000.0;
+  const double ratio = result.seconds_taken > 0 ? recorded_s / result.seconds_taken : 0.0;
+  std::printf("timedemo: %.1f s recorded, %.2f s taken, %.0fx real time, %" PRIu64 " frames, hash %016" PRIx64 "\n",
+              recorded_s, result.seconds_taken, ratio, result.pictures.frames, result.pictures.hash);
+}
+
+}  // namespace
+
+headless_replay_result run_headless_replay(main_program_fn main, gif_clip* clip, bool list_frames) {
+  start_replay_pictures(clip, list_frames);
+  const auto started = std::chrono::steady_clock::now();
+  std::thread(run_program_thread, main).detach();
+  // The program parks when it ends, when the recording runs out, or when it leaves the recording
+  // (which ends the process).
+  while (!program_thread_parked()) sleep_ms(1);
+  headless_replay_result result;
+  result.seconds_taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.pictures = replay_pictures_so_far();
+  result.recorded_ms = result.pictures.last_time_ms;
+  return result;
+}
+
+void run_timedemo(main_program_fn main, const std::string& clip_path) {
+  prepare_runtime_from_recording();
+  if (!clip_path.empty()) {
+    create_clip_or_exit(clip_path);
+    ender_before_clip = process_ender_in_use();
+    set_process_ender(end_with_clip);
+  }
+  const char* list = std::getenv("SKELL_TIMEDEMO_FRAMES");
+  const bool list_frames = list != nullptr && std::strcmp(list, "1") == 0;
+  const headless_replay_result result = run_headless_replay(main, clip_path.empty() ? nullptr : &replay_clip, list_frames);
+  int exit_code = exit_code_ok;
+  if (!clip_path.empty() && !complete_clip(result.recorded_ms)) exit_code = exit_code_bad_option;
+  if (list_frames) print_frames(result.pictures);
+  print_timedemo_line(result);
+  std::fflush(nullptr);
+  _exit(exit_code);
+}
+
+void start_window_replay(const std::string& clip_path) {
+  if (clip_path.empty()) return;
+  create_clip_or_exit(clip_path);
+  start_replay_pictures(&replay_clip, false);
+  set_journal_exhausted_handler(complete_clip_at_recording_end);
+  ender_before_clip = process_ender_in_use();
+  set_process_ender(end_with_clip);
+}
+
+}  // namespace rt
