@@ -40,6 +40,7 @@ thread_local bool journalled_thread = false;
 std::atomic<journal_page_hasher> page_hasher{nullptr};
 std::atomic<journal_time_observer> time_observer{nullptr};
 std::atomic<journal_exhausted_handler> exhausted_handler{nullptr};
+std::atomic<journal_clock> stamp_clock{nullptr};
 message_box_presenter wrapped_presenter = nullptr;  // start-up only, before the program thread
 process_ender wrapped_ender = nullptr;
 
@@ -63,6 +64,12 @@ std::uint64_t taken_of_entry = 0;  // reads of that entry's run already given
 std::uint64_t reads_given = 0;     // reads answered so far
 
 bool on_journalled_thread() { return journalled_thread; }
+
+// The time a read without a clock reading of its own is recorded at.
+std::uint64_t stamp_time() {
+  const journal_clock clock = stamp_clock.load();
+  return clock != nullptr ? clock() : ms_clock();
+}
 
 // --- recording ------------------------------------------------------------------------------
 
@@ -214,7 +221,7 @@ message_answer answer_through_journal(const std::string& text, const std::string
     const message_answer answer = wrapped_presenter(text, title, style);
     std::lock_guard<std::mutex> lock(writer_mutex);
     if (mode.load() == journal_mode::recording) {
-      record_read(entry_kind::answer, ms_clock(), static_cast<std::uint64_t>(answer));
+      record_read(entry_kind::answer, stamp_time(), static_cast<std::uint64_t>(answer));
       write_held_bytes();
     }
     return answer;
@@ -344,7 +351,7 @@ journal_key_read journal_key(journal_key_read live) {
     case journal_mode::recording: {
       std::lock_guard<std::mutex> lock(writer_mutex);
       if (mode.load() != journal_mode::recording) return live;
-      const std::uint64_t now = ms_clock();
+      const std::uint64_t now = stamp_time();
       record_read(entry_kind::key, now, live.taken ? journal::key_value(live.character, live.scan) : journal::no_key);
       if (live.taken) record_checkpoint(now);
       return live;
@@ -381,6 +388,7 @@ void journal_checkpoint() {
 void set_journal_page_hasher(journal_page_hasher hasher) { page_hasher.store(hasher); }
 void set_journal_time_observer(journal_time_observer observer) { time_observer.store(observer); }
 void set_journal_exhausted_handler(journal_exhausted_handler handler) { exhausted_handler.store(handler); }
+void set_journal_clock(journal_clock clock) { stamp_clock.store(clock); }
 
 void journal_message_boxes_and_process_end() {
   if (message_box_presenter_in_use() != answer_through_journal) {

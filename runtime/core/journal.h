@@ -72,6 +72,10 @@ void set_journal_page_hasher(journal_page_hasher hasher);
 // time of the read about to be answered; nullptr for nothing,
 using journal_time_observer = void (*)(std::uint64_t recorded_ms);
 void set_journal_time_observer(journal_time_observer observer);
+// the clock that stamps the reads that carry no reading of their own (keys, answers): ms_clock
+// unless a test that drives the clock and counts its readings installs an uncounted one,
+using journal_clock = std::uint64_t (*)();
+void set_journal_clock(journal_clock clock);
 // and what happens when the recording runs out before the program ends (the default parks the
 // program thread: the last picture stays until the window is closed). Program thread.
 using journal_exhausted_handler = void (*)();

@@ -13,6 +13,8 @@
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/journal.h"
+#include "runtime/graphics/page_hash.h"
 #include "runtime/graphics/image.h"
 #include "runtime/host/keyboard.h"
 #include "support/runtime_reset.h"
@@ -128,10 +130,23 @@ std::vector<std::uint8_t> screen_copy() {
   return std::vector<std::uint8_t>(screen->pixels, screen->pixels + bytes);
 }
 
-headless_program::headless_program(program main, std::uint32_t time_of_day_ms) {
+headless_program::headless_program(program main, std::uint32_t time_of_day_ms, const std::string& record_path) {
   set_up_headless_runtime(time_of_day_ms);
+  if (!record_path.empty()) {
+    std::string error;
+    if (!rt::start_recording(record_path, error)) {
+      std::fprintf(stderr, "cannot record to %s: %s\n", record_path.c_str(), error.c_str());
+      std::abort();
+    }
+    rt::begin_recording("skellwarden test", rt::command_line, rt::clock_base(), rt::ms_since_midnight());
+    rt::set_journal_page_hasher(rt::visible_page_hash);
+    rt::set_journal_clock(clock_now);  // not counted as the program's readings
+    rt::journal_message_boxes_and_process_end();
+  }
   std::thread(rt::run_program_thread, main).detach();
 }
+
+void headless_program::finish_recording() { rt::finish_journal(); }
 
 headless_program::~headless_program() {
   // As at the system's exit: the program thread parks at its next statement boundary (or at once
@@ -141,6 +156,8 @@ headless_program::~headless_program() {
     std::fprintf(stderr, "the program thread did not park\n");
     std::abort();
   }
+  rt::finish_journal();
+  rt::set_journal_clock(nullptr);
   rt::set_clock_source(nullptr);
   rt::set_message_box_presenter(nullptr);
   rt::set_process_ender(nullptr);
@@ -244,6 +261,40 @@ bool headless_program::next_frame() {
     }
   }
   return true;
+}
+
+namespace {
+
+// The end of the process a replay asks for (it left its recording), noted instead of made: the
+// program thread, which asks for it, parks. Written by the program thread, read once it parked.
+std::atomic<int> replay_exit_code{-1};
+
+void note_replay_end(int exit_code) {
+  replay_exit_code.store(exit_code);
+  rt::park_program_thread();
+}
+
+}  // namespace
+
+replay_outcome replay_recording(headless_program::program main, const std::string& path) {
+  replay_outcome outcome;
+  set_up_headless_runtime();
+  if (!rt::start_replay(path, true, outcome.error)) return outcome;
+  rt::command_line = rt::recorded_command_line();
+  rt::set_clock_base(rt::recorded_clock_base_reading(), rt::recorded_time_of_day_ms());
+  replay_exit_code.store(-1);
+  rt::set_process_ender(note_replay_end);
+  rt::set_journal_page_hasher(rt::visible_page_hash);
+  rt::journal_message_boxes_and_process_end();
+  outcome.result = rt::run_headless_replay(main, nullptr, true);
+  outcome.exit_code = replay_exit_code.load();
+  outcome.final_page_hash = rt::visible_page_hash();
+  rt::finish_journal();
+  rt::set_journal_time_observer(nullptr);
+  rt::set_clock_source(nullptr);
+  rt::set_message_box_presenter(nullptr);
+  rt::set_process_ender(nullptr);
+  return outcome;
 }
 
 bool headless_program::parked() const { return (rt::threads_done.load() & 1) != 0; }

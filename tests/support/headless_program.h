@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/process/replay_run.h"
+
 namespace test_support {
 
 // Milliseconds of local time: noon, and just before midnight.
@@ -45,8 +47,11 @@ class headless_program {
  public:
   using program = void (*)();
 
-  // Sets up the run-time and starts `main` on its own program thread.
-  explicit headless_program(program main, std::uint32_t time_of_day_ms = noon_ms);
+  // Sets up the run-time and starts `main` on its own program thread. With a `record_path`, the
+  // session is recorded to that new file as --record does it (the keys, clock readings and dialog
+  // answers the program reads, with checkpoints); the recording is complete once the object is
+  // gone.
+  explicit headless_program(program main, std::uint32_t time_of_day_ms = noon_ms, const std::string& record_path = "");
   // Stops the program thread (it parks at its next statement, as at the system's exit).
   ~headless_program();
   headless_program(const headless_program&) = delete;
@@ -80,8 +85,23 @@ class headless_program {
   // Texts of the error dialogs shown since start.
   const std::vector<std::string>& dialogs() const;
 
+  // Ends the recording now (the program keeps running, unrecorded).
+  void finish_recording();
+
  private:
   bool frozen_ = false;
 };
+
+// What replaying a recording without a window came to.
+struct replay_outcome {
+  std::string error;   // why the recording could not be read; empty when it was
+  int exit_code = -1;  // the process end the replay asked for (4: it left its recording); -1: none
+  rt::headless_replay_result result;
+  std::uint64_t final_page_hash = 0;  // of the visible page where the replay ended
+};
+
+// Plays the recording at `path` again as --timedemo does, with the run-time set up afresh and
+// every frame's time and hash listed. An end of the process it asks for is noted, not made.
+replay_outcome replay_recording(headless_program::program main, const std::string& path);
 
 }  // namespace test_support
