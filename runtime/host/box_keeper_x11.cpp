@@ -206,7 +206,8 @@ class keeper {
     Window focus = None;
     int revert = 0;
     XGetInputFocus(d_, &focus, &revert);
-    return focus == None || focus == PointerRoot || focus == root_ || focus == window_ || focus == top_level(window_);
+    if (focus == None || focus == PointerRoot || focus == root_) return true;
+    return window_ != None && (focus == window_ || focus == top_level(window_));
   }
 
   void send_to_window_manager(Window about, Atom message, long l0, long l1, long l2, long l3) {
