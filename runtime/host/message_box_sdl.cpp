@@ -77,7 +77,7 @@ int run_message_box_helper(int argc, char** argv) {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, helper_no, "No"}};
   SDL_MessageBoxData data{};
   data.flags = (style == 0 ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  data.window = nullptr;  // no owner window
+  data.window = nullptr;  // the keeper ties the box to the game window, whenever that opens
   data.title = argv[4];
   data.message = argv[5];
   data.numbuttons = style == 2 ? 2 : 1;
