@@ -184,4 +184,27 @@ TEST_P(e2e_box_above_window, every_box_is_readable_above_the_window_and_answered
   }
 }
 
+// Without a window manager nobody but the program gives its window the keyboard back when a box
+// that held it closes: keys typed then must reach the program, wherever the pointer is.
+TEST(e2e_error_dialog, without_a_window_manager_the_window_has_the_keyboard_again_once_the_boxes_are_answered) {
+  e2e::display x;
+  ASSERT_TRUE(x.ok());
+  ASSERT_FALSE(x.window_shown(first_title)) << "a box of an earlier run is still open";
+  e2e::program game(e2e::program_path("e2e_error_after_key"));
+  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 4000);
+  ASSERT_NE(window, 0u) << game.output();
+  x.press_key(window, "space");
+  for (const char* title : {first_title, second_title}) {
+    const unsigned long box = x.wait_for_window(title, 0, 4000);
+    ASSERT_NE(box, 0u) << game.output();
+    x.press_key_where_focused("Return");  // Yes
+    ASSERT_TRUE(x.wait_until_gone(box, 3000)) << title;
+  }
+  const e2e::display::geometry area = x.client_geometry(window);
+  ASSERT_GT(area.x, 0) << "the pointer's corner lies inside the window";
+  x.move_pointer_to(0, 0);
+  x.press_key_where_focused("space");
+  EXPECT_TRUE(e2e::wait_for_output(game, "KEY AFTER THE BOXES", 3000)) << game.output();
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Waits for a key typed into its window, so that its errors come after the window is shown, then
 // raises error 5 on line 58 and, once the user goes on, error 6 on line 60, as e2e_error does;
-// every box it shows is also written to standard output as "BOX <title>|<text>".
+// every box it shows is also written to standard output as "BOX <title>|<text>", and every key
+// read after the boxes as "KEY AFTER THE BOXES".
 #include <cstdio>
 #include <string>
 
@@ -36,7 +37,13 @@ void main_program() {
     std::fflush(stdout);
   });
   p.run(60, [] { rt::record_error(6); });
-  for (;;) p.run(61, [] { rt::sleep_ms(16); });
+  for (;;) {
+    p.run(61, [] {
+      if (rt::string_view_of(rt::read_key()).empty()) return rt::sleep_ms(16);
+      std::printf("KEY AFTER THE BOXES\n");
+      std::fflush(stdout);
+    });
+  }
 }
 
 }  // namespace

@@ -320,6 +320,12 @@ void display::move_pointer_into(unsigned long window) {
   XSync(d, False);
 }
 
+void display::move_pointer_to(int x, int y) {
+  Display* d = as_display(handle_);
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XSync(d, False);
+}
+
 bool display::wait_until_gone(unsigned long window, int timeout_ms) {
   Display* d = as_display(handle_);
   const long long deadline = now_ms() + timeout_ms;

@@ -79,8 +79,9 @@ class display {
   void press_key(unsigned long window, const std::string& key);
   // Presses `key` wherever the keyboard focus is, giving no window the focus.
   void press_key_where_focused(const std::string& key);
-  // Moves the pointer to the middle of `window`.
+  // Moves the pointer to the middle of `window`, or to a point of the screen.
   void move_pointer_into(unsigned long window);
+  void move_pointer_to(int x, int y);
   // Polls until `window` is unmapped or destroyed; false after `timeout_ms`.
   bool wait_until_gone(unsigned long window, int timeout_ms);
   // Answers the message box `box` with `key`, pressing again while the box stays up (a box just
