@@ -6,9 +6,9 @@
 # Runs apt-get as root, or through sudo; says what is missing when neither is possible.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libglew-dev libglu1-mesa-dev libgl-dev libpng-dev libgif-dev)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libglew-dev libglu1-mesa-dev libgl-dev libpng-dev libgif-dev libx11-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick openbox libx11-dev xauth dpkg-dev)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick openbox xauth dpkg-dev)
 elif [[ "${1:-}" == "--package" ]]; then
   packages+=(dpkg-dev)
 fi

@@ -95,7 +95,7 @@ message_text reported_error_text(int code, int line, int include_line, const std
 enum class message_style { ok, ok_system_modal, yes_no_system_modal };
 enum class message_answer { ok, yes, no, failed };
 
-// A modal message box with no owner window; blocks the calling thread until it is answered.
+// A modal message box, above the program's window; blocks the calling thread until it is answered.
 message_answer show_message_box(const std::string& text, const std::string& title, message_style style);
 
 // A box titled "Alert" with an OK button, for internal failures.

@@ -6,6 +6,8 @@
 // through run_process may install this presenter (tests install their own). The window thread
 // keeps drawing meanwhile, the box shares no display connection or lock with the threads of the
 // program, and it can be taken down with the process when the program ends while the box is open.
+// Whichever opens first, the box or the game window, the box is then held above the window with
+// the keyboard focus until it is answered (private/box_keeper.h), with or without a window manager.
 #pragma once
 
 #include <atomic>
@@ -15,7 +17,7 @@
 
 namespace rt {
 
-// Shows a modal box with no owner window and waits for its answer: OK for the OK styles; Yes (the
+// Shows a box above the game window (or before it opens) and waits for its answer: OK for the OK styles; Yes (the
 // Return default) and No (the Escape default) for the Yes/No style. `failed` when no box could be
 // shown (the box is then written to standard error). Any thread. After the box closes the game
 // window is raised again (without a window manager nothing else would bring it back to the top).

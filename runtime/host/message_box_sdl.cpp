@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/host/private/box_keeper.h"
 #include "runtime/host/private/window_events.h"
 
 extern char** environ;
@@ -66,7 +67,8 @@ int run_message_box_helper(int argc, char** argv) {
   setpgid(0, 0);
   signal(SIGTERM, end_helper_group);
   prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != static_cast<pid_t>(std::strtol(argv[2], nullptr, 10))) return helper_no_box;
+  const pid_t program = static_cast<pid_t>(std::strtol(argv[2], nullptr, 10));
+  if (getppid() != program) return helper_no_box;
   const int style = std::atoi(argv[3]);
   const SDL_MessageBoxButtonData ok_buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, helper_ok, "OK"}};
@@ -75,13 +77,16 @@ int run_message_box_helper(int argc, char** argv) {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, helper_no, "No"}};
   SDL_MessageBoxData data{};
   data.flags = (style == 0 ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  data.window = nullptr;  // no owner window
+  data.window = nullptr;  // the keeper ties the box to the game window, whenever that opens
   data.title = argv[4];
   data.message = argv[5];
   data.numbuttons = style == 2 ? 2 : 1;
   data.buttons = style == 2 ? yes_no_buttons : ok_buttons;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return helper_no_box;
+  box_keeper keeper = start_box_keeper(program, data.title);
+  const int shown = SDL_ShowMessageBox(&data, &pressed);
+  stop_box_keeper(keeper);
+  if (shown != 0) return helper_no_box;
   if (pressed == helper_ok || pressed == helper_yes || pressed == helper_no) return pressed;
   return helper_no_box;  // closed without a button
 }

@@ -249,6 +249,22 @@ std::vector<std::uint32_t> display::screenshot(unsigned long window, int width, 
   return pixels;
 }
 
+std::vector<std::uint32_t> display::screen_pixels(const geometry& area) {
+  Display* d = as_display(handle_);
+  std::vector<std::uint32_t> pixels;
+  XImage* image = XGetImage(d, DefaultRootWindow(d), area.x, area.y, static_cast<unsigned>(area.width),
+                            static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.resize(static_cast<std::size_t>(area.width) * area.height);
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
+      pixels[static_cast<std::size_t>(y) * area.width + x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
 void display::cover_briefly(unsigned long window, int ms) {
   Display* d = as_display(handle_);
   const geometry g = client_geometry(window);
@@ -291,16 +307,40 @@ void display::press_key(unsigned long window, const std::string& key) {
 
 namespace e2e {
 
-bool display::answer_box(unsigned long box, const std::string& key) {
+void display::press_key_where_focused(const std::string& key) {
+  XSync(as_display(handle_), False);
+  const std::string command = "xdotool key --clearmodifiers " + key + " >/dev/null 2>&1";
+  [[maybe_unused]] const int status = std::system(command.c_str());
+}
+
+void display::move_pointer_into(unsigned long window) {
   Display* d = as_display(handle_);
+  const geometry g = client_geometry(window);
+  XWarpPointer(d, None, window, 0, 0, 0, 0, g.width / 2, g.height / 2);
+  XSync(d, False);
+}
+
+void display::move_pointer_to(int x, int y) {
+  Display* d = as_display(handle_);
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XSync(d, False);
+}
+
+bool display::wait_until_gone(unsigned long window, int timeout_ms) {
+  Display* d = as_display(handle_);
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(d, window, &attributes) == 0 || attributes.map_state != IsViewable) return true;
+    if (now_ms() >= deadline) return false;
+    pause_ms(10);
+  }
+}
+
+bool display::answer_box(unsigned long box, const std::string& key) {
   for (int attempt = 0; attempt < 4; ++attempt) {
     press_key(box, key);
-    const long long deadline = now_ms() + 500;
-    while (now_ms() < deadline) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(d, box, &attributes) == 0 || attributes.map_state != IsViewable) return true;
-      pause_ms(10);
-    }
+    if (wait_until_gone(box, 500)) return true;
   }
   return false;
 }

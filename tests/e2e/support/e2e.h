@@ -65,6 +65,9 @@ class display {
 
   // The client area's pixels as 0x00RRGGBB, row-major (width x height from the top left).
   std::vector<std::uint32_t> screenshot(unsigned long window, int width, int height);
+  // What the screen shows over `area` (root coordinates, inside the screen) as 0x00RRGGBB,
+  // row-major: the pixels of whichever window is on top there.
+  std::vector<std::uint32_t> screen_pixels(const geometry& area);
 
   // Covers the client area of `window` with a window of our own for `ms` milliseconds, then takes
   // it away again, leaving the area to be drawn anew.
@@ -74,6 +77,13 @@ class display {
   void close_window(unsigned long window);
   // Gives `window` the keyboard focus and presses `key` (an X key name such as "Return") there.
   void press_key(unsigned long window, const std::string& key);
+  // Presses `key` wherever the keyboard focus is, giving no window the focus.
+  void press_key_where_focused(const std::string& key);
+  // Moves the pointer to the middle of `window`, or to a point of the screen.
+  void move_pointer_into(unsigned long window);
+  void move_pointer_to(int x, int y);
+  // Polls until `window` is unmapped or destroyed; false after `timeout_ms`.
+  bool wait_until_gone(unsigned long window, int timeout_ms);
   // Answers the message box `box` with `key`, pressing again while the box stays up (a box just
   // mapped may not take the first press yet). True once the box is gone.
   bool answer_box(unsigned long box, const std::string& key);
