@@ -70,6 +70,35 @@ std::string refused_option_text(int argc, char** argv, int refused) {
   return text;
 }
 
+// The long options whose names begin with what was written after "--" (`text` as
+// refused_option_text gives it), when there are two or more and none is written out whole: the
+// abbreviation getopt_long refused as ambiguous. Empty otherwise.
+std::vector<std::string> ambiguous_candidates(const std::string& text) {
+  std::vector<std::string> candidates;
+  if (text.rfind("--", 0) != 0 || text.size() == 2) return candidates;
+  const std::string written = text.substr(2);
+  for (const option* known = long_options; known->name != nullptr; ++known) {
+    const std::string name = known->name;
+    if (name == written) return {};
+    if (name.rfind(written, 0) == 0) candidates.push_back("--" + name);
+  }
+  if (candidates.size() < 2) candidates.clear();
+  return candidates;
+}
+
+// The line for an option getopt_long returned as unknown ('?' with optopt 0 or a character):
+// an ambiguous abbreviation names its candidates, anything else is unrecognised.
+std::string unknown_option_error(const std::string& text) {
+  const std::vector<std::string> candidates = ambiguous_candidates(text);
+  if (candidates.empty()) return std::string(build_name) + ": unrecognised option '" + text + "'";
+  std::string error = std::string(build_name) + ": option '" + text + "' is ambiguous: it could be ";
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i > 0) error += i + 1 == candidates.size() ? " or " : ", ";
+    error += candidates[i];
+  }
+  return error;
+}
+
 parsed_command_line refusal(std::string error, bool show_usage = true) {
   parsed_command_line parsed;
   parsed.action = host_action::refuse;
@@ -99,8 +128,11 @@ int open_screenshot_directory(const host_options& options, std::string& error) {
 
 }  // namespace
 
+// --help and --version are answered once the scan is over, so that a misused option anywhere
+// among the options is still reported; a bad value of a known option is not (help goes first).
 parsed_command_line parse_host_options(int argc, char** argv) {
   parsed_command_line parsed;
+  std::string bad_value;  // the first option value refused, reported when nothing else is asked
   optind = 0;  // glibc: a fresh scan, its internal state reset too
   opterr = 0;
   for (;;) {
@@ -109,20 +141,19 @@ parsed_command_line parse_host_options(int argc, char** argv) {
     switch (option) {
       case short_help_option:
       case help_option:
-        parsed.action = host_action::show_help;
-        return parsed;
+        if (parsed.action == host_action::run) parsed.action = host_action::show_help;
+        break;
       case version_option:
-        parsed.action = host_action::show_version;
-        return parsed;
+        if (parsed.action == host_action::run) parsed.action = host_action::show_version;
+        break;
       case fullscreen_option:
         parsed.options.start_full_screen = true;
         break;
       case scale_option:
         parsed.options.window_scale = window_scale_from(optarg);
-        if (parsed.options.window_scale == 0) {
-          return refusal(std::string(build_name) + ": --scale needs a whole number from 1 to " +
-                             std::to_string(largest_window_scale) + ", not '" + optarg + "'",
-                         false);
+        if (parsed.options.window_scale == 0 && bad_value.empty()) {
+          bad_value = std::string(build_name) + ": --scale needs a whole number from 1 to " +
+                      std::to_string(largest_window_scale) + ", not '" + optarg + "'";
         }
         break;
       case screenshot_dir_option:
@@ -137,10 +168,11 @@ parsed_command_line parse_host_options(int argc, char** argv) {
           return refusal(std::string(build_name) + ": option '" + refused_option_text(argc, argv, optopt) +
                          "' takes no value");
         }
-        return refusal(std::string(build_name) + ": unrecognised option '" + refused_option_text(argc, argv, optopt) +
-                       "'");
+        return refusal(unknown_option_error(refused_option_text(argc, argv, optopt)));
     }
   }
+  if (parsed.action != host_action::run) return parsed;
+  if (!bad_value.empty()) return refusal(bad_value, false);
   for (int i = optind; i < argc && argv[i] != nullptr; ++i) parsed.program_arguments.emplace_back(argv[i]);
   return parsed;
 }

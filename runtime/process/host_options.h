@@ -47,8 +47,9 @@ std::string version_line();
 std::string usage_text();
 
 // Start-up: takes the host options off the command line. --help and --version print and end the
-// process with exit code 0; an unknown option or one without its value prints one line and the
-// usage line on standard error and ends with exit_code_bad_option; a bad scale, a screenshot
+// process with exit code 0 unless an option beside them is misused; an unknown, ambiguous or
+// misused option prints one line and the usage line on standard error and ends with
+// exit_code_bad_option; a bad scale, a screenshot
 // folder that cannot be opened or a window scale too large for the desktop end so after one line. Otherwise the display host gets
 // its options and the program's arguments are returned.
 // Runs before any thread starts and before start-up changes the current directory.

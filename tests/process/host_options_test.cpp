@@ -30,6 +30,7 @@ TEST(host_options, host_options_are_taken_out_and_the_program_arguments_kept_in_
       {"program arguments only", {"level", "3"}, false, 1, nullptr, {"level", "3"}},
       {"full screen", {"--fullscreen"}, true, 1, nullptr, {}},
       {"an abbreviation", {"--full"}, true, 1, nullptr, {}},
+      {"abbreviations that tell two options apart", {"--sca", "2", "--scr=shots"}, false, 2, "shots", {}},
       {"scale as a separate value", {"--scale", "2"}, false, 2, nullptr, {}},
       {"scale after an equals sign", {"--scale=3"}, false, 3, nullptr, {}},
       {"the largest scale on the command line", {"--scale=64"}, false, 64, nullptr, {}},
@@ -66,6 +67,11 @@ TEST(host_options, help_and_version_are_asked_for_wherever_they_stand_among_the_
       {{"--fullscreen", "--help"}, rt::host_action::show_help},
       {{"--version"}, rt::host_action::show_version},
       {{"--scale=2", "--version", "game-argument"}, rt::host_action::show_version},
+      {{"--help", "--version"}, rt::host_action::show_help},
+      {{"--version", "--help"}, rt::host_action::show_version},
+      // Help goes before checking an option's value.
+      {{"--help", "--scale=0"}, rt::host_action::show_help},
+      {{"--scale", "x", "--version"}, rt::host_action::show_version},
       // After the options they are the program's.
       {{"game-argument", "--version"}, rt::host_action::run},
       {{"--", "--help"}, rt::host_action::run},
@@ -85,7 +91,16 @@ TEST(host_options, a_bad_option_is_refused_with_one_line_naming_it) {
       {{"--bogus=4", "x"}, "skellwarden: unrecognised option '--bogus'"},
       {{"-x"}, "skellwarden: unrecognised option '-x'"},
       {{"--fullscreen", "-q"}, "skellwarden: unrecognised option '-q'"},
-      {{"--s", "2"}, "skellwarden: unrecognised option '--s'"},  // ambiguous: --scale or --screenshot-dir
+      {{"--s", "2"}, "skellwarden: option '--s' is ambiguous: it could be --scale or --screenshot-dir"},
+      {{"--sc=2"}, "skellwarden: option '--sc' is ambiguous: it could be --scale or --screenshot-dir"},
+      {{"--fullscreen", "--s"}, "skellwarden: option '--s' is ambiguous: it could be --scale or --screenshot-dir"},
+      // --help or --version beside a misused option: the misused option is reported.
+      {{"--help", "--bogus"}, "skellwarden: unrecognised option '--bogus'"},
+      {{"--bogus", "--help"}, "skellwarden: unrecognised option '--bogus'"},
+      {{"-h", "-x"}, "skellwarden: unrecognised option '-x'"},
+      {{"--version", "--s"}, "skellwarden: option '--s' is ambiguous: it could be --scale or --screenshot-dir"},
+      {{"--help", "--scale"}, "skellwarden: option '--scale' needs a value"},
+      {{"--version", "--fullscreen=1"}, "skellwarden: option '--fullscreen' takes no value"},
       {{"--scale"}, "skellwarden: option '--scale' needs a value"},
       {{"--screenshot-dir"}, "skellwarden: option '--screenshot-dir' needs a value"},
       {{"--help=yes"}, "skellwarden: option '--help' takes no value"},
