@@ -126,8 +126,8 @@ void dispatch(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
       if (event.key.repeat == 0) note_key_arrival();
-      // Print Screen is the system's own; the key table gives it no value for the program.
-      if (event.key.keysym.sym == SDLK_PRINTSCREEN && event.key.repeat == 0) save_screenshot();
+      // The screenshot keys are the system's own; they give the program no value.
+      if (event.key.repeat == 0 && is_screenshot_key(event.key.keysym.sym, event.key.keysym.mod)) save_screenshot();
       handle_sdl_key_event(event);
       break;
     case SDL_KEYUP:

@@ -189,15 +189,17 @@ std::string usage_text() {
          "      --scale N         open the window at N times the screen's size (1 up to what fits\n"
          "                        the desktop)\n"
          "      --screenshot-dir DIR\n"
-         "                        save Print Screen pictures in DIR (an existing folder) instead of\n"
+         "                        save screenshots in DIR (an existing folder) instead of\n"
          "                        the current directory\n"
          "      --                end of the options: what follows goes to the program as it is\n"
          "\n"
          "The first argument that is not an option, and every argument after it, goes to the program\n"
          "in its order. Put \"--\" before program arguments that begin with \"-\".\n"
          "\n"
-         "Keys: Alt+Enter cycles full screen; Print Screen saves the picture shown as\n" +
-         std::string(build_name) + "-YYYYMMDD-HHMMSS.png; Ctrl+Break ends the program.\n";
+         "Keys: Alt+Enter cycles full screen; Print Screen, or Shift+F12 where the desktop takes\n"
+         "Print Screen for itself, saves the picture shown as " +
+         std::string(build_name) + "-YYYYMMDD-HHMMSS.png;\n"
+         "Ctrl+Break ends the program.\n";
 }
 
 std::vector<std::string> take_host_options(int argc, char** argv) {

@@ -134,10 +134,11 @@ TEST(host_options, a_second_parse_starts_afresh) {
   EXPECT_TRUE(parse({"--fullscreen"}).options.start_full_screen);
 }
 
-TEST(host_options, the_usage_names_every_option_and_the_version_the_build) {
+TEST(host_options, the_usage_names_every_option_and_both_screenshot_keys_and_the_version_the_build) {
   const std::string usage = rt::usage_text();
   EXPECT_EQ(usage.rfind("usage: skellwarden ", 0), 0u) << usage;
-  for (const char* option : {"--help", "--version", "--fullscreen", "--scale N", "--screenshot-dir DIR", "--  "}) {
+  for (const char* option : {"--help", "--version", "--fullscreen", "--scale N", "--screenshot-dir DIR", "--  ",
+                             "Print Screen", "Shift+F12"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(rt::version_line(), std::string("skellwarden ") + SKELL_TEST_VERSION + "\n");
