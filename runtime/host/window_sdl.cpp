@@ -18,6 +18,7 @@
 #include "runtime/host/presentation.h"
 #include "runtime/host/screenshot.h"
 #include "runtime/host/private/frame_fit.h"
+#include "runtime/host/private/gl_loader.h"
 #include "runtime/host/private/latency_probe.h"
 #include "runtime/host/private/window_events.h"
 #include "runtime/host/private/window_ops.h"
@@ -195,12 +196,19 @@ void install_window_seams() {
 
 namespace {
 
-// The display back-ends to try. Wayland only where a Wayland display is named: probing for one
-// elsewhere makes the Wayland libraries print about XDG_RUNTIME_DIR before our own line.
-// Without either SDL would fall back to an invisible back-end, which is not a display.
+bool set_in_environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// The display back-ends to try: the player's own choice in SDL_VIDEODRIVER, as every SDL program
+// takes it; otherwise X11 first, and Wayland only where a Wayland display is named: probing for
+// one elsewhere makes the Wayland libraries print about XDG_RUNTIME_DIR before our own line.
+// Without either SDL would fall back to an invisible back-end, which is not a display. nullptr:
+// SDL reads SDL_VIDEODRIVER itself.
 const char* display_back_ends() {
-  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-  return wayland_display != nullptr && *wayland_display != '\0' ? "x11,wayland" : "x11";
+  if (set_in_environment("SDL_VIDEODRIVER")) return nullptr;
+  return set_in_environment("WAYLAND_DISPLAY") ? "x11,wayland" : "x11";
 }
 
 // The usable part of the first display (the desktop less panels), or its whole size.
@@ -213,7 +221,8 @@ bool desktop_size(int& width, int& height) {
 }
 
 void set_display_hints() {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display_back_ends(), SDL_HINT_OVERRIDE);
+  const char* back_ends = display_back_ends();
+  if (back_ends != nullptr) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, back_ends, SDL_HINT_OVERRIDE);
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
 }
 
@@ -263,9 +272,9 @@ bool open_window() {
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(0);  // the frame thread sets the pace
 
-  const GLenum loader = glewInit();
-  if (loader != GLEW_OK) alert(reinterpret_cast<const char*>(glewGetErrorString(loader)));
-  framebuffer_objects = (loader == GLEW_OK && GLEW_EXT_framebuffer_object) ||
+  const char* loader_problem = gl_loader_problem(glewInit());
+  if (loader_problem != nullptr) alert(loader_problem);
+  framebuffer_objects = (loader_problem == nullptr && GLEW_EXT_framebuffer_object) ||
                                 SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object")
                             ? 1
                             : 0;

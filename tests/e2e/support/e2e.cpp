@@ -38,9 +38,6 @@ long long now_ms() {
 std::string program_path(const std::string& name) { return std::string(SKELL_BINARY_DIR) + "/e2e_programs/" + name; }
 
 program::program(const std::string& path, const std::vector<std::string>& args, bool with_display) {
-  char output_template[] = "/tmp/e2e_output_XXXXXX";
-  const int output = mkstemp(output_template);
-  output_path_ = output_template;
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -49,6 +46,31 @@ program::program(const std::string& path, const std::vector<std::string>& args, 
     if (!with_display && display_entry) continue;
     environment.push_back(text);
   }
+  start(path, args, std::move(environment));
+}
+
+program::program(const std::string& path, const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment_changes) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    bool changed = false;
+    for (const std::string& change : environment_changes) {
+      const std::string name = change.substr(0, change.find('='));
+      changed = changed || text.rfind(name + "=", 0) == 0;
+    }
+    if (!changed) environment.push_back(text);
+  }
+  for (const std::string& change : environment_changes) {
+    if (change.find('=') != std::string::npos) environment.push_back(change);
+  }
+  start(path, args, std::move(environment));
+}
+
+void program::start(const std::string& path, const std::vector<std::string>& args, std::vector<std::string> environment) {
+  char output_template[] = "/tmp/e2e_output_XXXXXX";
+  const int output = mkstemp(output_template);
+  output_path_ = output_template;
   std::vector<char*> env_pointers;
   for (std::string& text : environment) env_pointers.push_back(text.data());
   env_pointers.push_back(nullptr);

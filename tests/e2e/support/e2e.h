@@ -21,6 +21,10 @@ class program {
   // Starts `path` with `args`. With `with_display` false, DISPLAY, WAYLAND_DISPLAY and
   // XDG_RUNTIME_DIR are removed from its environment, as on a machine with no desktop session. Standard output and error go to a file that output() reads.
   program(const std::string& path, const std::vector<std::string>& args = {}, bool with_display = true);
+  // Starts `path` with `args` in this process's environment changed by `environment_changes`:
+  // "NAME=value" sets a variable, "NAME" alone removes it.
+  program(const std::string& path, const std::vector<std::string>& args,
+          const std::vector<std::string>& environment_changes);
   ~program();
   program(const program&) = delete;
   program& operator=(const program&) = delete;
@@ -32,6 +36,8 @@ class program {
   std::string output() const;
 
  private:
+  void start(const std::string& path, const std::vector<std::string>& args, std::vector<std::string> environment);
+
   pid_t pid_ = -1;
   bool reaped_ = false;
   std::string output_path_;
