@@ -17,6 +17,7 @@
 #include "runtime/host/message_box.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/screenshot.h"
+#include "runtime/host/private/desktop_scale.h"
 #include "runtime/host/private/frame_fit.h"
 #include "runtime/host/private/gl_loader.h"
 #include "runtime/host/private/latency_probe.h"
@@ -166,6 +167,7 @@ void keep_window_on_desktop(int width, int height) {
 void request_client_size(int width, int height) {
   if (window == nullptr) return;
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) SDL_SetWindowFullscreen(window, 0);
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0) SDL_RestoreWindow(window);  // sizable again
   SDL_SetWindowSize(window, width, height);
   keep_window_on_desktop(width, height);
 }
@@ -244,12 +246,25 @@ bool window_scale_fits_desktop(int scale) {
   return false;
 }
 
+namespace {
+
+// The scale the desktop asks for (Xft.dpi, GDK_SCALE), as far as a window of the largest screen
+// fits its usable part.
+int chosen_desktop_scale() {
+  int width = 0, height = 0;
+  if (!desktop_size(width, height)) return 1;
+  return desktop_window_scale(read_desktop_xft_dpi(), scale_from_gdk(std::getenv("GDK_SCALE")), width, height);
+}
+
+}  // namespace
+
 bool open_window() {
   set_display_hints();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Cannot open the window: no display (%s)\n", SDL_GetError());
     return false;
   }
+  if (window_scale.load() == 0) window_scale.store(chosen_desktop_scale());
   wake_event = SDL_RegisterEvents(1);
   video_ready.store(1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -259,7 +274,7 @@ bool open_window() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   const int scale = window_scale.load();
   window = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640 * scale, 400 * scale,
-                            SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (window == nullptr) {
     std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
     return false;

@@ -16,7 +16,8 @@ namespace rt {
 
 struct host_options {
   bool start_full_screen = false;    // --fullscreen: the first full-screen step of Alt+Enter
-  int window_scale = 1;              // --scale N: the window at N times the screen's size
+  int window_scale = 0;              // --scale N: the window at N times the screen's size; 0
+                                     // without it: the scale the desktop asks for
   bool screenshot_directory_given = false;
   std::string screenshot_directory;  // --screenshot-dir DIR; the current directory otherwise
 };

@@ -29,26 +29,12 @@ void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 
 std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden"; }
 
-// The full path of `name` found through PATH; empty when it is not there.
-std::string find_in_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    const std::size_t end = std::min(folders.find(':', start), folders.size());
-    const std::string candidate = folders.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
 // A weston on DISPLAY with its X11 back-end and the kiosk shell, which gives the one window the
 // whole output; its own runtime folder and socket, both gone with it. Without Xwayland.
 class nested_weston {
  public:
   nested_weston() {
-    const std::string weston = find_in_path("weston");
+    const std::string weston = e2e::find_program("weston");
     if (weston.empty()) {
       failure_ = "weston is not installed (tools/deps.sh --test installs it)";
       return;

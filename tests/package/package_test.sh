@@ -73,7 +73,7 @@ done
 for section in OPTIONS KEYS QUITTING ENVIRONMENT "EXIT STATUS"; do
   grep -qx "\.SH $section" <<<"$man_page" || fail "man page lacks the section $section"
 done
-for word in SIGTERM SIGHUP DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER "Print Screen" Shift+F12; do
+for word in SIGTERM SIGHUP DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER Xft.dpi GDK_SCALE "Print Screen" Shift+F12; do
   grep -q "$word" <<<"$man_page" || fail "man page does not mention $word"
 done
 zcat "$root/usr/share/doc/skellwarden/changelog.Debian.gz" | grep -q -- "-- $maintainer  " ||

@@ -19,31 +19,32 @@ struct run_case {
   const char* name;
   std::vector<std::string> words;
   bool full_screen;
-  int scale;
+  int scale;  // 0: not given, the desktop's scale
   const char* screenshot_directory;  // nullptr: not given
   std::vector<std::string> program_arguments;
 };
 
 TEST(host_options, host_options_are_taken_out_and_the_program_arguments_kept_in_order) {
   const run_case cases[] = {
-      {"nothing", {}, false, 1, nullptr, {}},
-      {"program arguments only", {"level", "3"}, false, 1, nullptr, {"level", "3"}},
-      {"full screen", {"--fullscreen"}, true, 1, nullptr, {}},
-      {"an abbreviation", {"--full"}, true, 1, nullptr, {}},
+      {"nothing", {}, false, 0, nullptr, {}},
+      {"program arguments only", {"level", "3"}, false, 0, nullptr, {"level", "3"}},
+      {"full screen", {"--fullscreen"}, true, 0, nullptr, {}},
+      {"an abbreviation", {"--full"}, true, 0, nullptr, {}},
       {"abbreviations that tell two options apart", {"--sca", "2", "--scr=shots"}, false, 2, "shots", {}},
       {"scale as a separate value", {"--scale", "2"}, false, 2, nullptr, {}},
       {"scale after an equals sign", {"--scale=3"}, false, 3, nullptr, {}},
+      {"scale 1 given: not the desktop's", {"--scale=1"}, false, 1, nullptr, {}},
       {"the largest scale on the command line", {"--scale=64"}, false, 64, nullptr, {}},
       {"the last scale wins", {"--scale=2", "--scale", "4"}, false, 4, nullptr, {}},
-      {"screenshot folder", {"--screenshot-dir", "/tmp/shots"}, false, 1, "/tmp/shots", {}},
-      {"screenshot folder after an equals sign", {"--screenshot-dir=shots"}, false, 1, "shots", {}},
+      {"screenshot folder", {"--screenshot-dir", "/tmp/shots"}, false, 0, "/tmp/shots", {}},
+      {"screenshot folder after an equals sign", {"--screenshot-dir=shots"}, false, 0, "shots", {}},
       {"options then program arguments", {"--fullscreen", "--scale", "2", "a", "b"}, true, 2, nullptr, {"a", "b"}},
-      {"the first program argument ends the options", {"a", "--fullscreen", "--bogus"}, false, 1, nullptr,
+      {"the first program argument ends the options", {"a", "--fullscreen", "--bogus"}, false, 0, nullptr,
        {"a", "--fullscreen", "--bogus"}},
       {"-- ends the options and is dropped", {"--scale=2", "--", "-x", "--help"}, false, 2, nullptr, {"-x", "--help"}},
-      {"only the first -- is dropped", {"--", "--"}, false, 1, nullptr, {"--"}},
-      {"a lone - is a program argument", {"-", "x"}, false, 1, nullptr, {"-", "x"}},
-      {"the chain hand-over tag is a program argument", {"(unique-tag:=/@*$+-)/tmp/f"}, false, 1, nullptr,
+      {"only the first -- is dropped", {"--", "--"}, false, 0, nullptr, {"--"}},
+      {"a lone - is a program argument", {"-", "x"}, false, 0, nullptr, {"-", "x"}},
+      {"the chain hand-over tag is a program argument", {"(unique-tag:=/@*$+-)/tmp/f"}, false, 0, nullptr,
        {"(unique-tag:=/@*$+-)/tmp/f"}},
   };
   for (const run_case& c : cases) {

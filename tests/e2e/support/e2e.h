@@ -14,6 +14,9 @@ namespace e2e {
 // The path of an e2e program built into <build>/e2e_programs/.
 std::string program_path(const std::string& name);
 
+// The full path of the program `name` found through PATH; empty when it is not there.
+std::string find_program(const std::string& name);
+
 // A started program, in a process group of its own; the destructor kills the group (the program
 // and any message-box helper process it left) and reaps the program.
 class program {
@@ -76,6 +79,8 @@ class display {
   // it away again, leaving the area to be drawn anew.
   void cover_briefly(unsigned long window, int ms);
 
+  // Asks the window manager to maximise `window`, as its maximise button does.
+  void maximise(unsigned long window);
   // Sends WM_DELETE_WINDOW, as a window manager does for the close button.
   void close_window(unsigned long window);
   // Gives `window` the keyboard focus and presses `key` (an X key name such as "Return") there.
