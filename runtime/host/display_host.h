@@ -20,7 +20,8 @@ bool prepare_display_host();
 // What the command line asked of the host (see runtime/process/host_options.h).
 struct display_host_options {
   bool start_full_screen = false;  // the first full-screen step of Alt+Enter from the start
-  int window_scale = 1;            // the window at this many times the screen's size
+  int window_scale = 0;            // the window at this many times the screen's size; 0: the
+                                   // scale the desktop asks for (Xft.dpi, GDK_SCALE) as far as it fits
   int screenshot_directory = -1;   // an open folder descriptor for Print Screen; -1 = none
   std::string screenshot_name_prefix = "screenshot";  // file names "<prefix>-YYYYMMDD-HHMMSS.png"
 };
@@ -33,7 +34,7 @@ void set_display_host_options(const display_host_options& options);
 bool display_host_window_fits(int window_scale);
 
 // Starts the host on this thread: opens the window ("Untitled", 640 by 400 times the window
-// scale, with its OpenGL context) and runs the windowing main loop. Without a display the process
+// scale, resizable, with its OpenGL context) and runs the windowing main loop. Without a display the process
 // ends with exit_code_no_display after one line on standard error. Returns only if the loop
 // ever ends.
 int run_display_host();

@@ -7,44 +7,57 @@
 
 namespace rt {
 
+namespace {
+
+// The frame at whole multiples of its size, as large as the client area holds, in its middle;
+// false when not even one multiple fits.
+bool fit_whole_multiple(frame_fit& fit, int W, int H, int w, int h) {
+  const int multiple = std::min(W / w, H / h);
+  if (multiple < 1) return false;
+  fit.x1 = (W - multiple * w) / 2;
+  fit.y1 = (H - multiple * h) / 2;
+  fit.x2 = fit.x1 + multiple * w - 1;
+  fit.y2 = fit.y1 + multiple * h - 1;
+  const bool bars_beside = fit.x1 > 0, bars_above = fit.y1 > 0;
+  fit.letterbox_side = bars_beside && bars_above ? 3 : bars_beside ? 1 : bars_above ? 2 : 0;
+  return true;
+}
+
+// The frame as large as the client area holds with its aspect kept, in its middle.
+void fit_aspect_kept(frame_fit& fit, int W, int H, int w, int h) {
+  const float window_aspect = static_cast<float>(W) / static_cast<float>(H);
+  const float frame_aspect = static_cast<float>(w) / static_cast<float>(h);
+  if (window_aspect > frame_aspect) {
+    const int n = static_cast<int>(static_cast<float>(H) * frame_aspect);
+    fit.x1 = W / 2 - n / 2;
+    fit.x2 = fit.x1 + n - 1;
+    fit.y1 = 0;
+    fit.y2 = H - 1;
+    fit.letterbox_side = 1;
+  } else if (window_aspect < frame_aspect) {
+    const int n = static_cast<int>(static_cast<float>(W) / frame_aspect);
+    fit.y1 = H / 2 - n / 2;
+    fit.y2 = fit.y1 + n - 1;
+    fit.x1 = 0;
+    fit.x2 = W - 1;
+    fit.letterbox_side = 2;
+  } else {
+    fit.x1 = 0, fit.y1 = 0, fit.x2 = W - 1, fit.y2 = H - 1;
+  }
+}
+
+}  // namespace
+
 frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height,
-                    int fullscreen_mode, int smooth_scaling, int window_scale) {
+                    int fullscreen_mode, int smooth_scaling) {
   frame_fit fit;
   const int W = client_width, H = client_height, w = frame_width, h = frame_height;
   if (W <= 0 || H <= 0 || w <= 0 || h <= 0) return fit;
-  const bool scaled_window = fullscreen_mode == 0 && window_scale > 1;
-  const bool scaling = fullscreen_mode >= 1 || scaled_window;
-  const bool keep_aspect = fullscreen_mode == 2 || scaled_window;
-  fit.smoothing = fullscreen_mode >= 1 ? smooth_scaling : 0;
-  fit.letterbox_side = 0;
-  if (w == W && h == H) {
-    fit.x1 = 0, fit.y1 = 0, fit.x2 = w - 1, fit.y2 = h - 1;
-    fit.scale_x = 1.0f, fit.scale_y = 1.0f;
-    fit.smoothing = 0;
-    return fit;
-  }
-  const float window_aspect = static_cast<float>(W) / static_cast<float>(H);
-  const float frame_aspect = static_cast<float>(w) / static_cast<float>(h);
-  if (!scaling) {
-    fit.x1 = 0, fit.y1 = 0, fit.x2 = w - 1, fit.y2 = h - 1;
-  } else if (keep_aspect && window_aspect != frame_aspect) {
-    if (window_aspect > frame_aspect) {
-      const int n = static_cast<int>(static_cast<float>(H) * frame_aspect);
-      fit.x1 = W / 2 - n / 2;
-      fit.x2 = fit.x1 + n - 1;
-      fit.y1 = 0;
-      fit.y2 = H - 1;
-      fit.letterbox_side = 1;
-    } else {
-      const int n = static_cast<int>(static_cast<float>(W) / frame_aspect);
-      fit.y1 = H / 2 - n / 2;
-      fit.y2 = fit.y1 + n - 1;
-      fit.x1 = 0;
-      fit.x2 = W - 1;
-      fit.letterbox_side = 2;
-    }
-  } else {
+  fit.smoothing = fullscreen_mode >= 1 && (w != W || h != H) ? smooth_scaling : 0;
+  if (fullscreen_mode == 1) {
     fit.x1 = 0, fit.y1 = 0, fit.x2 = W - 1, fit.y2 = H - 1;
+  } else if (fullscreen_mode == 2 || !fit_whole_multiple(fit, W, H, w, h)) {
+    fit_aspect_kept(fit, W, H, w, h);
   }
   fit.scale_x = static_cast<float>(fit.x2 - fit.x1 + 1) / static_cast<float>(w);
   fit.scale_y = static_cast<float>(fit.y2 - fit.y1 + 1) / static_cast<float>(h);
@@ -66,9 +79,12 @@ window_requests plan_window_sizing(window_sizing& state, int frame_width, int fr
   window_requests requests;
   const int scale = state.window_scale > 1 ? state.window_scale : 1;
   if (state.fullscreen_mode == 0 && state.fullscreen_request == -1) {
+    // Only a new target (a screen-mode change, another scale) sizes the window: a size the player
+    // gave the window stays until then.
+    const bool new_target = state.target_width != frame_width * scale || state.target_height != frame_height * scale;
     state.target_width = frame_width * scale;
     state.target_height = frame_height * scale;
-    if (state.target_width != state.client_width || state.target_height != state.client_height) {
+    if (new_target && (state.target_width != state.client_width || state.target_height != state.client_height)) {
       requests.resize = true;
       requests.width = state.target_width;
       requests.height = state.target_height;

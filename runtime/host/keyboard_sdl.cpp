@@ -155,6 +155,12 @@ std::int32_t sdl_key_value(std::int32_t sdl_key, std::uint16_t mod) {
   return 0;
 }
 
+bool is_screenshot_key(std::int32_t sdl_key, std::uint16_t mod) {
+  if (sdl_key == SDLK_PRINTSCREEN) return true;
+  constexpr std::uint16_t other_modifiers = KMOD_CTRL | KMOD_ALT | KMOD_GUI;
+  return sdl_key == SDLK_F12 && (mod & KMOD_SHIFT) != 0 && (mod & other_modifiers) == 0;
+}
+
 void note_sdl_key_state() {
   const SDL_Keymod mod = SDL_GetModState();
   std::uint32_t bits = 0;
@@ -189,7 +195,8 @@ void handle_sdl_key_event(const SDL_Event& event) {
     pressed = -1;
     return;
   }
-  const std::int32_t value = sdl_key_value(event.key.keysym.sym, event.key.keysym.mod);
+  const SDL_Keysym& key = event.key.keysym;
+  const std::int32_t value = is_screenshot_key(key.sym, key.mod) ? 0 : sdl_key_value(key.sym, key.mod);
   // An auto-repeat whose modifiers changed since the press gives another value: the old one
   // is let go first, so that no value stays held after the key's release.
   if (pressed != -1 && pressed != value) key_released(pressed);

@@ -30,4 +30,10 @@ void install_sdl_key_state_reader();
 // toggle states reach the keyboard through lock_key_sync.
 std::int32_t sdl_key_value(std::int32_t sdl_key, std::uint16_t mod);
 
+// Whether an SDL key code pressed with `mod` is a screenshot key: Print Screen with any
+// modifiers, or Shift+F12 (Shift alone: neither Ctrl, Alt nor the logo key), the combination
+// the common desktops leave to the program where they take Print Screen for themselves. Neither
+// reaches the program: handle_sdl_key_event gives them no value.
+bool is_screenshot_key(std::int32_t sdl_key, std::uint16_t mod);
+
 }  // namespace rt

@@ -3,7 +3,9 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace rt {
 
@@ -32,8 +34,8 @@ bool write_png(int file, const std::uint32_t* pixels, int width, int height, std
   }
   std::FILE* stream = fdopen(file, "wb");
   if (stream == nullptr) {
+    error = std::strerror(errno);
     close(file);
-    error = "cannot write the file";
     return false;
   }
   const std::vector<std::uint8_t> bytes = rgb_bytes(pixels, static_cast<std::size_t>(width) * height);
@@ -42,11 +44,15 @@ bool write_png(int file, const std::uint32_t* pixels, int width, int height, std
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
+  // A failed write leaves the system's reason in errno ("No space left on device"), which says
+  // more than libpng's own message; either is the error.
+  errno = 0;
   const bool written = png_image_write_to_stdio(&image, stream, 0, bytes.data(), 0, nullptr) != 0;
-  if (!written) error = image.message;
+  if (!written) error = errno != 0 ? std::strerror(errno) : image.message;
   png_image_free(&image);
+  errno = 0;
   const bool closed = std::fclose(stream) == 0;
-  if (written && !closed) error = "cannot finish writing the file";
+  if (written && !closed) error = errno != 0 ? std::strerror(errno) : "cannot finish writing the file";
   return written && closed;
 }
 

@@ -69,13 +69,11 @@ void draw_letterbox_bars() {
     if (right < left || bottom < top) return;
     draw_hardware_image(left, top, right, bottom, black_texture, 0, 0, 0, 0, 0, false, false);
   };
-  if (fit.letterbox_side == 1) {
-    bar(0, 0, fit.x1 - 1, client_height - 1);
-    bar(fit.x2 + 1, 0, client_width - 1, client_height - 1);
-  } else {
-    bar(0, 0, client_width - 1, fit.y1 - 1);
-    bar(0, fit.y2 + 1, client_width - 1, client_height - 1);
-  }
+  // Above and below the picture across the whole width, then beside it; empty bars are skipped.
+  bar(0, 0, client_width - 1, fit.y1 - 1);
+  bar(0, fit.y2 + 1, client_width - 1, client_height - 1);
+  bar(0, fit.y1, fit.x1 - 1, fit.y2);
+  bar(fit.x2 + 1, fit.y1, client_width - 1, fit.y2);
   flush_drawing();
 }
 
@@ -124,7 +122,7 @@ void present_frame() {
   target_height = sizing.target_height;
 
   fit = fit_frame(client_width, client_height, frame_width, frame_height, fullscreen_mode.load(),
-                  smooth_scaling.load(), sizing.window_scale);
+                  smooth_scaling.load());
   const bool drawable = client_width > 0 && client_height > 0 && frame_width > 0 && frame_height > 0;
   if (drawable) {
     set_drawing_area(client_width, client_height);

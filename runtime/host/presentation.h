@@ -24,9 +24,11 @@ extern std::atomic<int> fullscreen_request;
 // Readers: present_frame. Both on the window thread.
 extern std::atomic<int> smooth_scaling;
 
-// The window's size in times the screen's size (--scale), 1 and up. Writer: start-up
-// (set_display_host_options, before the window opens). Readers: open_window and present_frame
-// (window thread), which keep a window of the frame's size times this and scale the frame up.
+// The window's size in times the screen's size, 1 and up: --scale, or 0 until open_window has
+// chosen the desktop's own scale. Writers: start-up (set_display_host_options, before the window
+// opens) and open_window (window thread, before the first presentation). Readers: open_window and
+// present_frame (window thread), which size the window to the frame's size times this at each
+// screen-mode change.
 extern std::atomic<int> window_scale;
 
 // Layer numbers of: the software screen, hardware images, OpenGL drawing and the second

@@ -21,6 +21,17 @@ namespace {
 // Set once by start-up before the window opens; read by the window thread and the save threads.
 int screenshot_directory = -1;
 std::string screenshot_prefix = "screenshot";
+std::string screenshot_folder_path = "?";  // the folder's whole path, for the lines a save prints
+
+// The whole path of the open folder `directory`, as the system names it; "?" when it cannot.
+std::string folder_path(int directory) {
+  if (directory < 0) return "?";
+  char path[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(directory);
+  const ssize_t length = readlink(link.c_str(), path, sizeof path - 1);
+  if (length <= 0) return "?";
+  return std::string(path, static_cast<std::size_t>(length));
+}
 
 // Saves still being written; presses beyond the limit are refused rather than piling up threads.
 // Writers: save_screenshot (window thread) adds one, each save thread takes its own off at its
@@ -61,18 +72,21 @@ std::tm local_time_now() {
   return local;
 }
 
-// A save thread: the file, then the PNG in it; one line on standard error when it fails, and a
-// file this thread created but could not fill is removed again (only its name: unlinkat never
-// follows a link).
+// A save thread: the file, then the PNG in it. One line either way: the whole path of the saved
+// picture on standard output, or the folder and the system's reason on standard error. A file
+// this thread created but could not fill is removed again (only its name: unlinkat never follows
+// a link).
 void write_screenshot(picture shown, std::tm taken) {
   const created_file file = create_screenshot_file(screenshot_directory, screenshot_prefix, taken);
   std::string error = file.error;
   if (file.descriptor >= 0 && !write_png(file.descriptor, shown.pixels.data(), shown.width, shown.height, error)) {
     unlinkat(screenshot_directory, file.name.c_str(), 0);
   }
-  if (!error.empty()) {
-    const std::string where = file.name.empty() ? "" : file.name + ": ";
-    std::fprintf(stderr, "Screenshot not saved: %s%s\n", where.c_str(), error.c_str());
+  if (error.empty()) {
+    std::fprintf(stdout, "Screenshot saved: %s/%s\n", screenshot_folder_path.c_str(), file.name.c_str());
+    std::fflush(stdout);
+  } else {
+    std::fprintf(stderr, "Screenshot not saved in %s: %s\n", screenshot_folder_path.c_str(), error.c_str());
   }
   saves_in_flight.fetch_sub(1);
 }
@@ -82,6 +96,7 @@ void write_screenshot(picture shown, std::tm taken) {
 void set_screenshot_folder(int directory, const std::string& name_prefix) {
   screenshot_directory = directory;
   screenshot_prefix = name_prefix;
+  screenshot_folder_path = folder_path(directory);
 }
 
 void save_screenshot() {

@@ -1,4 +1,4 @@
-// Print Screen: the frame being shown, at the screen's own size, saved as a PNG file in the
+// Print Screen and Shift+F12: the frame being shown, at the screen's own size, saved as a PNG file in the
 // screenshot folder.
 #pragma once
 
@@ -10,9 +10,10 @@ namespace rt {
 // with a line) and the first part of their names. Taken over; set before the window opens.
 void set_screenshot_folder(int directory, const std::string& name_prefix);
 
-// Window thread, on Print Screen: copies the displayed frame and hands the copy to a thread of
-// its own that writes the file, so the window thread is held only for the copy. A failure to
-// save writes one line on standard error; the program goes on.
+// Window thread, on a screenshot key: copies the displayed frame and hands the copy to a thread
+// of its own that writes the file, so the window thread is held only for the copy. A saved
+// picture writes one line with its whole path on standard output; a failure to save writes one
+// line with the folder and the reason on standard error, and the program goes on.
 void save_screenshot();
 
 }  // namespace rt

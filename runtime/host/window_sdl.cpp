@@ -17,7 +17,9 @@
 #include "runtime/host/message_box.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/screenshot.h"
+#include "runtime/host/private/desktop_scale.h"
 #include "runtime/host/private/frame_fit.h"
+#include "runtime/host/private/gl_loader.h"
 #include "runtime/host/private/latency_probe.h"
 #include "runtime/host/private/window_events.h"
 #include "runtime/host/private/window_ops.h"
@@ -126,8 +128,8 @@ void dispatch(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
       if (event.key.repeat == 0) note_key_arrival();
-      // Print Screen is the system's own; the key table gives it no value for the program.
-      if (event.key.keysym.sym == SDLK_PRINTSCREEN && event.key.repeat == 0) save_screenshot();
+      // The screenshot keys are the system's own; they give the program no value.
+      if (event.key.repeat == 0 && is_screenshot_key(event.key.keysym.sym, event.key.keysym.mod)) save_screenshot();
       handle_sdl_key_event(event);
       break;
     case SDL_KEYUP:
@@ -165,6 +167,7 @@ void keep_window_on_desktop(int width, int height) {
 void request_client_size(int width, int height) {
   if (window == nullptr) return;
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) SDL_SetWindowFullscreen(window, 0);
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0) SDL_RestoreWindow(window);  // sizable again
   SDL_SetWindowSize(window, width, height);
   keep_window_on_desktop(width, height);
 }
@@ -195,12 +198,19 @@ void install_window_seams() {
 
 namespace {
 
-// The display back-ends to try. Wayland only where a Wayland display is named: probing for one
-// elsewhere makes the Wayland libraries print about XDG_RUNTIME_DIR before our own line.
-// Without either SDL would fall back to an invisible back-end, which is not a display.
+bool set_in_environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// The display back-ends to try: the player's own choice in SDL_VIDEODRIVER, as every SDL program
+// takes it; otherwise X11 first, and Wayland only where a Wayland display is named: probing for
+// one elsewhere makes the Wayland libraries print about XDG_RUNTIME_DIR before our own line.
+// Without either SDL would fall back to an invisible back-end, which is not a display. nullptr:
+// SDL reads SDL_VIDEODRIVER itself.
 const char* display_back_ends() {
-  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-  return wayland_display != nullptr && *wayland_display != '\0' ? "x11,wayland" : "x11";
+  if (set_in_environment("SDL_VIDEODRIVER")) return nullptr;
+  return set_in_environment("WAYLAND_DISPLAY") ? "x11,wayland" : "x11";
 }
 
 // The usable part of the first display (the desktop less panels), or its whole size.
@@ -213,7 +223,8 @@ bool desktop_size(int& width, int& height) {
 }
 
 void set_display_hints() {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display_back_ends(), SDL_HINT_OVERRIDE);
+  const char* back_ends = display_back_ends();
+  if (back_ends != nullptr) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, back_ends, SDL_HINT_OVERRIDE);
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
 }
 
@@ -235,12 +246,25 @@ bool window_scale_fits_desktop(int scale) {
   return false;
 }
 
+namespace {
+
+// The scale the desktop asks for (Xft.dpi, GDK_SCALE), as far as a window of the largest screen
+// fits its usable part.
+int chosen_desktop_scale() {
+  int width = 0, height = 0;
+  if (!desktop_size(width, height)) return 1;
+  return desktop_window_scale(read_desktop_xft_dpi(), scale_from_gdk(std::getenv("GDK_SCALE")), width, height);
+}
+
+}  // namespace
+
 bool open_window() {
   set_display_hints();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Cannot open the window: no display (%s)\n", SDL_GetError());
     return false;
   }
+  if (window_scale.load() == 0) window_scale.store(chosen_desktop_scale());
   wake_event = SDL_RegisterEvents(1);
   video_ready.store(1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -250,7 +274,7 @@ bool open_window() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   const int scale = window_scale.load();
   window = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640 * scale, 400 * scale,
-                            SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (window == nullptr) {
     std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
     return false;
@@ -263,9 +287,9 @@ bool open_window() {
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(0);  // the frame thread sets the pace
 
-  const GLenum loader = glewInit();
-  if (loader != GLEW_OK) alert(reinterpret_cast<const char*>(glewGetErrorString(loader)));
-  framebuffer_objects = (loader == GLEW_OK && GLEW_EXT_framebuffer_object) ||
+  const char* loader_problem = gl_loader_problem(glewInit());
+  if (loader_problem != nullptr) alert(loader_problem);
+  framebuffer_objects = (loader_problem == nullptr && GLEW_EXT_framebuffer_object) ||
                                 SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object")
                             ? 1
                             : 0;

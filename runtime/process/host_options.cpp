@@ -89,6 +89,35 @@ const char* recording_option_name(session_recording recording) {
   return "";
 }
 
+// The long options whose names begin with what was written after "--" (`text` as
+// refused_option_text gives it), when there are two or more and none is written out whole: the
+// abbreviation getopt_long refused as ambiguous. Empty otherwise.
+std::vector<std::string> ambiguous_candidates(const std::string& text) {
+  std::vector<std::string> candidates;
+  if (text.rfind("--", 0) != 0 || text.size() == 2) return candidates;
+  const std::string written = text.substr(2);
+  for (const option* known = long_options; known->name != nullptr; ++known) {
+    const std::string name = known->name;
+    if (name == written) return {};
+    if (name.rfind(written, 0) == 0) candidates.push_back("--" + name);
+  }
+  if (candidates.size() < 2) candidates.clear();
+  return candidates;
+}
+
+// The line for an option getopt_long returned as unknown ('?' with optopt 0 or a character):
+// an ambiguous abbreviation names its candidates, anything else is unrecognised.
+std::string unknown_option_error(const std::string& text) {
+  const std::vector<std::string> candidates = ambiguous_candidates(text);
+  if (candidates.empty()) return std::string(build_name) + ": unrecognised option '" + text + "'";
+  std::string error = std::string(build_name) + ": option '" + text + "' is ambiguous: it could be ";
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i > 0) error += i + 1 == candidates.size() ? " or " : ", ";
+    error += candidates[i];
+  }
+  return error;
+}
+
 parsed_command_line refusal(std::string error, bool show_usage = true) {
   parsed_command_line parsed;
   parsed.action = host_action::refuse;
@@ -120,8 +149,11 @@ int open_screenshot_directory(const host_options& options, std::string& error) {
 
 }  // namespace
 
+// --help and --version are answered once the scan is over, so that a misused option anywhere
+// among the options is still reported; a bad value of a known option is not (help goes first).
 parsed_command_line parse_host_options(int argc, char** argv) {
   parsed_command_line parsed;
+  std::string bad_value;  // the first option value refused, reported when nothing else is asked
   optind = 0;  // glibc: a fresh scan, its internal state reset too
   opterr = 0;
   for (;;) {
@@ -130,20 +162,19 @@ parsed_command_line parse_host_options(int argc, char** argv) {
     switch (option) {
       case short_help_option:
       case help_option:
-        parsed.action = host_action::show_help;
-        return parsed;
+        if (parsed.action == host_action::run) parsed.action = host_action::show_help;
+        break;
       case version_option:
-        parsed.action = host_action::show_version;
-        return parsed;
+        if (parsed.action == host_action::run) parsed.action = host_action::show_version;
+        break;
       case fullscreen_option:
         parsed.options.start_full_screen = true;
         break;
       case scale_option:
         parsed.options.window_scale = window_scale_from(optarg);
-        if (parsed.options.window_scale == 0) {
-          return refusal(std::string(build_name) + ": --scale needs a whole number from 1 to " +
-                             std::to_string(largest_window_scale) + ", not '" + optarg + "'",
-                         false);
+        if (parsed.options.window_scale == 0 && bad_value.empty()) {
+          bad_value = std::string(build_name) + ": --scale needs a whole number from 1 to " +
+                      std::to_string(largest_window_scale) + ", not '" + optarg + "'";
         }
         break;
       case screenshot_dir_option:
@@ -157,9 +188,11 @@ parsed_command_line parse_host_options(int argc, char** argv) {
                                         : option == replay_option ? session_recording::replay
                                                                   : session_recording::timedemo;
         if (parsed.options.recording != session_recording::none) {
-          return refusal(std::string(build_name) + ": " + recording_option_name(asked) + " cannot go with " +
-                             recording_option_name(parsed.options.recording),
-                         false);
+          if (bad_value.empty()) {
+            bad_value = std::string(build_name) + ": " + recording_option_name(asked) + " cannot go with " +
+                        recording_option_name(parsed.options.recording);
+          }
+          break;
         }
         parsed.options.recording = asked;
         parsed.options.recording_path = optarg;
@@ -176,10 +209,11 @@ parsed_command_line parse_host_options(int argc, char** argv) {
           return refusal(std::string(build_name) + ": option '" + refused_option_text(argc, argv, optopt) +
                          "' takes no value");
         }
-        return refusal(std::string(build_name) + ": unrecognised option '" + refused_option_text(argc, argv, optopt) +
-                       "'");
+        return refusal(unknown_option_error(refused_option_text(argc, argv, optopt)));
     }
   }
+  if (parsed.action != host_action::run) return parsed;
+  if (!bad_value.empty()) return refusal(bad_value, false);
   if (!parsed.options.clip_path.empty() && parsed.options.recording != session_recording::replay &&
       parsed.options.recording != session_recording::timedemo) {
     return refusal(std::string(build_name) + ": --clip goes with --replay or --timedemo", false);
@@ -198,9 +232,10 @@ std::string usage_text() {
          "      --version         print the name and version and exit\n"
          "      --fullscreen      start in full screen (the first step of Alt+Enter)\n"
          "      --scale N         open the window at N times the screen's size (1 up to what fits\n"
-         "                        the desktop)\n"
+         "                        the desktop); without it, the scale the desktop asks for\n"
+         "                        (Xft.dpi, GDK_SCALE)\n"
          "      --screenshot-dir DIR\n"
-         "                        save Print Screen pictures in DIR (an existing folder) instead of\n"
+         "                        save screenshots in DIR (an existing folder) instead of\n"
          "                        the current directory\n"
          "      --record FILE     play, and write the session to FILE (a new file): the keys, the\n"
          "                        clock and the answers the program reads, with checkpoints\n"
@@ -216,8 +251,10 @@ std::string usage_text() {
          "The first argument that is not an option, and every argument after it, goes to the program\n"
          "in its order. Put \"--\" before program arguments that begin with \"-\".\n"
          "\n"
-         "Keys: Alt+Enter cycles full screen; Print Screen saves the picture shown as\n" +
-         std::string(build_name) + "-YYYYMMDD-HHMMSS.png; Ctrl+Break ends the program.\n";
+         "Keys: Alt+Enter cycles full screen; Print Screen, or Shift+F12 where the desktop takes\n"
+         "Print Screen for itself, saves the picture shown as " +
+         std::string(build_name) + "-YYYYMMDD-HHMMSS.png;\n"
+         "Ctrl+Break ends the program.\n";
 }
 
 namespace {

@@ -25,7 +25,8 @@ enum class session_recording {
 
 struct host_options {
   bool start_full_screen = false;    // --fullscreen: the first full-screen step of Alt+Enter
-  int window_scale = 1;              // --scale N: the window at N times the screen's size
+  int window_scale = 0;              // --scale N: the window at N times the screen's size; 0
+                                     // without it: the scale the desktop asks for
   bool screenshot_directory_given = false;
   std::string screenshot_directory;  // --screenshot-dir DIR; the current directory otherwise
   session_recording recording = session_recording::none;
@@ -59,12 +60,12 @@ std::string version_line();
 std::string usage_text();
 
 // Start-up: takes the host options off the command line. --help and --version print and end the
-// process with exit code 0; an unknown option or one without its value prints one line and the
-// usage line on standard error and ends with exit_code_bad_option; a bad scale, a screenshot
-// folder that cannot be opened, a window scale too large for the desktop, a recording that cannot
-// be created or read, or a clip that cannot be created end so after one line. Otherwise the
-// display host gets its options, the session's journal is started, and the options and the
-// program's arguments are returned.
+// process with exit code 0 unless an option beside them is misused; an unknown, ambiguous or
+// misused option prints one line and the usage line on standard error and ends with
+// exit_code_bad_option; a bad scale, a screenshot folder that cannot be opened, a window scale too
+// large for the desktop, a recording that cannot be created or read, or a clip that cannot be
+// created end so after one line. Otherwise the display host gets its options, the session's
+// journal is started, and the options and the program's arguments are returned.
 // Runs before any thread starts and before start-up changes the current directory.
 parsed_command_line take_host_options(int argc, char** argv);
 

@@ -1,12 +1,15 @@
 // Print Screen in a real window: the saved PNG holds the screen's page through its palette pixel
 // for pixel, at the screen's own size whatever the window's; names do not clash; the key does not
-// reach the program; the default folder is the current directory the game was started in.
+// reach the program; the default folder is the current directory the game was started in. Under
+// openbox with its stock configuration, which takes Print Screen, Shift+F12 still saves; a save
+// says where it went, a failure why.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +184,64 @@ TEST(e2e_screenshot, without_a_folder_pictures_go_to_the_directory_the_program_w
   const std::vector<e2e::png_picture> pictures = wait_for_pictures(folder.path, 1);
   ASSERT_EQ(pictures.size(), 1u) << "output: " << program.output();
   EXPECT_EQ(first_difference(pictures[0], expected), "");
+}
+
+// The lines of `output` that begin with `start`.
+std::vector<std::string> lines_starting(const std::string& output, const std::string& start) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(start, 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(e2e_screenshot, under_openbox_with_its_stock_keys_shift_f12_saves_where_print_screen_is_taken) {
+  scratch_folder folder;
+  e2e::display x;
+  ASSERT_TRUE(x.ok()) << "no X display";
+  e2e::window_manager manager(true);
+  ASSERT_TRUE(manager.started()) << "openbox could not be started with /etc/xdg/openbox/rc.xml";
+  e2e::program program(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path.string()});
+  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  ASSERT_NE(window, 0u) << program.output();
+  ASSERT_TRUE(manager.wait_until_managed(window, 3000));
+  ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
+
+  // Openbox binds Print Screen: the key goes to the window manager, the game never sees it.
+  x.press_key(window, "Print");
+  x.press_key(window, "shift+F12");
+  x.press_key(window, "b");
+  const std::vector<e2e::png_picture> pictures = wait_for_pictures(folder.path, 1);
+  ASSERT_EQ(pictures.size(), 1u) << "output: " << program.output();
+  EXPECT_EQ(pictures[0].width, 640);
+  ASSERT_TRUE(e2e::wait_for_output(program, "Screenshot saved: ", 4000)) << program.output();
+  ASSERT_TRUE(e2e::wait_for_output(program, "key 98\n", 4000)) << program.output();
+  // Neither screenshot key reached the program: its first key is the "b".
+  EXPECT_EQ(e2e::key_lines(program.output()).at(0), "key 98");
+  // One line names the picture's whole path.
+  const std::string path = (fs::canonical(folder.path) / file_names(folder.path).at(0)).string();
+  EXPECT_EQ(lines_starting(program.output(), "Screenshot"), std::vector<std::string>{"Screenshot saved: " + path});
+  pause_ms(300);  // a save of the Print Screen press, had there been one, has long come by now
+  EXPECT_EQ(file_names(folder.path).size(), 1u);
+}
+
+TEST(e2e_screenshot, a_picture_that_cannot_be_saved_names_the_folder_and_the_reason) {
+  scratch_folder folder;
+  const std::string folder_path = fs::canonical(folder.path).string();
+  e2e::display x;
+  ASSERT_TRUE(x.ok()) << "no X display";
+  e2e::program program(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path.string()});
+  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  ASSERT_NE(window, 0u) << program.output();
+  ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
+  fs::remove(folder.path);  // the game holds the folder open; nothing can be made in it now
+  x.press_key(window, "shift+F12");
+  ASSERT_TRUE(e2e::wait_for_output(program, "Screenshot not saved", 4000)) << program.output();
+  EXPECT_EQ(lines_starting(program.output(), "Screenshot"),
+            std::vector<std::string>{"Screenshot not saved in " + folder_path + ": No such file or directory"});
+  EXPECT_FALSE(program.wait_exit(0).has_value()) << "the program goes on";
 }
 
 }  // namespace

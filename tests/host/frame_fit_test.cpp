@@ -33,7 +33,13 @@ struct fit_case {
 
 const fit_case fit_cases[] = {
     {"window_same_size", 640, 480, 640, 480, 0, 1, 0, 0, 639, 479, 0, 0, 1.0f, 1.0f},
-    {"window_not_scaled_top_left", 800, 600, 640, 480, 0, 1, 0, 0, 639, 479, 0, 0, 1.0f, 1.0f},
+    // A window shows whole multiples of the frame, in its middle, never smoothed.
+    {"window_one_multiple_bars_all_round", 800, 600, 640, 480, 0, 1, 80, 60, 719, 539, 3, 0, 1.0f, 1.0f},
+    {"window_twice_the_frame", 1280, 800, 640, 400, 0, 1, 0, 0, 1279, 799, 0, 0, 2.0f, 2.0f},
+    {"window_maximised_on_a_large_desktop", 3840, 2100, 640, 480, 0, 0, 640, 90, 3199, 2009, 3, 0, 4.0f, 4.0f},
+    {"window_taller_than_a_multiple_bars_above", 1280, 1000, 640, 480, 0, 0, 0, 20, 1279, 979, 2, 0, 2.0f, 2.0f},
+    {"window_wider_than_a_multiple_bars_beside", 1300, 960, 640, 480, 0, 0, 10, 0, 1289, 959, 1, 0, 2.0f, 2.0f},
+    {"window_smaller_than_the_frame_shrinks_it_aspect_kept", 320, 300, 640, 480, 0, 1, 0, 30, 319, 269, 2, 0, 0.5f, 0.5f},
     {"full_screen_same_size_not_smoothed", 640, 480, 640, 480, 1, 1, 0, 0, 639, 479, 0, 0, 1.0f, 1.0f},
     {"stretched", 1920, 1080, 640, 480, 1, 0, 0, 0, 1919, 1079, 0, 0, 3.0f, 2.25f},
     {"stretched_smoothed", 1920, 1080, 640, 480, 1, 1, 0, 0, 1919, 1079, 0, 1, 3.0f, 2.25f},
@@ -41,6 +47,7 @@ const fit_case fit_cases[] = {
     {"aspect_kept_odd_width", 1366, 768, 640, 480, 2, 1, 171, 0, 1194, 767, 1, 1, 1.6f, 1.6f},
     {"aspect_kept_bars_top_and_bottom", 1280, 1024, 640, 400, 2, 0, 0, 112, 1279, 911, 2, 0, 2.0f, 2.0f},
     {"aspect_kept_equal_aspects_fill", 1280, 960, 640, 480, 2, 0, 0, 0, 1279, 959, 0, 0, 2.0f, 2.0f},
+    {"aspect_kept_not_whole_multiples", 3840, 2100, 640, 480, 2, 0, 520, 0, 3319, 2099, 1, 0, 4.375f, 4.375f},
     {"minimised_window", 0, 0, 640, 480, 2, 0, 0, 0, -1, -1, 0, 0, 0.0f, 0.0f},
     {"minimised_height_only", 1920, 0, 640, 480, 1, 0, 0, 0, -1, -1, 0, 0, 0.0f, 0.0f},
     {"no_frame", 640, 480, 0, 0, 2, 0, 0, 0, -1, -1, 0, 0, 0.0f, 0.0f},
@@ -116,11 +123,15 @@ struct sizing_step {
   bool enter_full_screen;
 };
 
-// before: {mode, request, in flight, client w, client h, target w, target h}
+// before: {mode, request, in flight, client w, client h, target w, target h, window scale}
 const sizing_step sizing_steps[] = {
     {"window_follows_a_larger_frame", {0, -1, 0, 640, 400, 640, 400}, 640, 480, 0, -1, 1, 640, 480, true, 640, 480, false},
     {"window_already_the_frame_size", {0, -1, 0, 640, 480, 640, 400}, 640, 480, 0, -1, 0, 640, 480, false, 0, 0, false},
-    {"resize_asked_again_while_in_flight", {0, -1, 1, 640, 400, 640, 480}, 640, 480, 0, -1, 1, 640, 480, true, 640, 480, false},
+    {"a_resize_in_flight_is_not_asked_again", {0, -1, 1, 640, 400, 640, 480}, 640, 480, 0, -1, 1, 640, 480, false, 0, 0, false},
+    {"a_size_the_player_gave_stays", {0, -1, 0, 1500, 1100, 640, 480}, 640, 480, 0, -1, 0, 640, 480, false, 0, 0, false},
+    {"a_screen_mode_change_sizes_a_resized_window_again", {0, -1, 0, 1500, 1100, 640, 480}, 640, 400, 0, -1, 1, 640, 400, true, 640, 400, false},
+    {"scaled_window_follows_a_screen_mode_change", {0, -1, 0, 3000, 2000, 1280, 960, 2}, 640, 400, 0, -1, 1, 1280, 800, true, 1280, 800, false},
+    {"scaled_window_opened_at_its_size", {0, -1, 0, 1280, 800, 640, 400, 2}, 640, 400, 0, -1, 0, 1280, 800, false, 0, 0, false},
     {"full_screen_waits_for_the_resize", {0, 1, 1, 640, 400, 640, 480}, 640, 480, 0, 1, 1, 640, 480, false, 0, 0, false},
     {"enter_stretched", {0, 1, 0, 640, 480, 640, 480}, 640, 480, 1, -1, 0, 640, 480, false, 0, 0, true},
     {"stretched_to_aspect_kept_without_entering_again", {1, 2, 0, 1280, 1024, 640, 480}, 640, 480, 2, -1, 0, 640, 480, false, 0, 0, false},
@@ -153,28 +164,26 @@ TEST(window_sizing, windowed_sizing_and_full_screen_steps) {
 
 namespace {
 
-// A window opened with --scale: the frame scaled up by the window scale, aspect kept, never
-// smoothed; full screen as without a scale.
+// A window of the frame's size times a scale (--scale, the desktop's): the frame scaled up by
+// the scale, aspect kept, never smoothed; full screen as without a scale.
 struct scaled_fit_case {
   const char* name;
-  int client_w, client_h, frame_w, frame_h, mode, smooth, window_scale;
+  int client_w, client_h, frame_w, frame_h, mode, smooth;
   int x1, y1, x2, y2, side, smoothing;
   float scale;
 };
 
 const scaled_fit_case scaled_fit_cases[] = {
-    {"twice_the_frame", 1280, 960, 640, 480, 0, 1, 2, 0, 0, 1279, 959, 0, 0, 2.0f},
-    {"three_times_a_text_screen", 1920, 1200, 640, 400, 0, 0, 3, 0, 0, 1919, 1199, 0, 0, 3.0f},
-    {"mode_change_before_the_resize_letterboxed", 1280, 960, 640, 400, 0, 0, 2, 0, 80, 1279, 879, 2, 0, 2.0f},
-    {"scale_one_is_not_scaled", 800, 600, 640, 480, 0, 0, 1, 0, 0, 639, 479, 0, 0, 1.0f},
-    {"full_screen_stretched_and_smoothed_as_ever", 1280, 1024, 640, 512, 1, 1, 2, 0, 0, 1279, 1023, 0, 1, 2.0f},
+    {"twice_the_frame", 1280, 960, 640, 480, 0, 1, 0, 0, 1279, 959, 0, 0, 2.0f},
+    {"three_times_a_text_screen", 1920, 1200, 640, 400, 0, 0, 0, 0, 1919, 1199, 0, 0, 3.0f},
+    {"mode_change_before_the_resize_letterboxed", 1280, 960, 640, 400, 0, 0, 0, 80, 1279, 879, 2, 0, 2.0f},
+    {"full_screen_stretched_and_smoothed_as_ever", 1280, 1024, 640, 512, 1, 1, 0, 0, 1279, 1023, 0, 1, 2.0f},
 };
 
 TEST(frame_fit, a_scaled_window_shows_each_pixel_as_a_square_of_the_scale) {
   for (const scaled_fit_case& c : scaled_fit_cases) {
     SCOPED_TRACE(c.name);
-    const rt::frame_fit fit =
-        rt::fit_frame(c.client_w, c.client_h, c.frame_w, c.frame_h, c.mode, c.smooth, c.window_scale);
+    const rt::frame_fit fit = rt::fit_frame(c.client_w, c.client_h, c.frame_w, c.frame_h, c.mode, c.smooth);
     expect_fit(fit, {c.x1, c.y1, c.x2, c.y2, c.side, c.smoothing, c.scale, c.scale});
   }
 }

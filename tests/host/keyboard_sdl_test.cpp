@@ -101,6 +101,30 @@ TEST(SdlKeyValue, TranslatesKeysAndModifiers) {
   }
 }
 
+TEST(SdlScreenshotKeys, PrintScreenAndShiftF12AloneAreScreenshotKeys) {
+  struct key_case {
+    const char* what;
+    SDL_Keycode key;
+    std::uint16_t mod;
+    bool screenshot;
+  };
+  const key_case cases[] = {
+      {"Print Screen", SDLK_PRINTSCREEN, KMOD_NONE, true},
+      {"Alt+Print Screen", SDLK_PRINTSCREEN, KMOD_LALT, true},
+      {"left Shift+F12", SDLK_F12, KMOD_LSHIFT, true},
+      {"right Shift+F12 with Num Lock and Caps Lock", SDLK_F12, KMOD_RSHIFT | KMOD_NUM | KMOD_CAPS, true},
+      {"F12", SDLK_F12, KMOD_NONE, false},
+      {"Ctrl+Shift+F12", SDLK_F12, KMOD_LSHIFT | KMOD_LCTRL, false},
+      {"Alt+Shift+F12", SDLK_F12, KMOD_LSHIFT | KMOD_RALT, false},
+      {"logo+Shift+F12", SDLK_F12, KMOD_LSHIFT | KMOD_LGUI, false},
+      {"Shift+F11", SDLK_F11, KMOD_LSHIFT, false},
+  };
+  for (const key_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rt::is_screenshot_key(c.key, c.mod), c.screenshot);
+  }
+}
+
 class SdlKeyEvents : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,6 +196,20 @@ TEST_F(SdlKeyEvents, RepeatsPressAgainAndFollowAChangedModifier) {
   EXPECT_EQ(next_key(), "a");
   EXPECT_EQ(next_key(), "A");
   EXPECT_EQ(next_key(), "");
+}
+
+TEST_F(SdlKeyEvents, ShiftF12NeverReachesTheProgramAndF12Does) {
+  down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);
+  down(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT);
+  down(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, true);
+  EXPECT_EQ(rt::is_key_down(rt::key_f12), 0);
+  up(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT);
+  up(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE);
+  EXPECT_EQ(next_key(), "");  // the Shift key gives the key buffer nothing either
+  down(SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE);
+  EXPECT_EQ(rt::is_key_down(rt::key_f12), 1);
+  up(SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE);
+  EXPECT_EQ(next_key(), std::string("\0\x86", 2));
 }
 
 TEST_F(SdlKeyEvents, CtrlPauseEndsTheProgramAndPausePauses) {

@@ -149,6 +149,31 @@ TEST(png_file, no_picture_is_refused_and_the_file_closed) {
   EXPECT_NE(rt::read_png((folder.path() / "empty.png").string()).error, "");
 }
 
+TEST(png_file, a_failed_write_gives_the_systems_reason_and_closes_the_file) {
+  scratch_folder folder;
+  std::ofstream(folder.path() / "read-only.png") << "";
+  struct failure_case {
+    const char* what;
+    std::string path;
+    int flags;
+    const char* error;
+  };
+  const failure_case cases[] = {
+      {"a full device", "/dev/full", O_WRONLY, "No space left on device"},
+      {"a file open for reading only", (folder.path() / "read-only.png").string(), O_RDONLY, "Invalid argument"},
+  };
+  const std::vector<std::uint32_t> pixels(64 * 64, 0xFF336699u);
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int file = open(c.path.c_str(), c.flags | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    std::string error;
+    EXPECT_FALSE(rt::write_png(file, pixels.data(), 64, 64, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(fcntl(file, F_GETFD), -1) << "the descriptor was left open";
+  }
+}
+
 // Polls for the first file in `folder`; the save runs on a thread of its own.
 fs::path wait_for_file(const fs::path& folder) {
   for (int tries = 0; tries < 1000; ++tries) {

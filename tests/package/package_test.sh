@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: made by CPack from a built tree, unpacked into a temporary root with
 # dpkg-deb -x (nothing is installed on the machine), its file list, control fields and files
-# checked, and the unpacked binary's --version run (it needs no display).
+# checked, the unpacked binary's --version run (it needs no display), and lintian run on it where
+# it is installed. The maintainer is given through the environment, as a packager gives it.
 #
 #   tests/package/package_test.sh <build tree> <version>
 set -euo pipefail
@@ -13,7 +14,9 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; exit 1; }
+maintainer="Package Test <package-test@skellwarden.org>"
+(cd "$build" && SKELL_PACKAGE_MAINTAINER=$maintainer cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log" >&2; exit 1; }
 debs=("$work"/out/skellwarden_*.deb)
 [[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || { echo "FAIL: no single .deb in $work/out" >&2; ls -R "$work/out" >&2; exit 1; }
 deb=${debs[0]}
@@ -45,8 +48,12 @@ control=$(dpkg-deb -f "$deb")
 grep -qx "Package: skellwarden" <<<"$control" || fail "package name"
 grep -qx "Version: $version-1" <<<"$control" || fail "version is not $version-1"
 grep -qx "Section: games" <<<"$control" || fail "section"
+grep -qx "Maintainer: $maintainer" <<<"$control" || fail "maintainer is not the one in the environment"
+# apt shows a line of the long description that starts with two spaces as it is, unwrapped.
+description=$(dpkg-deb -f "$deb" Description)
+[[ $(sed -n 2p <<<"$description") == " "[!\ ]* ]] || fail "Description's lines are not paragraph text: $description"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libglew2.2 libgl1 libglu1-mesa libpng16-16; do
+for library in libsdl2-2.0-0 libglew2.2 libgl1 libegl1 libglu1-mesa libpng16-16; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
@@ -59,9 +66,18 @@ for size in 48 64 128; do
   [[ "$width $height" == "$size $size" ]] || fail "$size icon is $width by $height"
 done
 zcat "$root/usr/share/man/man6/skellwarden.6.gz" | grep -q '^\.TH SKELLWARDEN 6' || fail "man page header"
+man_page=$(zcat "$root/usr/share/man/man6/skellwarden.6.gz")
 for option in fullscreen scale screenshot; do
-  zcat "$root/usr/share/man/man6/skellwarden.6.gz" | grep -q -- "$option" || fail "man page lacks --$option"
+  grep -q -- "$option" <<<"$man_page" || fail "man page lacks --$option"
 done
+for section in OPTIONS KEYS QUITTING ENVIRONMENT "EXIT STATUS"; do
+  grep -qx "\.SH $section" <<<"$man_page" || fail "man page lacks the section $section"
+done
+for word in SIGTERM SIGHUP DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER Xft.dpi GDK_SCALE "Print Screen" Shift+F12; do
+  grep -q "$word" <<<"$man_page" || fail "man page does not mention $word"
+done
+zcat "$root/usr/share/doc/skellwarden/changelog.Debian.gz" | grep -q -- "-- $maintainer  " ||
+  fail "the changelog does not name the maintainer in the environment"
 desktop=$root/usr/share/applications/skellwarden.desktop
 grep -qx "Exec=skellwarden" "$desktop" || fail "desktop entry Exec"
 grep -qx "Icon=skellwarden" "$desktop" || fail "desktop entry Icon"
@@ -70,6 +86,17 @@ grep -qx "Type=Application" "$desktop" || fail "desktop entry Type"
 # The unpacked binary answers --version without a display.
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/games/skellwarden" --version 2>&1) || fail "--version exit status $?"
 [[ "$answer" == "skellwarden $version" ]] || fail "--version said '$answer'"
+
+# lintian, where installed: no error and no warning. The one tag let through is the note that a
+# first upload closes no bug, which only a first upload to the archive settles.
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on none --suppress-tags initial-upload-closes-no-bugs "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian did not run: $(cat "$work/lintian.log")"
+  if grep -E '^[EW]: ' "$work/lintian.log" >&2; then fail "lintian reported the lines above"; fi
+  echo "lintian: $(grep -c '^[EW]: ' "$work/lintian.log") errors and warnings"
+else
+  echo "lintian is not installed: the package is not checked by it"
+fi
 
 if (( failures )); then
   echo "$failures check(s) failed" >&2

@@ -19,30 +19,32 @@ struct run_case {
   const char* name;
   std::vector<std::string> words;
   bool full_screen;
-  int scale;
+  int scale;  // 0: not given, the desktop's scale
   const char* screenshot_directory;  // nullptr: not given
   std::vector<std::string> program_arguments;
 };
 
 TEST(host_options, host_options_are_taken_out_and_the_program_arguments_kept_in_order) {
   const run_case cases[] = {
-      {"nothing", {}, false, 1, nullptr, {}},
-      {"program arguments only", {"level", "3"}, false, 1, nullptr, {"level", "3"}},
-      {"full screen", {"--fullscreen"}, true, 1, nullptr, {}},
-      {"an abbreviation", {"--full"}, true, 1, nullptr, {}},
+      {"nothing", {}, false, 0, nullptr, {}},
+      {"program arguments only", {"level", "3"}, false, 0, nullptr, {"level", "3"}},
+      {"full screen", {"--fullscreen"}, true, 0, nullptr, {}},
+      {"an abbreviation", {"--full"}, true, 0, nullptr, {}},
+      {"abbreviations that tell two options apart", {"--sca", "2", "--scr=shots"}, false, 2, "shots", {}},
       {"scale as a separate value", {"--scale", "2"}, false, 2, nullptr, {}},
       {"scale after an equals sign", {"--scale=3"}, false, 3, nullptr, {}},
+      {"scale 1 given: not the desktop's", {"--scale=1"}, false, 1, nullptr, {}},
       {"the largest scale on the command line", {"--scale=64"}, false, 64, nullptr, {}},
       {"the last scale wins", {"--scale=2", "--scale", "4"}, false, 4, nullptr, {}},
-      {"screenshot folder", {"--screenshot-dir", "/tmp/shots"}, false, 1, "/tmp/shots", {}},
-      {"screenshot folder after an equals sign", {"--screenshot-dir=shots"}, false, 1, "shots", {}},
+      {"screenshot folder", {"--screenshot-dir", "/tmp/shots"}, false, 0, "/tmp/shots", {}},
+      {"screenshot folder after an equals sign", {"--screenshot-dir=shots"}, false, 0, "shots", {}},
       {"options then program arguments", {"--fullscreen", "--scale", "2", "a", "b"}, true, 2, nullptr, {"a", "b"}},
-      {"the first program argument ends the options", {"a", "--fullscreen", "--bogus"}, false, 1, nullptr,
+      {"the first program argument ends the options", {"a", "--fullscreen", "--bogus"}, false, 0, nullptr,
        {"a", "--fullscreen", "--bogus"}},
       {"-- ends the options and is dropped", {"--scale=2", "--", "-x", "--help"}, false, 2, nullptr, {"-x", "--help"}},
-      {"only the first -- is dropped", {"--", "--"}, false, 1, nullptr, {"--"}},
-      {"a lone - is a program argument", {"-", "x"}, false, 1, nullptr, {"-", "x"}},
-      {"the chain hand-over tag is a program argument", {"(unique-tag:=/@*$+-)/tmp/f"}, false, 1, nullptr,
+      {"only the first -- is dropped", {"--", "--"}, false, 0, nullptr, {"--"}},
+      {"a lone - is a program argument", {"-", "x"}, false, 0, nullptr, {"-", "x"}},
+      {"the chain hand-over tag is a program argument", {"(unique-tag:=/@*$+-)/tmp/f"}, false, 0, nullptr,
        {"(unique-tag:=/@*$+-)/tmp/f"}},
   };
   for (const run_case& c : cases) {
@@ -66,6 +68,11 @@ TEST(host_options, help_and_version_are_asked_for_wherever_they_stand_among_the_
       {{"--fullscreen", "--help"}, rt::host_action::show_help},
       {{"--version"}, rt::host_action::show_version},
       {{"--scale=2", "--version", "game-argument"}, rt::host_action::show_version},
+      {{"--help", "--version"}, rt::host_action::show_help},
+      {{"--version", "--help"}, rt::host_action::show_version},
+      // Help goes before checking an option's value.
+      {{"--help", "--scale=0"}, rt::host_action::show_help},
+      {{"--scale", "x", "--version"}, rt::host_action::show_version},
       // After the options they are the program's.
       {{"game-argument", "--version"}, rt::host_action::run},
       {{"--", "--help"}, rt::host_action::run},
@@ -85,7 +92,16 @@ TEST(host_options, a_bad_option_is_refused_with_one_line_naming_it) {
       {{"--bogus=4", "x"}, "skellwarden: unrecognised option '--bogus'"},
       {{"-x"}, "skellwarden: unrecognised option '-x'"},
       {{"--fullscreen", "-q"}, "skellwarden: unrecognised option '-q'"},
-      {{"--s", "2"}, "skellwarden: unrecognised option '--s'"},  // ambiguous: --scale or --screenshot-dir
+      {{"--s", "2"}, "skellwarden: option '--s' is ambiguous: it could be --scale or --screenshot-dir"},
+      {{"--sc=2"}, "skellwarden: option '--sc' is ambiguous: it could be --scale or --screenshot-dir"},
+      {{"--fullscreen", "--s"}, "skellwarden: option '--s' is ambiguous: it could be --scale or --screenshot-dir"},
+      // --help or --version beside a misused option: the misused option is reported.
+      {{"--help", "--bogus"}, "skellwarden: unrecognised option '--bogus'"},
+      {{"--bogus", "--help"}, "skellwarden: unrecognised option '--bogus'"},
+      {{"-h", "-x"}, "skellwarden: unrecognised option '-x'"},
+      {{"--version", "--s"}, "skellwarden: option '--s' is ambiguous: it could be --scale or --screenshot-dir"},
+      {{"--help", "--scale"}, "skellwarden: option '--scale' needs a value"},
+      {{"--version", "--fullscreen=1"}, "skellwarden: option '--fullscreen' takes no value"},
       {{"--scale"}, "skellwarden: option '--scale' needs a value"},
       {{"--screenshot-dir"}, "skellwarden: option '--screenshot-dir' needs a value"},
       {{"--help=yes"}, "skellwarden: option '--help' takes no value"},
@@ -119,10 +135,11 @@ TEST(host_options, a_second_parse_starts_afresh) {
   EXPECT_TRUE(parse({"--fullscreen"}).options.start_full_screen);
 }
 
-TEST(host_options, the_usage_names_every_option_and_the_version_the_build) {
+TEST(host_options, the_usage_names_every_option_and_both_screenshot_keys_and_the_version_the_build) {
   const std::string usage = rt::usage_text();
   EXPECT_EQ(usage.rfind("usage: skellwarden ", 0), 0u) << usage;
-  for (const char* option : {"--help", "--version", "--fullscreen", "--scale N", "--screenshot-dir DIR", "--  "}) {
+  for (const char* option : {"--help", "--version", "--fullscreen", "--scale N", "--screenshot-dir DIR", "--  ",
+                             "Print Screen", "Shift+F12"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(rt::version_line(), std::string("skellwarden ") + SKELL_TEST_VERSION + "\n");

@@ -9,17 +9,19 @@ namespace rt {
 struct frame_fit {
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive client pixels
   float scale_x = 0.0f, scale_y = 0.0f;
-  int letterbox_side = 0;                 // 0 none, 1 bars left and right, 2 bars top and bottom
-  int smoothing = 0;                      // 1: linear filtering
+  int letterbox_side = 0;  // 0 none; bars 1 left and right, 2 top and bottom, 3 on all four sides
+  int smoothing = 0;       // 1: linear filtering
 };
 
 // Fits a frame_width by frame_height frame into a client_width by client_height client area.
-// Scaling happens in full screen (mode 1 stretched, mode 2 aspect kept) and in a window scaled by
-// `window_scale` above 1 (aspect kept, so a window of exactly that many times the frame shows
-// every pixel as a square of that side); smoothing only in full screen. A client area or frame
-// without pixels (a minimised window) gives an empty rectangle and zero scales.
+// Full screen stretches (mode 1) or keeps the aspect (mode 2), smoothed as smooth_scaling says. A
+// window (mode 0) shows the frame at the largest whole multiple of its size that the client area
+// holds, in its middle, so that every frame pixel is a square of whole client pixels (a window
+// of exactly that many times the frame shows it without bars); one smaller than the frame shows
+// it shrunk with its aspect kept. Never smoothed in a window. A client area or frame without
+// pixels (a minimised window) gives an empty rectangle and zero scales.
 frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height,
-                    int fullscreen_mode, int smooth_scaling, int window_scale = 1);
+                    int fullscreen_mode, int smooth_scaling);
 
 struct window_rect {
   int left = 0, top = 0, right = -1, bottom = -1;  // inclusive client pixels
@@ -47,8 +49,10 @@ struct window_requests {
 };
 
 // Windowed sizing to the frame and one step of full-screen change, for a frame of frame_width by
-// frame_height: a window follows the frame's size times the window scale; a full-screen request
-// is carried out once no resize is in flight, and leaving full screen asks for that size again.
+// frame_height: a window is sized to the frame's size times the window scale whenever that size
+// changes (a screen-mode change), and keeps any size the player gives it in between; a
+// full-screen request is carried out once no resize is in flight, and leaving full screen asks
+// for the frame's size times the scale again.
 window_requests plan_window_sizing(window_sizing& state, int frame_width, int frame_height);
 
 // The largest window scale whose window fits a desktop of desktop_width by desktop_height pixels

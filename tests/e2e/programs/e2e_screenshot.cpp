@@ -1,12 +1,15 @@
 // Prints its command line ("command line: ..."), switches to mode 12, draws the screenshot test
-// picture point by point, prints "drawn" and idles.
+// picture point by point, prints "drawn" and idles. With the program argument "text-on-key" it
+// changes to the 640 by 400 text screen at the first key and prints "text screen" before idling.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "runtime/base/threads.h"
+#include "runtime/core/strings.h"
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/screen_mode.h"
+#include "runtime/host/keyboard.h"
 #include "runtime/process/procedure.h"
 #include "runtime/process/startup.h"
 #include "tests/e2e/support/screenshot_pattern.h"
@@ -33,7 +36,21 @@ void main_program() {
     std::printf("drawn\n");
     std::fflush(stdout);
   });
-  for (;;) p.run(5, [] { rt::sleep_ms(16); });
+  if (rt::command_line == "text-on-key") {
+    bool pressed = false;
+    while (!pressed) {
+      p.run(5, [&pressed] {
+        pressed = !rt::string_view_of(rt::read_key()).empty();
+        if (!pressed) rt::sleep_ms(16);
+      });
+    }
+    p.run(6, [] { rt::set_screen_mode(0, 0, 0, 0, 0, rt::screen_mode_given); });
+    p.run(7, [] {
+      std::printf("text screen\n");
+      std::fflush(stdout);
+    });
+  }
+  for (;;) p.run(8, [] { rt::sleep_ms(16); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -37,10 +38,20 @@ long long now_ms() {
 
 std::string program_path(const std::string& name) { return std::string(SKELL_BINARY_DIR) + "/e2e_programs/" + name; }
 
+std::string find_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string candidate = folders.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
 program::program(const std::string& path, const std::vector<std::string>& args, bool with_display) {
-  char output_template[] = "/tmp/e2e_output_XXXXXX";
-  const int output = mkstemp(output_template);
-  output_path_ = output_template;
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -49,6 +60,31 @@ program::program(const std::string& path, const std::vector<std::string>& args, 
     if (!with_display && display_entry) continue;
     environment.push_back(text);
   }
+  start(path, args, std::move(environment));
+}
+
+program::program(const std::string& path, const std::vector<std::string>& args,
+                 const std::vector<std::string>& environment_changes) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    bool changed = false;
+    for (const std::string& change : environment_changes) {
+      const std::string name = change.substr(0, change.find('='));
+      changed = changed || text.rfind(name + "=", 0) == 0;
+    }
+    if (!changed) environment.push_back(text);
+  }
+  for (const std::string& change : environment_changes) {
+    if (change.find('=') != std::string::npos) environment.push_back(change);
+  }
+  start(path, args, std::move(environment));
+}
+
+void program::start(const std::string& path, const std::vector<std::string>& args, std::vector<std::string> environment) {
+  char output_template[] = "/tmp/e2e_output_XXXXXX";
+  const int output = mkstemp(output_template);
+  output_path_ = output_template;
   std::vector<char*> env_pointers;
   for (std::string& text : environment) env_pointers.push_back(text.data());
   env_pointers.push_back(nullptr);
@@ -291,6 +327,22 @@ void display::close_window(unsigned long window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(d, window, False, NoEventMask, &event);
+  XFlush(d);
+}
+
+void display::maximise(unsigned long window) {
+  Display* d = as_display(handle_);
+  constexpr long add_state = 1;  // _NET_WM_STATE_ADD
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = add_state;
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // asked by an application
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(d);
 }
 

@@ -14,6 +14,9 @@ namespace e2e {
 // The path of an e2e program built into <build>/e2e_programs/.
 std::string program_path(const std::string& name);
 
+// The full path of the program `name` found through PATH; empty when it is not there.
+std::string find_program(const std::string& name);
+
 // A started program, in a process group of its own; the destructor kills the group (the program
 // and any message-box helper process it left) and reaps the program.
 class program {
@@ -21,6 +24,10 @@ class program {
   // Starts `path` with `args`. With `with_display` false, DISPLAY, WAYLAND_DISPLAY and
   // XDG_RUNTIME_DIR are removed from its environment, as on a machine with no desktop session. Standard output and error go to a file that output() reads.
   program(const std::string& path, const std::vector<std::string>& args = {}, bool with_display = true);
+  // Starts `path` with `args` in this process's environment changed by `environment_changes`:
+  // "NAME=value" sets a variable, "NAME" alone removes it.
+  program(const std::string& path, const std::vector<std::string>& args,
+          const std::vector<std::string>& environment_changes);
   ~program();
   program(const program&) = delete;
   program& operator=(const program&) = delete;
@@ -32,6 +39,8 @@ class program {
   std::string output() const;
 
  private:
+  void start(const std::string& path, const std::vector<std::string>& args, std::vector<std::string> environment);
+
   pid_t pid_ = -1;
   bool reaped_ = false;
   std::string output_path_;
@@ -73,6 +82,8 @@ class display {
   // it away again, leaving the area to be drawn anew.
   void cover_briefly(unsigned long window, int ms);
 
+  // Asks the window manager to maximise `window`, as its maximise button does.
+  void maximise(unsigned long window);
   // Sends WM_DELETE_WINDOW, as a window manager does for the close button.
   void close_window(unsigned long window);
   // Gives `window` the keyboard focus and presses `key` (an X key name such as "Return") there.

@@ -32,6 +32,9 @@ constexpr const char* bare_config =
     "  <desktops><number>1</number></desktops>\n"
     "</openbox_config>\n";
 
+// The configuration Debian's openbox package installs, which a session without one of its own uses.
+constexpr const char* stock_openbox_config = "/etc/xdg/openbox/rc.xml";
+
 }  // namespace
 
 bool wait_for_output(const program& p, const std::string& text, int timeout_ms) {
@@ -76,15 +79,21 @@ double processor_seconds(pid_t pid) {
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-window_manager::window_manager() {
-  char path[] = "/tmp/e2e_keys_openbox_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return;
-  config_path_ = path;
-  const std::string text = bare_config;
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  if (!written) return;
+window_manager::window_manager(bool stock_configuration) {
+  std::string config_file = stock_openbox_config;
+  if (!stock_configuration) {
+    char path[] = "/tmp/e2e_keys_openbox_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return;
+    config_path_ = path;
+    const std::string text = bare_config;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    if (!written) return;
+    config_file = config_path_;
+  } else if (access(config_file.c_str(), R_OK) != 0) {
+    return;
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -93,7 +102,7 @@ window_manager::window_manager() {
   std::string program = "openbox";
   std::string sm = "--sm-disable";
   std::string config = "--config-file";
-  char* argv[] = {program.data(), sm.data(), config.data(), config_path_.data(), nullptr};
+  char* argv[] = {program.data(), sm.data(), config.data(), config_file.data(), nullptr};
   pid_t pid = -1;
   if (posix_spawnp(&pid, "openbox", &actions, nullptr, argv, environ) == 0) pid_ = pid;
   posix_spawn_file_actions_destroy(&actions);

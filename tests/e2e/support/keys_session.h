@@ -23,11 +23,13 @@ int tick_count(const std::string& output);
 // User plus system processor time of a process so far, in seconds (from /proc/<pid>/stat).
 double processor_seconds(pid_t pid);
 
-// Runs a window manager (openbox, no key bindings, no session management) on DISPLAY from
-// construction to destruction; the destructor ends it whatever happened in between.
+// Runs a window manager (openbox, no session management) on DISPLAY from construction to
+// destruction; the destructor ends it whatever happened in between. Without key or mouse
+// bindings by default; with `stock_configuration`, the system's own rc.xml as a desktop with
+// openbox has it (it binds Print Screen, among others).
 class window_manager {
  public:
-  window_manager();
+  explicit window_manager(bool stock_configuration = false);
   ~window_manager();
   window_manager(const window_manager&) = delete;
   window_manager& operator=(const window_manager&) = delete;
