@@ -32,6 +32,7 @@ class byte_reader {
   explicit byte_reader(std::string_view bytes) : bytes_(bytes) {}
 
   bool at_end() const { return at_ == bytes_.size(); }
+  std::size_t remaining() const { return bytes_.size() - at_; }
   std::size_t offset() const { return at_; }
   const std::string& error() const { return error_; }
 
@@ -102,7 +103,8 @@ class byte_reader {
 
 bool read_header(byte_reader& in, session_header& header) {
   const std::uint8_t* magic = nullptr;
-  if (!in.take(magic_word.size(), magic)) return in.fail("not a recording (too short)");
+  if (in.remaining() < magic_word.size()) return in.fail("not a recording (too short)");
+  in.take(magic_word.size(), magic);
   if (std::memcmp(magic, magic_word.data(), magic_word.size()) != 0) return in.fail("not a recording");
   std::uint64_t version = 0;
   if (!in.fixed(2, version)) return false;

@@ -78,16 +78,17 @@ void start_replay_pictures(gif_clip* clip, bool list_frames) {
   set_journal_time_observer(take_replay_pictures_until);
 }
 
-void take_replay_pictures_until(std::uint64_t recorded_ms) {
-  if (!pictures.active) return;
-  if (recorded_ms > pictures.summary.last_time_ms) pictures.summary.last_time_ms = recorded_ms;
-  if (recorded_ms < pictures.next_picture_ms) return;
+namespace {
+
+// Takes the pictures of the moments up to `last_ms` with the page as it is now.
+void take_pictures_through(std::uint64_t last_ms) {
+  if (last_ms < pictures.next_picture_ms) return;
   const image_record* page = display_image.load();
   if (page == nullptr) return;
-  // The page stays as it is for every moment up to this read; only a blink phase can change the
-  // picture between them.
+  // The page is the same at each of these moments; only a blink phase can change the picture
+  // between them.
   const std::uint64_t content = page_hash(*page);
-  for (; pictures.next_picture_ms <= recorded_ms; pictures.next_picture_ms += picture_interval_ms) {
+  for (; pictures.next_picture_ms <= last_ms; pictures.next_picture_ms += picture_interval_ms) {
     const std::uint64_t at = pictures.next_picture_ms;
     const picture_key key{content, blink_phase(*page, at)};
     if (pictures.has_key && key == pictures.last_key) continue;
@@ -97,14 +98,29 @@ void take_replay_pictures_until(std::uint64_t recorded_ms) {
   }
 }
 
-bool finish_replay_pictures(std::uint64_t end_ms, std::string& error) {
-  if (!pictures.active) return true;
+}  // namespace
+
+void take_replay_pictures_until(std::uint64_t recorded_ms) {
+  if (!pictures.active) return;
+  if (recorded_ms > pictures.summary.last_time_ms) pictures.summary.last_time_ms = recorded_ms;
+  // The page as it is when the clock has passed a moment shows everything drawn at that moment.
+  if (recorded_ms > 0) take_pictures_through(recorded_ms - 1);
+}
+
+gif_clip* end_replay_pictures(std::uint64_t end_ms) {
+  gif_clip* clip = pictures.clip;
+  if (!pictures.active) return nullptr;
+  take_pictures_through(end_ms);
   set_journal_time_observer(nullptr);
   pictures.active = false;
-  if (pictures.clip == nullptr) return true;
-  const bool written = pictures.clip->finish(end_ms, error);
   pictures.clip = nullptr;
-  return written;
+  return clip;
+}
+
+bool finish_replay_pictures(std::uint64_t end_ms, std::string& error) {
+  gif_clip* clip = end_replay_pictures(end_ms);
+  if (clip == nullptr) return true;
+  return clip->finish(end_ms, error);
 }
 
 void abandon_replay_pictures() {

@@ -5,7 +5,7 @@
 // and, when a clip is asked for, written to it with the time each stayed.
 //
 // The journal reports the recorded time of every read it answers (set_journal_time_observer);
-// the page at that read stands for the recorded moments up to it. Program thread, apart from
+// the page at the first read past a moment shows that moment. Program thread, apart from
 // start and finish.
 #pragma once
 
@@ -36,8 +36,11 @@ void start_replay_pictures(gif_clip* clip, bool list_frames);
 // Takes the pictures due up to `recorded_ms`. The journal's time observer.
 void take_replay_pictures_until(std::uint64_t recorded_ms);
 
-// Stops: the last picture stays until `end_ms`, and the clip (if any) is completed. False with
-// `error` set when the clip could not be written (its partial file is removed).
+// Stops: the pictures up to `end_ms` are taken with the page as it is now. Returns the clip
+// they went to (null for none), for its owner to complete.
+gif_clip* end_replay_pictures(std::uint64_t end_ms);
+// The same, and the clip is completed: the last picture stays until `end_ms`. False with `error`
+// set when the clip could not be written (its partial file is removed).
 bool finish_replay_pictures(std::uint64_t end_ms, std::string& error);
 
 // Removes the clip's partial file: the replay did not come to its end.

@@ -44,10 +44,12 @@ void create_clip_or_exit(const std::string& clip_path) {
   replay_clip_path = clip_path;
 }
 
-// Completes the clip at `end_ms`; false after one line when it cannot be written.
+// Completes the clip at `end_ms` (the pictures up to then taken first, unless they were);
+// false after one line when it cannot be written.
 bool complete_clip(std::uint64_t end_ms) {
   std::string error;
-  if (finish_replay_pictures(end_ms, error)) return true;
+  end_replay_pictures(end_ms);
+  if (!replay_clip.is_open() || replay_clip.finish(end_ms, error)) return true;
   std::fprintf(stderr, "%s: --clip '%s': %s\n", program_name().c_str(), replay_clip_path.c_str(), error.c_str());
   return false;
 }
@@ -58,6 +60,7 @@ void end_with_clip(int exit_code) {
     complete_clip(replay_pictures_so_far().last_time_ms);
   } else {
     abandon_replay_pictures();
+    replay_clip.abandon();
   }
   ender_before_clip(exit_code);
 }
@@ -100,9 +103,10 @@ headless_replay_result run_headless_replay(main_program_fn main, gif_clip* clip,
   // (which ends the process).
   while (!program_thread_parked()) sleep_ms(1);
   headless_replay_result result;
+  result.recorded_ms = replay_pictures_so_far().last_time_ms;
+  end_replay_pictures(result.recorded_ms);
   result.seconds_taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   result.pictures = replay_pictures_so_far();
-  result.recorded_ms = result.pictures.last_time_ms;
   return result;
 }
 

@@ -111,5 +111,6 @@ void points_lines_call(fuzz_context& context);
 void circle_call(fuzz_context& context);
 void flood_fill_call(fuzz_context& context);
 void printing_call(fuzz_context& context);
+void recording_call(fuzz_context& context);
 
 }  // namespace fuzz

@@ -4,6 +4,8 @@
 // leaves room for the sanitizers' cost; the slowest calls by wall time are reported at the end). Run under AddressSanitizer and
 // UndefinedBehaviorSanitizer by the test suite (20,000 calls) and by tools/fuzz.sh for longer.
 //
+// The reader of recorded sessions is fuzzed beside them (recording_calls.cpp).
+//
 //   runtime_fuzz [--calls N | --seconds S] [--seed K] [--deadline-ms D] [--limit-circles] [--trace]
 //
 // The calls run as statements of procedures, the way the program runs them: a run-time error
@@ -72,6 +74,7 @@ constexpr family families[] = {
     {"circles and arcs", fuzz::circle_call},
     {"flood fill", fuzz::flood_fill_call},
     {"printing and the cursor", fuzz::printing_call},
+    {"recorded sessions", fuzz::recording_call},
 };
 
 // The log of the run, for the failure paths that cannot be handed one (set once in main).

@@ -136,7 +136,9 @@ TEST(RecordedSessions, EachReplaysWithEveryCheckpointAndTheSameLastPicture) {
     {
       headless_program program(session.main, test_support::noon_ms, path);
       session.script(program);
-      if (!program.parked()) ASSERT_TRUE(program.freeze());
+      if (!program.parked()) {
+        ASSERT_TRUE(program.freeze());
+      }
       recorded_picture = rt::visible_page_hash();
     }
     const test_support::replay_outcome replayed = test_support::replay_recording(session.main, path);

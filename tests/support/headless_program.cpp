@@ -276,7 +276,7 @@ void note_replay_end(int exit_code) {
 
 }  // namespace
 
-replay_outcome replay_recording(headless_program::program main, const std::string& path) {
+replay_outcome replay_recording(headless_program::program main, const std::string& path, rt::gif_clip* clip) {
   replay_outcome outcome;
   set_up_headless_runtime();
   if (!rt::start_replay(path, true, outcome.error)) return outcome;
@@ -286,7 +286,7 @@ replay_outcome replay_recording(headless_program::program main, const std::strin
   rt::set_process_ender(note_replay_end);
   rt::set_journal_page_hasher(rt::visible_page_hash);
   rt::journal_message_boxes_and_process_end();
-  outcome.result = rt::run_headless_replay(main, nullptr, true);
+  outcome.result = rt::run_headless_replay(main, clip, true);
   outcome.exit_code = replay_exit_code.load();
   outcome.final_page_hash = rt::visible_page_hash();
   rt::finish_journal();

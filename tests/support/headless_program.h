@@ -102,6 +102,7 @@ struct replay_outcome {
 
 // Plays the recording at `path` again as --timedemo does, with the run-time set up afresh and
 // every frame's time and hash listed. An end of the process it asks for is noted, not made.
-replay_outcome replay_recording(headless_program::program main, const std::string& path);
+// With a `clip` (created, not finished), the replay's pictures go to it as --clip writes them.
+replay_outcome replay_recording(headless_program::program main, const std::string& path, rt::gif_clip* clip = nullptr);
 
 }  // namespace test_support
