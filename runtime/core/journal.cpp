@@ -164,7 +164,7 @@ std::string program_name() {
                program_name().c_str(), static_cast<unsigned long long>(reads_given),
                static_cast<unsigned long long>(time_ms / 1000), static_cast<unsigned long long>(time_ms % 1000),
                what.c_str());
-  std::fflush(stderr);
+  std::fflush(nullptr);
   end_process(exit_code_replay_left);
 }
 

@@ -14,10 +14,11 @@ namespace {
 // The frame thread composes a frame every 32 ms; blink phases count those frames.
 constexpr std::uint64_t frame_interval_ms = 32;
 
+// Sizes the picture, keeping its memory: every pixel is written afterwards.
 void size_picture(page_picture& picture, int width, int height) {
   picture.width = width;
   picture.height = height;
-  picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  picture.pixels.resize(static_cast<std::size_t>(width) * height);
 }
 
 // The palette a palette page is shown with: its used entries, the rest black; in mode 10 entries
@@ -83,7 +84,8 @@ void picture_of_direct_page(const image_record& page, page_picture& picture) {
 }  // namespace
 
 bool picture_of_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
-  picture = {};
+  picture.width = picture.height = 0;
+  picture.pixels.clear();  // keeps its memory for the next picture
   if (page.pixels == nullptr) return false;
   if (page.is_text != 0) return picture_of_text(page, time_ms, picture);
   if (page.bytes_per_pixel == 4) {

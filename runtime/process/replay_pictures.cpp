@@ -1,5 +1,7 @@
 #include "runtime/process/replay_pictures.h"
 
+#include <cinttypes>
+
 #include "runtime/core/content_hash.h"
 #include "runtime/core/journal.h"
 #include "runtime/graphics/image.h"
@@ -28,6 +30,7 @@ struct replay_pictures_state {
   bool active = false;
   gif_clip* clip = nullptr;
   bool list_frames = false;
+  std::FILE* frame_log = nullptr;
   std::uint64_t next_picture_ms = 0;
   bool has_key = false;
   picture_key last_key;
@@ -62,6 +65,9 @@ void keep_if_new(const page_picture& picture, std::uint64_t time_ms) {
   ++summary.frames;
   summary.hash = content_hash(content_hash(summary.hash, time_ms), hash);
   if (pictures.list_frames) summary.frame_list.push_back({time_ms, hash});
+  if (pictures.frame_log != nullptr) {
+    std::fprintf(pictures.frame_log, "frame %" PRIu64 " at %" PRIu64 " ms: %016" PRIx64 "\n", summary.frames, time_ms, hash);
+  }
   if (pictures.clip != nullptr) pictures.clip->show(picture, time_ms);
   pictures.last_kept = picture;
   pictures.has_kept = true;
@@ -69,11 +75,12 @@ void keep_if_new(const page_picture& picture, std::uint64_t time_ms) {
 
 }  // namespace
 
-void start_replay_pictures(gif_clip* clip, bool list_frames) {
+void start_replay_pictures(gif_clip* clip, bool list_frames, std::FILE* frame_log) {
   pictures = replay_pictures_state{};
   pictures.active = true;
   pictures.clip = clip;
   pictures.list_frames = list_frames;
+  pictures.frame_log = frame_log;
   pictures.summary.hash = content_hash_start;
   set_journal_time_observer(take_replay_pictures_until);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ struct replay_pictures_summary {
 };
 
 // Starts taking pictures from recorded time 0 and has the journal report its times. `clip` (may
-// be null) is an open clip to write them to; `list_frames` keeps each frame's time and hash.
-void start_replay_pictures(gif_clip* clip, bool list_frames);
+// be null) is an open clip to write them to; `list_frames` keeps each frame's time and hash;
+// `frame_log` (may be null) gets a line for each frame as it is kept:
+//   frame 1 at 0 ms: 5e1f0c2a9b3d7e61
+void start_replay_pictures(gif_clip* clip, bool list_frames, std::FILE* frame_log = nullptr);
 
 // Takes the pictures due up to `recorded_ms`. The journal's time observer.
 void take_replay_pictures_until(std::uint64_t recorded_ms);

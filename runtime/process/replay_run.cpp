@@ -79,13 +79,6 @@ void prepare_runtime_from_recording() {
   prepare_first_screen();
 }
 
-void print_frames(const replay_pictures_summary& pictures) {
-  std::uint64_t number = 0;
-  for (const replay_frame& frame : pictures.frame_list) {
-    std::printf("frame %" PRIu64 " at %" PRIu64 " ms: %016" PRIx64 "\n", ++number, frame.time_ms, frame.hash);
-  }
-}
-
 void print_timedemo_line(const headless_replay_result& result) {
   const double recorded_s = static_cast<double>(result.recorded_ms) / 1000.0;
   const double ratio = result.seconds_taken > 0 ? recorded_s / result.seconds_taken : 0.0;
@@ -95,8 +88,9 @@ void print_timedemo_line(const headless_replay_result& result) {
 
 }  // namespace
 
-headless_replay_result run_headless_replay(main_program_fn main, gif_clip* clip, bool list_frames) {
-  start_replay_pictures(clip, list_frames);
+headless_replay_result run_headless_replay(main_program_fn main, gif_clip* clip, bool list_frames,
+                                           std::FILE* frame_log) {
+  start_replay_pictures(clip, list_frames, frame_log);
   const auto started = std::chrono::steady_clock::now();
   std::thread(run_program_thread, main).detach();
   // The program parks when it ends, when the recording runs out, or when it leaves the recording
@@ -119,10 +113,10 @@ void run_timedemo(main_program_fn main, const std::string& clip_path) {
   }
   const char* list = std::getenv("SKELL_TIMEDEMO_FRAMES");
   const bool list_frames = list != nullptr && std::strcmp(list, "1") == 0;
-  const headless_replay_result result = run_headless_replay(main, clip_path.empty() ? nullptr : &replay_clip, list_frames);
+  const headless_replay_result result =
+      run_headless_replay(main, clip_path.empty() ? nullptr : &replay_clip, false, list_frames ? stdout : nullptr);
   int exit_code = exit_code_ok;
   if (!clip_path.empty() && !complete_clip(result.recorded_ms)) exit_code = exit_code_bad_option;
-  if (list_frames) print_frames(result.pictures);
   print_timedemo_line(result);
   std::fflush(nullptr);
   _exit(exit_code);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "runtime/process/replay_pictures.h"
@@ -25,12 +26,14 @@ struct headless_replay_result {
 // run-time prepared) until the program ends or the recording runs out, taking the replay's
 // pictures (into `clip` when given; `list_frames` keeps each frame's time and hash). The clip is
 // not finished here.
-headless_replay_result run_headless_replay(main_program_fn main, gif_clip* clip, bool list_frames);
+headless_replay_result run_headless_replay(main_program_fn main, gif_clip* clip, bool list_frames,
+                                           std::FILE* frame_log = nullptr);
 
 // --timedemo: prepares the run-time without a window, replays the recording the journal holds,
 // writes the clip `clip_path` asked for (none when empty) and prints its one line:
 //   timedemo: 62.4 s recorded, 0.31 s taken, 201x real time, 563 frames, hash 9f2c51e0a7b3d864
-// With SKELL_TIMEDEMO_FRAMES=1 in the environment, one line per frame comes first:
+// With SKELL_TIMEDEMO_FRAMES=1 in the environment, one line per frame comes first, each as the
+// frame is kept (so that a replay that leaves its recording still shows every frame before):
 //   frame 1 at 0 ms: 5e1f0c2a9b3d7e61
 // Ends the process: 0, 4 when the program left its recording, 2 when the clip cannot be written.
 [[noreturn]] void run_timedemo(main_program_fn main, const std::string& clip_path);
