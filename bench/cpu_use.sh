@@ -2,8 +2,10 @@
 # Processor use of the real game, phase by phase and thread by thread, and its key-to-screen
 # latency as the process itself measures it.
 #
-#   bench/cpu_use.sh [game binary] [seconds per waiting phase]
+#   bench/cpu_use.sh [game binary] [seconds per waiting phase] [-- game options...]
 #
+# Game options after "--" go to the game (for example "-- --record /tmp/session.rec", to measure
+# what recording costs).
 # Runs the binary (default build/skellwarden) on a private Xvfb display and plays through the
 # title, the menu, a game left to run into a block, the game-over screen, the closing screen and
 # the closing prompt. For each phase it prints the share of one processor the process used
@@ -17,8 +19,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-binary=${1:-build/skellwarden}
-phase_seconds=${2:-10}
+game_options=()
+positional=()
+while [[ $# -gt 0 ]]; do
+  if [[ "$1" == "--" ]]; then shift; game_options=("$@"); break; fi
+  positional+=("$1")
+  shift
+done
+binary=${positional[0]:-build/skellwarden}
+phase_seconds=${positional[1]:-10}
 play_seconds=2.5
 [[ -x "$binary" ]] || { echo "no game binary at $binary (build it first)" >&2; exit 1; }
 for tool in Xvfb xdotool xdpyinfo; do
@@ -48,7 +57,7 @@ export DISPLAY=":$display_number"
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
 
-SKELL_KEY_LATENCY=1 "$binary" 2>"$work/stderr" &
+SKELL_KEY_LATENCY=1 "$binary" "${game_options[@]}" 2>"$work/stderr" &
 game_pid=$!
 window=""
 for _ in $(seq 1 100); do

@@ -4,7 +4,10 @@
 # from the player's set for SECONDS, resident memory and thread count sampled every second, the
 # window closed at the end as its close button does.
 #
-#   tools/soak.sh SECONDS [--binary PATH] [--settle SECONDS] [--out DIR] [--max-growth KIB]
+#   tools/soak.sh SECONDS [--binary PATH] [--settle SECONDS] [--out DIR] [--max-growth KIB] [--record FILE]
+#
+# --record FILE has the game record the session to FILE (a new file) and prints its size at the
+# end, and then replays it with --timedemo: the replay must stay with its recording.
 #
 # Keys: the arrows, space, Enter, Escape, Pause, Alt+Enter, letters and digits, one every 50 to
 # 300 ms, arrows now and then held for up to half a second. The game must keep running for the
@@ -29,7 +32,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage="usage: tools/soak.sh SECONDS [--binary PATH] [--settle SECONDS] [--out DIR] [--max-growth KIB]"
+usage="usage: tools/soak.sh SECONDS [--binary PATH] [--settle SECONDS] [--out DIR] [--max-growth KIB] [--record FILE]"
 [[ $# -ge 1 && $1 =~ ^[0-9]+$ && $1 -gt 0 ]] || { echo "$usage" >&2; exit 2; }
 duration_s=$1; shift
 binary=build/skellwarden
@@ -37,12 +40,14 @@ window_tool=build/e2e_programs/e2e_window_tool
 settle_s=""
 out_dir=build/soak
 max_growth_kib=1024
+record_file=""
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --binary) binary=$2; shift 2 ;;
     --settle) settle_s=$2; shift 2 ;;
     --out) out_dir=$2; shift 2 ;;
     --max-growth) max_growth_kib=$2; shift 2 ;;
+    --record) record_file=$2; shift 2 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
@@ -98,7 +103,9 @@ openbox_pid=$!
 sleep 0.5
 
 # ---- The game and its window ----
-"$binary" >"$game_log" 2>&1 &
+game_options=()
+[[ -n "$record_file" ]] && game_options=(--record "$record_file")
+"$binary" "${game_options[@]}" >"$game_log" 2>&1 &
 game_pid=$!
 window=""
 for _ in $(seq 50); do
@@ -247,5 +254,12 @@ echo "soak: every second after ${settle_at_s} s: ${swing_low} to ${swing_high} K
   "${threads_max}; $samples_n samples in $samples"
 status=0
 if [[ "$exit_code" != 0 ]]; then echo "soak.sh: FAILED: exit code $exit_code on the close" >&2; status=1; fi
+if [[ -n "$record_file" ]]; then
+  echo "soak: the recording $record_file: $(stat -c %s "$record_file") bytes"
+  if ! DISPLAY= "$binary" --timedemo "$record_file"; then
+    echo "soak.sh: FAILED: the recording does not replay" >&2
+    status=1
+  fi
+fi
 if (( growth >= max_growth_kib )); then echo "soak.sh: FAILED: resident memory grew by ${growth} KiB after ${settle_at_s} s" >&2; status=1; fi
 exit $status

@@ -189,7 +189,7 @@ void wait_for_recorded_time(std::uint64_t time_ms) {
 const entry& take_entry(entry_kind kind) {
   if (next_entry >= replay.entries.size()) recording_exhausted();
   const entry& e = replay.entries[next_entry];
-  ++reads_given;
+  if (kind != entry_kind::checkpoint) ++reads_given;  // checkpoints are the journal's, not the program's reads
   if (e.kind != kind) {
     leave_recording(e.time_ms, std::string("the program read ") + kind_name(kind) + " where the recording has " +
                                    kind_name(e.kind));

@@ -1,12 +1,14 @@
-// Writes the recorded sessions kept as regression fixtures: a game won through all three stages
-// and a game lost, each from the title to the end of the program. Every key goes in through the
+// Writes the recorded sessions kept as regression fixtures: a game won through all three stages,
+// a game lost, and the short game of the README's clip, each from the title to the end of the
+// program. Every key goes in through the
 // headless harness and every frame's time through its clock, so a replay meets the same inputs.
 //
 // The won game is planned on the play model (play_model.h) from the state the game starts in,
 // and each frame the running game's state is compared with the model's; a difference ends the
 // tool with a message, since the plan no longer fits the game.
 //
-// Usage: make_recordings FOLDER   (writes FOLDER/won_game.rec and FOLDER/lost_game.rec)
+// Usage: make_recordings FOLDER   (writes FOLDER/won_game.rec, FOLDER/lost_game.rec and
+// FOLDER/short_game.rec, the short game of the README's clip)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -138,11 +140,13 @@ void press_and_settle(headless_program& program, std::int32_t key, const char* a
   require(program.settle(), std::string("the screen after ") + after + " did not settle");
 }
 
-// Plays the planned keys frame by frame, checking the game against the model after each.
+// Plays the planned keys frame by frame, checking the game against the model after each; stops
+// after `most_frames` frames when the game is not won by then.
 std::size_t play_planned_keys(headless_program& program, const recordings::stage_blocks& blocks, play_state model,
-                              const std::vector<play_key>& keys) {
+                              const std::vector<play_key>& keys, std::size_t most_frames = SIZE_MAX) {
   std::size_t frames = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (frames == most_frames) return frames;
     const recordings::frame_end end = recordings::play_frame(blocks, model, keys[i]);
     if (keys[i] != play_key::none) program.press(key_value(keys[i]));
     const bool another_frame = program.next_frame();
@@ -214,6 +218,44 @@ std::size_t lost_game(headless_program& program) {
   return frames;
 }
 
+// Lets `ms` of the driven clock pass on a screen that waits for a key, so that a replay shows it
+// for that long.
+void hold(headless_program& program, std::uint64_t ms, const char* what) {
+  test_support::advance_clock(ms);
+  require(program.settle(), std::string(what) + " did not settle");
+}
+
+// The short game of the README's clip: the title and the menu held a while, the first seconds of
+// the winning route, Escape back to the menu, then quit.
+std::size_t short_game(headless_program& program) {
+  require(program.settle(), "the title did not settle");
+  hold(program, 2500, "the title");
+  program.press(' ');
+  require(program.settle(), "the menu did not settle");
+  hold(program, 800, "the menu");
+  press_and_settle(program, rt::key_down, "Down in the menu");
+  hold(program, 500, "the menu");
+  press_and_settle(program, rt::key_up, "Up in the menu");
+  hold(program, 500, "the menu");
+  program.press(13);
+  require(program.settle(), "the first frame did not settle");
+  require(program.next_frame(), "the game did not start");
+  require(program.freeze(), "the game could not be held at its start");
+  const play_state start = read_play_state();
+  program.thaw();
+  const recordings::stage_blocks blocks;
+  const auto keys = recordings::find_winning_keys(blocks, start);
+  require(keys.has_value(), "no winning keys were found from " + describe(start));
+  const std::size_t frames = play_planned_keys(program, blocks, start, *keys, 50);
+  program.press(27);
+  while (program.next_frame()) {
+  }
+  require(program.settle(), "the menu after Escape did not settle");
+  hold(program, 1200, "the menu after the game");
+  quit_from_the_menu(program);
+  return frames;
+}
+
 bool record(const std::string& path, std::size_t (*script)(headless_program&)) {
   std::filesystem::remove(path);
   try {
@@ -246,5 +288,6 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   const bool won = record((folder / "won_game.rec").string(), won_game);
   const bool lost = record((folder / "lost_game.rec").string(), lost_game);
-  return won && lost ? 0 : 1;
+  const bool short_one = record((folder / "short_game.rec").string(), short_game);
+  return won && lost && short_one ? 0 : 1;
 }
