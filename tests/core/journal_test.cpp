@@ -57,6 +57,10 @@ TEST(Journal, ARecordingIsNeverWrittenOverAFileOrThroughALink) {
   std::remove(link.c_str());
 }
 
+// The clock that stamps key reads in these sessions: between their two clock readings, whatever
+// the machine's own clock says.
+std::uint64_t stamp_at_seven() { return 7; }
+
 // The reads of a session, as the program thread makes them.
 void record_some_reads() {
   rt::bind_journal_to_this_thread();
@@ -76,6 +80,7 @@ TEST(Journal, ACrashLeavesEveryReadSoFarInAWholeRecording) {
     std::string error;
     if (!rt::start_recording(path, error)) _exit(3);
     rt::begin_recording("skellwarden test", "crash", 1, 2);
+    rt::set_journal_clock(stamp_at_seven);
     record_some_reads();
     raise(SIGSEGV);
     _exit(4);
@@ -104,8 +109,10 @@ TEST(Journal, AReplayGivesTheRecordedReadsAndLeavesOnAnotherKind) {
     std::string error;
     ASSERT_TRUE(rt::start_recording(path, error)) << error;
     rt::begin_recording("skellwarden test", "again", 1, 2);
+    rt::set_journal_clock(stamp_at_seven);
     std::thread(record_some_reads).join();
     rt::finish_journal();
+    rt::set_journal_clock(nullptr);
   }
   const pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -35,16 +35,6 @@ std::string recording_path(const std::string& name) {
   return path;
 }
 
-// Presses a key until the program has ended through its closing prompt, which throws away the
-// keys already waiting when it begins (those are read too, so they are part of the recording).
-void end_at_the_closing_prompt(headless_program& program) {
-  for (int attempt = 0; attempt < 200 && !program.parked(); ++attempt) {
-    program.press('x');
-    for (int poll = 0; poll < 20 && !program.parked(); ++poll) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(program.parked());
-}
-
 void pass_title_and_start_a_game(headless_program& program) {
   ASSERT_TRUE(program.settle());
   program.press(' ');
@@ -69,7 +59,7 @@ void menus_and_every_key_of_play(headless_program& program) {
   program.press(13);
   ASSERT_TRUE(program.settle());
   program.press(27);
-  end_at_the_closing_prompt(program);
+  ASSERT_TRUE(program.end_at_closing_prompt());
 }
 
 // A game without input falls out of the floor: the game-over screen, a key, the menu.
@@ -93,7 +83,7 @@ void program_with_an_error() {
 }
 
 void error_answered_yes(headless_program& program) {
-  end_at_the_closing_prompt(program);
+  ASSERT_TRUE(program.end_at_closing_prompt());
   EXPECT_EQ(program.dialogs().size(), 1u);
 }
 
@@ -113,7 +103,7 @@ void clock_and_random(headless_program& program) {
     test_support::advance_clock(700);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  end_at_the_closing_prompt(program);
+  ASSERT_TRUE(program.end_at_closing_prompt());
 }
 
 struct recorded_session {

@@ -9,12 +9,10 @@
 //
 // Usage: make_recordings FOLDER   (writes FOLDER/won_game.rec, FOLDER/lost_game.rec and
 // FOLDER/short_game.rec, the short game of the README's clip)
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/game_state.h"
@@ -105,16 +103,6 @@ void check_against_model(const recordings::stage_blocks& blocks, const play_stat
                     describe(model));
 }
 
-// Presses a key until the program has ended through its closing prompt, which throws away the
-// keys already waiting when it begins.
-void end_at_the_closing_prompt(headless_program& program) {
-  for (int attempt = 0; attempt < 200 && !program.parked(); ++attempt) {
-    program.press('x');
-    for (int poll = 0; poll < 20 && !program.parked(); ++poll) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  require(program.parked(), "the program did not end at the closing prompt");
-}
-
 void pass_title_and_start_a_game(headless_program& program) {
   require(program.settle(), "the title did not settle");
   program.press(' ');
@@ -131,7 +119,7 @@ void quit_from_the_menu(headless_program& program) {
   program.press(13);
   require(program.settle(), "the closing screen did not settle");
   program.press(27);
-  end_at_the_closing_prompt(program);
+  require(program.end_at_closing_prompt(), "the program did not end at the closing prompt");
 }
 
 // Presses one key and waits for the screen after it.
@@ -175,19 +163,33 @@ std::size_t play_planned_keys(headless_program& program, const recordings::stage
   throw script_failure{"the planned keys ended before the game was won"};
 }
 
+// The game's state in its first frame and the keys that win from there.
+struct winning_plan {
+  play_state start;
+  std::vector<play_key> keys;
+};
+
+// Plans a win from the game just started (in its first frame).
+winning_plan plan_a_win(headless_program& program, const recordings::stage_blocks& blocks) {
+  require(program.freeze(), "the game could not be held at its start");
+  winning_plan plan;
+  plan.start = read_play_state();
+  program.thaw();
+  const auto keys = recordings::find_winning_keys(blocks, plan.start);
+  require(keys.has_value(), "no winning keys were found from " + describe(plan.start));
+  plan.keys = *keys;
+  return plan;
+}
+
 // Title, menu, a game won through the three stages, the win and result screens, then quit.
 std::size_t won_game(headless_program& program) {
   pass_title_and_start_a_game(program);
-  require(program.freeze(), "the game could not be held at its start");
-  const play_state start = read_play_state();
-  program.thaw();
   const recordings::stage_blocks blocks;
-  const auto keys = recordings::find_winning_keys(blocks, start);
-  require(keys.has_value(), "no winning keys were found from " + describe(start));
+  const winning_plan plan = plan_a_win(program, blocks);
   std::size_t key_count = 0;
-  for (play_key k : *keys) key_count += k != play_key::none ? 1 : 0;
-  std::printf("won game: %zu frames planned, %zu keys\n", keys->size(), key_count);
-  const std::size_t frames = play_planned_keys(program, blocks, start, *keys);
+  for (play_key k : plan.keys) key_count += k != play_key::none ? 1 : 0;
+  std::printf("won game: %zu frames planned, %zu keys\n", plan.keys.size(), key_count);
+  const std::size_t frames = play_planned_keys(program, blocks, plan.start, plan.keys);
   press_and_settle(program, 'a', "the first key on the win screen");
   press_and_settle(program, 'b', "the second key on the win screen");
   press_and_settle(program, 'c', "the score and time");
@@ -240,13 +242,9 @@ std::size_t short_game(headless_program& program) {
   program.press(13);
   require(program.settle(), "the first frame did not settle");
   require(program.next_frame(), "the game did not start");
-  require(program.freeze(), "the game could not be held at its start");
-  const play_state start = read_play_state();
-  program.thaw();
   const recordings::stage_blocks blocks;
-  const auto keys = recordings::find_winning_keys(blocks, start);
-  require(keys.has_value(), "no winning keys were found from " + describe(start));
-  const std::size_t frames = play_planned_keys(program, blocks, start, *keys, 50);
+  const winning_plan plan = plan_a_win(program, blocks);
+  const std::size_t frames = play_planned_keys(program, blocks, plan.start, plan.keys, 50);
   program.press(27);
   while (program.next_frame()) {
   }

@@ -299,6 +299,15 @@ replay_outcome replay_recording(headless_program::program main, const std::strin
 
 bool headless_program::parked() const { return (rt::threads_done.load() & 1) != 0; }
 
+bool headless_program::end_at_closing_prompt() {
+  const auto deadline = steady::now() + wait_limit;
+  while (!parked() && steady::now() < deadline) {
+    press('x');
+    wait_for([this] { return parked(); }, 100ms);
+  }
+  return parked();
+}
+
 const std::vector<std::string>& headless_program::dialogs() const { return dialog_texts; }
 
 }  // namespace test_support

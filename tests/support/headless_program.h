@@ -82,6 +82,11 @@ class headless_program {
   // Whether the program thread has parked (it ended, or the system asked it to stop).
   bool parked() const;
 
+  // Presses a key until the program has ended through its closing prompt, which throws away the
+  // keys already waiting when it begins (those are read too, so a recording holds them); false
+  // when it did not end within the time allowed.
+  bool end_at_closing_prompt();
+
   // Texts of the error dialogs shown since start.
   const std::vector<std::string>& dialogs() const;
 
