@@ -61,6 +61,20 @@ std::vector<e2e::png_picture> wait_for_pictures(const fs::path& folder, std::siz
   }
 }
 
+// Waits until the window shows the keys program's blue screen: the program says "ready" before the
+// window shows its first frame, and a screenshot key pressed before that saves nothing ("no frame
+// is shown yet").
+bool wait_until_blue(e2e::display& x, unsigned long window) {
+  const long long deadline = e2e::now_ms() + 5000;
+  while (e2e::now_ms() < deadline) {
+    const e2e::display::geometry g = x.client_geometry(window);
+    const std::vector<std::uint32_t> shot = x.screenshot(window, g.width, g.height);
+    if (!shot.empty() && shot[shot.size() / 2 + static_cast<std::size_t>(g.width) / 2] == 0x0000AA) return true;
+    pause_ms(20);
+  }
+  return false;
+}
+
 // The picture the screenshot program draws, through the default mode-12 palette.
 std::vector<std::uint32_t> expected_picture() {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(e2e::screenshot_width) * e2e::screenshot_height);
@@ -147,6 +161,7 @@ TEST(e2e_screenshot, a_second_picture_never_overwrites_the_first_and_the_key_nev
   const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
+  ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
   x.press_key(window, "Print");
   // A release and a press of the same key within a few milliseconds count as the key held down
   // (auto-repeat), which takes no second picture: the second press comes later.
@@ -208,6 +223,7 @@ TEST(e2e_screenshot, under_openbox_with_its_stock_keys_shift_f12_saves_where_pri
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(manager.wait_until_managed(window, 3000));
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
+  ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
 
   // Openbox binds Print Screen: the key goes to the window manager, the game never sees it.
   x.press_key(window, "Print");
@@ -236,6 +252,7 @@ TEST(e2e_screenshot, a_picture_that_cannot_be_saved_names_the_folder_and_the_rea
   const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
+  ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
   fs::remove(folder.path);  // the game holds the folder open; nothing can be made in it now
   x.press_key(window, "shift+F12");
   ASSERT_TRUE(e2e::wait_for_output(program, "Screenshot not saved", 4000)) << program.output();
