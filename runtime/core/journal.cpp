@@ -65,6 +65,9 @@ std::uint64_t reads_given = 0;     // reads answered so far
 
 bool on_journalled_thread() { return journalled_thread; }
 
+// The program's name, for messages: the build's name and version up to the first space.
+std::string program_name_of(const std::string& build) { return build.substr(0, build.find(' ')); }
+
 // The time a read without a clock reading of its own is recorded at.
 std::uint64_t stamp_time() {
   const journal_clock clock = stamp_clock.load();
@@ -151,11 +154,7 @@ const char* kind_name(entry_kind kind) {
   return "something else";
 }
 
-std::string program_name() {
-  const std::string& build = replay.header.build;
-  const std::size_t space = build.find(' ');
-  return space == std::string::npos ? build : build.substr(0, space);
-}
+std::string program_name() { return program_name_of(replay.header.build); }
 
 // The program is no longer where the recording was: one line, and the replay ends with
 // exit_code_replay_left.
@@ -261,8 +260,7 @@ void begin_recording(const std::string& build, const std::string& command_line, 
                      std::uint32_t time_of_day_ms) {
   std::lock_guard<std::mutex> lock(writer_mutex);
   if (recording_file < 0) return;
-  const std::size_t space = build.find(' ');
-  recording_name = space == std::string::npos ? build : build.substr(0, space);
+  recording_name = program_name_of(build);
   encoder.begin({build, command_line, clock_base_reading, time_of_day_ms});
   write_held_bytes();
   last_checkpoint_ms = 0;

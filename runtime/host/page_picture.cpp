@@ -29,7 +29,7 @@ void shown_palette(const image_record& page, std::uint64_t time_ms, std::uint32_
   const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
   std::memcpy(colours, page.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
   if (page.compat_mode == 10) {
-    const int phase = static_cast<int>((time_ms >> 9) & 1);
+    const int phase = blink_phase_of(page, time_ms);
     for (int i = 0; i < 4; ++i) {
       const std::uint32_t number_of_colour = page.palette[4 + i];
       colours[i] = number_of_colour < 9 ? mode10_colors[phase][number_of_colour] : 0;
@@ -44,7 +44,7 @@ bool picture_of_text(const image_record& page, std::uint64_t time_ms, page_pictu
   const int columns = page.width;
   const int rows = page.height;
   size_picture(picture, columns * cell_width, rows * cell_height);
-  const int phase = text_cells::blink_phase_at(time_ms / frame_interval_ms);
+  const int phase = blink_phase_of(page, time_ms);
   // A cursor held at the end of a line shows at the start of the next one.
   int cursor_col = page.cursor_col - 1;
   int cursor_row = page.cursor_row - 1;
@@ -82,6 +82,12 @@ void picture_of_direct_page(const image_record& page, page_picture& picture) {
 }
 
 }  // namespace
+
+int blink_phase_of(const image_record& page, std::uint64_t time_ms) {
+  if (page.is_text != 0) return text_cells::blink_phase_at(time_ms / frame_interval_ms);
+  if (page.compat_mode == 10) return static_cast<int>((time_ms >> 9) & 1);
+  return 0;
+}
 
 bool picture_of_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
   picture.width = picture.height = 0;

@@ -13,8 +13,7 @@ namespace rt {
 
 namespace {
 
-// The frame thread takes a picture every 32 ms; text blinks flip every 256 ms, mode 10's colours
-// every 512 ms.
+// The frame thread takes a picture every 32 ms.
 constexpr std::uint64_t picture_interval_ms = 32;
 
 // What decides a picture: the page's content and, where something blinks, the phase.
@@ -41,12 +40,6 @@ struct replay_pictures_state {
 };
 
 replay_pictures_state pictures;
-
-int blink_phase(const image_record& page, std::uint64_t time_ms) {
-  if (page.is_text != 0) return static_cast<int>((time_ms / (8 * picture_interval_ms)) % 2);
-  if (page.compat_mode == 10) return static_cast<int>((time_ms >> 9) & 1);
-  return 0;
-}
 
 std::uint64_t picture_hash(const page_picture& picture) {
   std::uint64_t hash = content_hash(content_hash_start, static_cast<std::uint64_t>(picture.width) << 32 |
@@ -97,7 +90,7 @@ void take_pictures_through(std::uint64_t last_ms) {
   const std::uint64_t content = page_hash(*page);
   for (; pictures.next_picture_ms <= last_ms; pictures.next_picture_ms += picture_interval_ms) {
     const std::uint64_t at = pictures.next_picture_ms;
-    const picture_key key{content, blink_phase(*page, at)};
+    const picture_key key{content, blink_phase_of(*page, at)};
     if (pictures.has_key && key == pictures.last_key) continue;
     pictures.last_key = key;
     pictures.has_key = true;
