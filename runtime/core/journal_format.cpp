@@ -40,6 +40,10 @@ class byte_reader {
     if (error_.empty()) error_ = what;
     return false;
   }
+  // Bytes no recording holds where they stand: a changed byte, or a file written by something
+  // else. Said as damage, as a CRC that does not match is: which check notices a changed byte
+  // first depends only on which byte it is.
+  bool damaged(const std::string& what) { return fail("damaged: " + what + " at byte " + std::to_string(at_)); }
 
   bool take(std::size_t count, const std::uint8_t*& out) {
     if (bytes_.size() - at_ < count) return fail("truncated at byte " + std::to_string(bytes_.size()));
@@ -70,7 +74,7 @@ class byte_reader {
       value |= static_cast<std::uint64_t>(b & 0x7F) << (7 * i);
       if ((b & 0x80) == 0) return true;
     }
-    return fail("a number that does not fit in 64 bits at byte " + std::to_string(at_));
+    return damaged("a number that does not fit in 64 bits");
   }
   bool text(std::string& out, const char* what) {
     std::uint64_t length = 0;
@@ -118,7 +122,7 @@ bool read_header(byte_reader& in, session_header& header) {
       !in.fixed(4, base) || !in.fixed(4, time_of_day)) {
     return false;
   }
-  if (time_of_day >= 24ull * 3600 * 1000) return in.fail("a time of day past midnight");
+  if (time_of_day >= 24ull * 3600 * 1000) return in.damaged("a time of day past midnight");
   header.clock_base_reading = static_cast<std::uint32_t>(base);
   header.time_of_day_ms = static_cast<std::uint32_t>(time_of_day);
   return in.crc_matches("header");
@@ -129,9 +133,9 @@ bool read_entry(byte_reader& in, std::uint8_t kind, std::uint64_t& time_ms, entr
   std::uint64_t delta = 0;
   std::uint64_t count = 0;
   if (!in.varint(delta) || !in.varint(count)) return false;
-  if (delta > latest_time_ms - time_ms) return in.fail("a time past any session's length at byte " + std::to_string(in.offset()));
+  if (delta > latest_time_ms - time_ms) return in.damaged("a time past any session's length");
   time_ms += delta;
-  if (count < 1 || count > largest_count) return in.fail("a count of " + std::to_string(count) + " at byte " + std::to_string(in.offset()));
+  if (count < 1 || count > largest_count) return in.damaged("a count of " + std::to_string(count));
   out.kind = static_cast<entry_kind>(kind);
   out.time_ms = time_ms;
   out.count = count;
@@ -141,17 +145,17 @@ bool read_entry(byte_reader& in, std::uint8_t kind, std::uint64_t& time_ms, entr
       return true;
     case entry_kind::key:
       if (!in.varint(out.value)) return false;
-      if (out.value != no_key && (out.value >> 16) != 1) return in.fail("a key that is none at byte " + std::to_string(in.offset()));
+      if (out.value != no_key && (out.value >> 16) != 1) return in.damaged("a key that is none");
       return true;
     case entry_kind::answer: {
       std::uint8_t answer = 0;
       if (!in.byte(answer)) return false;
-      if (answer > 3) return in.fail("a box answer that is none at byte " + std::to_string(in.offset()));
+      if (answer > 3) return in.damaged("a box answer that is none");
       out.value = answer;
       return true;
     }
     case entry_kind::checkpoint:
-      if (count != 1) return in.fail("a repeated checkpoint at byte " + std::to_string(in.offset()));
+      if (count != 1) return in.damaged("a repeated checkpoint");
       return in.fixed(8, out.value) && in.crc_matches("segment");
     case entry_kind::end:
       return in.crc_matches("last segment");
@@ -291,7 +295,8 @@ parsed_recording parse_recording(std::string_view bytes) {
     std::uint8_t kind = 0;
     in.byte(kind);
     if (!valid_kind(kind)) {
-      parsed.error = "an entry of unknown kind " + std::to_string(kind) + " at byte " + std::to_string(in.offset());
+      in.damaged("an entry of unknown kind " + std::to_string(kind));
+      parsed.error = in.error();
       return parsed;
     }
     entry e;
@@ -303,7 +308,8 @@ parsed_recording parse_recording(std::string_view bytes) {
     parsed.entries.push_back(e);
   }
   if (!in.at_end()) {
-    parsed.error = "bytes after the end entry at byte " + std::to_string(in.offset());
+    in.damaged("bytes after the end entry");
+    parsed.error = in.error();
     return parsed;
   }
   parsed.ok = true;

@@ -62,12 +62,21 @@ TEST(JournalFormat, EveryTruncationAndEveryChangedByteIsFound) {
     EXPECT_FALSE(parsed.ok) << "cut to " << length << " bytes";
     EXPECT_FALSE(parsed.error.empty());
   }
+  // The header: the magic word, the version, two texts with their lengths, two readings, a CRC.
+  const std::size_t header_bytes = 8 + 2 + (4 + 17) + (4 + 7) + 4 + 4 + 4;
   for (std::size_t at = 0; at < good.size(); ++at) {
-    for (const int bit : {0, 3, 7}) {
+    for (const int bit : {0, 3, 4, 6, 7}) {
       std::string damaged = good;
       damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
       const rt::journal::parsed_recording parsed = parse_recording(damaged);
       EXPECT_FALSE(parsed.ok) << "bit " << bit << " of byte " << at;
+      // Past the header, a change that keeps every entry's length is damage, whichever check
+      // meets it first (a CRC, or a count, kind or key no recording holds). Bits 3 to 6 keep
+      // every varint's length and turn every kind into none; bit 0 can turn one kind into
+      // another, longer one, which may then run past the end of the file.
+      if (at >= header_bytes && bit >= 3 && bit <= 6) {
+        EXPECT_NE(parsed.error.find("damaged"), std::string::npos) << "bit " << bit << " of byte " << at << ": " << parsed.error;
+      }
     }
   }
 }
