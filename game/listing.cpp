@@ -26,7 +26,7 @@ ext whole(ext value) { return std::floor(value); }
 std::int32_t whole_number(ext value) { return static_cast<std::int32_t>(rt::round_to_int(value)); }
 
 void single_array::dim(std::initializer_list<std::int32_t> upper_bounds) {
-  if (rt::pending_error.load(std::memory_order_relaxed) != 0) return;
+  if (rt::error_pending()) return;
   dimensions_ = static_cast<int>(upper_bounds.size());
   size_ = 1;
   int d = 0;

@@ -219,7 +219,7 @@ enum class hostile_guard { on, off };
 
 void draw_circle_checked(double x, double y, double radius, std::uint32_t colour, double start, double end,
                          double aspect, int given, hostile_guard guard) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   image_record* image = circle_image();
   if (image == nullptr) return;
   bool start_line = false;

@@ -86,7 +86,7 @@ long double cursor_view_y(const image_record& image) {
 }
 
 void set_window(float x1, float y1, float x2, float y2, int given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   image_record* image = dest_image;
   if (image == nullptr) return;
   const bool corners = (given & window_corners_given) != 0;
@@ -130,7 +130,7 @@ void set_window(float x1, float y1, float x2, float y2, int given) {
 
 void set_view(int x1, int y1, int x2, int y2, std::uint32_t fill_colour, std::uint32_t border_colour,
               int given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   image_record* image = dest_image;
   if (image == nullptr) return;
   const bool corners = (given & view_corners_given) != 0;
@@ -190,7 +190,7 @@ void set_view(int x1, int y1, int x2, int y2, std::uint32_t fill_colour, std::ui
 }
 
 float graphics_cursor_query(float n) {
-  if (pending_error.load() != 0) return 0.0f;
+  if (error_pending()) return 0.0f;
   image_record* image = dest_image;
   if (image == nullptr) return 0.0f;
   if (image->is_text != 0) {

@@ -122,7 +122,7 @@ void fill_region(draw::fill_storage& storage, const image_record& image, int see
 }  // namespace
 
 void flood_fill(float x, float y, std::uint32_t fill, std::uint32_t border, int given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   image_record* image = dest_image;
   if (image == nullptr) return;
   if (image->is_text != 0) {

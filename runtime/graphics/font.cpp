@@ -67,7 +67,7 @@ const std::uint8_t* glyph_pixels(int font, std::uint8_t code) {
 }
 
 void set_font(int font, int handle, int handle_given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   int slot = dest_slot;
   if (handle_given != 0) {
     slot = resolve_handle(handle);

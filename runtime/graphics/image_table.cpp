@@ -299,7 +299,7 @@ int apply_font(int font, image_record* image) {
 }
 
 int new_image(int width, int height, int mode, int given) {
-  if (pending_error.load() != 0) return 0;
+  if (error_pending()) return 0;
   const bool mode_given = (given & image_mode_given) != 0;
   // Sizes beyond the record's 16-bit width and height would be cut short: refused like any bad size.
   if (width <= 0 || height <= 0 || width > UINT16_MAX || height > UINT16_MAX ||
@@ -333,7 +333,7 @@ int new_image(int width, int height, int mode, int given) {
 }
 
 int copy_image(int handle, int mode, int given) {
-  if (pending_error.load() != 0) return 0;
+  if (error_pending()) return 0;
   const int source = resolve_handle(handle);
   if (source == 0) return 0;
   const image_record* original = image_slot(source);
@@ -387,7 +387,7 @@ void destroy_image(int slot) {
 }
 
 void free_image(int handle, int given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   int slot = dest_slot;
   if ((given & image_handle_given) != 0) {
     if (handle >= 0) {
@@ -448,12 +448,12 @@ int resolve_handle(int handle) {
 }
 
 void set_dest(int handle) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   if (const int slot = resolve_handle(handle)) select_dest(slot);
 }
 
 void set_source(int handle) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   if (const int slot = resolve_handle(handle)) select_source(slot);
 }
 
@@ -462,7 +462,7 @@ int source_handle() { return -source_slot; }
 int display_handle() { return -display_slot.load(); }
 
 void enable_blending(int handle, int given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   if ((given & image_handle_given) != 0 && hardware_id_of_handle(handle) != 0) {
     set_hardware_copy_blending(hardware_id_of_handle(handle), true);
     return;
@@ -478,7 +478,7 @@ void enable_blending(int handle, int given) {
 }
 
 void disable_blending(int handle, int given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   if ((given & image_handle_given) != 0 && hardware_id_of_handle(handle) != 0) {
     set_hardware_copy_blending(hardware_id_of_handle(handle), false);
     return;

@@ -103,7 +103,7 @@ bool usable_graphics(image_record* image) {
 }
 
 void point(float x, float y, std::uint32_t colour, int given, bool reset) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   image_record* image = dest_image;
   if (!usable_graphics(image)) return;
   if ((given & point_relative) != 0) {
@@ -127,7 +127,7 @@ void set_pixel(float x, float y, std::uint32_t colour, int given) { point(x, y, 
 void reset_pixel(float x, float y, std::uint32_t colour, int given) { point(x, y, colour, given, true); }
 
 std::int64_t get_pixel(float x, float y) {
-  if (pending_error.load() != 0) return 0;
+  if (error_pending()) return 0;
   const image_record* image = source_image;
   if (image == nullptr) return 0;
   if (image->is_text != 0) {
@@ -146,7 +146,7 @@ std::int64_t get_pixel(float x, float y) {
 }
 
 void draw_line(float x1, float y1, float x2, float y2, std::uint32_t colour, int shape, int style, int given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   image_record* image = dest_image;
   if (!usable_graphics(image)) return;
   if ((given & line_first_given) != 0) {

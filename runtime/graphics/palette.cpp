@@ -114,7 +114,7 @@ void load_default_palette(image_record* image) {
 }
 
 void reset_colors() {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   image_record* image = dest_image;
   if (image == nullptr) return;
   std::int32_t fg = 15;
@@ -132,7 +132,7 @@ void reset_colors() {
 }
 
 void set_color(std::int32_t foreground, std::int32_t background, std::int32_t border, int given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   image_record* image = dest_image;
   if (image == nullptr || (given & (color_fg_given | color_bg_given | color_border_given)) == 0) return;
   const bool has_fg = (given & color_fg_given) != 0;
@@ -215,7 +215,7 @@ std::uint32_t convert_vga_colour(std::uint32_t colour) {
 }
 
 void set_palette(std::int32_t attribute, std::int32_t colour, int given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   image_record* image = dest_image;
   if (image == nullptr) return;
   if (given == 0) {

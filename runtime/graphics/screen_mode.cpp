@@ -338,7 +338,7 @@ bool switch_visual_page(int visual_page) {
 void set_screen_mode(int mode, int colour_switch, int active_page, int visual_page, int further, int given) {
   (void)colour_switch;
   (void)further;
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   const bool mode_given = (given & screen_mode_given) != 0;
   bool active_given = (given & screen_active_given) != 0;
   bool visual_given = (given & screen_visual_given) != 0;
@@ -505,7 +505,7 @@ void standard_text_screen(int columns, int rows, bool has_columns, bool has_rows
 }  // namespace
 
 void set_width(int device, int columns, int rows, int given) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   const bool has_columns = (given & width_columns_given) != 0;
   const bool has_rows = (given & width_rows_given) != 0;
   if (device == 2) {
@@ -542,7 +542,7 @@ void set_width(int device, int columns, int rows, int given) {
 }
 
 void copy_page(int source, int destination) {
-  if (pending_error.load() != 0) return;
+  if (error_pending()) return;
   auto resolve = [](int handle) {
     if (handle < 0) {
       const int slot = program_image_slot(handle);

@@ -58,7 +58,7 @@ bool take_key(key_ring::key_pair& pair) {
 }  // namespace
 
 string_desc* read_key() {
-  if (pending_error.load() != 0) return string_new(0, true);  // the buffer stays untouched
+  if (error_pending()) return string_new(0, true);  // the buffer stays untouched
   key_ring::key_pair pair{};
   if (!take_key(pair)) return string_new(0, true);
   // A character, or character 0 with no scan code, is one character; an extended key is

@@ -6,7 +6,7 @@
 namespace rt {
 
 procedure_scope::procedure_scope()
-    : skipped_(pending_error.load() != 0),
+    : skipped_(error_pending()),
       temporaries_mark_(temporaries_mark()),
       static_mark_(static_mark()),
       conventional_top_(conventional_top_mark()),

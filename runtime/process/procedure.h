@@ -43,7 +43,7 @@ class procedure_scope {
   template <class Statement>
   void run(int line, Statement&& statement) {
     do {
-      if (pending_error.load(std::memory_order_relaxed) == 0) statement();
+      if (!error_pending()) statement();
       end_of_statement();
       if (check_pending.load() == 0) return;
       statement_check(line);
@@ -54,7 +54,7 @@ class procedure_scope {
   template <class Condition>
   bool when(int line, Condition&& condition) {
     bool holds = true;
-    run(line, [&] { holds = condition() || pending_error.load(std::memory_order_relaxed) != 0; });
+    run(line, [&] { holds = condition() || error_pending(); });
     return holds;
   }
 
@@ -62,7 +62,7 @@ class procedure_scope {
   template <class Condition>
   bool while_true(int line, Condition&& condition) {
     bool holds = false;
-    run(line, [&] { holds = condition() && pending_error.load(std::memory_order_relaxed) == 0; });
+    run(line, [&] { holds = condition() && !error_pending(); });
     return holds;
   }
 
@@ -72,7 +72,7 @@ class procedure_scope {
   void counted(int line, Number& counter, Number first, Number last, Number step, Body&& body) {
     run(line, [&] { counter = first; });
     for (;;) {
-      if (pending_error.load(std::memory_order_relaxed) != 0) return;
+      if (error_pending()) return;
       if (step >= 0 ? counter > last : counter < last) return;
       body();
       run(line, [&] { counter = static_cast<Number>(counter + step); });

@@ -52,7 +52,7 @@ void show_prompt() {
 void end_program() {
   // A pending error could not be shown any more and would keep every step below from acting
   // (read_key would never report a key), so the program then ends without the prompt.
-  if (screen_hidden.load() == 0 && pending_error.load() == 0) {
+  if (screen_hidden.load() == 0 && !error_pending()) {
     show_prompt();
     while (take_key()) yield_processor();
     auto_display.store(1);

@@ -13,7 +13,7 @@ void statement_check(int line, int include_line, const char* include_file) {
     if (stop_program.load() != 0) park_program_thread();
     sleep_ms(10);
   }
-  if (pending_error.load() != 0) {
+  if (error_pending()) {
     error_line = line;
     error_include_line = include_line;
     error_include_file = include_file != nullptr ? include_file : "";

@@ -30,7 +30,7 @@ void fill_viewport(image_record& image, std::uint32_t colour) {
 }  // namespace
 
 void clear_screen(std::int32_t mode, std::uint32_t colour, int given) {
-  if (pending_error.load(std::memory_order_relaxed) != 0 || dest_image == nullptr) return;
+  if (error_pending() || dest_image == nullptr) return;
   image_record& image = *dest_image;
   const bool mode_given = (given & clear_mode_given) != 0;
   const bool colour_given = (given & clear_colour_given) != 0;

@@ -77,7 +77,7 @@ void store_cursor_shape(image_record& image, int visible, int start, int end, in
 }  // namespace
 
 void locate_cursor(int row, int column, int visible, int start, int end, int given) {
-  if (pending_error.load(std::memory_order_relaxed) != 0 || dest_image == nullptr) return;
+  if (error_pending() || dest_image == nullptr) return;
   image_record& image = *dest_image;
   const bool row_given = (given & locate_row_given) != 0;
   const bool column_given = (given & locate_column_given) != 0;
@@ -127,7 +127,7 @@ void locate_cursor(int row, int column, int visible, int start, int end, int giv
 }
 
 void set_text_view(int top, int bottom, int given) {
-  if (pending_error.load(std::memory_order_relaxed) != 0 || dest_image == nullptr) return;
+  if (error_pending() || dest_image == nullptr) return;
   image_record& image = *dest_image;
   const int rows = print_detail::grid_rows(image);
   if (given != 0) {
