@@ -10,6 +10,7 @@
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/private/circle_unbounded.h"
 #include "runtime/graphics/private/draw_round.h"
+#include "runtime/graphics/private/line_clip.h"
 
 namespace rt {
 

@@ -13,6 +13,7 @@
 #include "runtime/graphics/plot.h"
 #include "runtime/graphics/private/draw_blend.h"
 #include "runtime/graphics/private/draw_round.h"
+#include "runtime/graphics/private/line_clip.h"
 #include "runtime/graphics/private/draw_walk.h"
 
 namespace rt {

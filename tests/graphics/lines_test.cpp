@@ -9,6 +9,7 @@
 #include "draw_fixture.h"
 #include "runtime/base/errors.h"
 #include "runtime/graphics/coords.h"
+#include "runtime/graphics/private/line_clip.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "runtime/graphics/lines.h"
+#include "runtime/graphics/private/line_clip.h"
 #include "runtime/graphics/private/draw_round.h"
 
 namespace rt::draw {
