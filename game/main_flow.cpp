@@ -1,5 +1,6 @@
 #include "game/main_flow.h"
 
+#include "game/arrow_keys.h"
 #include "game/game_state.h"
 #include "game/play_loop.h"
 #include "runtime/runtime.h"
@@ -117,14 +118,14 @@ void handle_menu_key(float& choice, string_var& key) {
   p.run(425, [&] { key = rt::read_key(); });
   if (p.when(426, [&] { return rt::string_len(key) > 1; })) p.run(426, [&] { key = rt::substring(key, 2, 1, true); });
   p.run(427, [] { locate(1, 1); });
-  if (p.when(428, [&] { return key == "H"; })) {
+  if (p.when(428, [&] { return key == up_arrow; })) {
     p.run(429, [&] { fill_marker(choice, background_colour); });
     p.run(430, [&] { choice = ext(choice) - 1; });
     if (p.when(431, [&] { return choice == 0; })) p.run(431, [&] { choice = 4; });
     p.run(432, [&] { draw_marker(choice); });
     p.run(432, [&] { fill_marker(choice, marker_colour); });
   }
-  if (p.when(434, [&] { return key == "P"; })) {
+  if (p.when(434, [&] { return key == down_arrow; })) {
     p.run(435, [&] { fill_marker(choice, background_colour); });
     p.run(436, [&] { choice = ext(choice) + 1; });
     if (p.when(437, [&] { return choice == 5; })) p.run(437, [&] { choice = 1; });

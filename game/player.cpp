@@ -1,6 +1,8 @@
 #include "game/player.h"
 
+#include "game/arrow_keys.h"
 #include "game/game_state.h"
+#include "game/track.h"
 #include "runtime/runtime.h"
 
 namespace game {
@@ -8,12 +10,7 @@ namespace game {
 namespace {
 
 // Whether the player's apex lies inside `lane` (strictly).
-bool in_lane(float lane) {
-  return player_x(3) > ext(lane) * 128 - 384 - 64 && player_x(3) < ext(lane) * 128 - 384 + 64;
-}
-
-// The world y of the centre of `tier`.
-ext tier_y(float tier) { return ext(tier) * 24 + 240 - ext(tier) * 100; }
+bool in_lane(float lane) { return player_x(3) > lane_x(lane) - 64 && player_x(3) < lane_x(lane) + 64; }
 
 }  // namespace
 
@@ -24,16 +21,16 @@ void handle_play_key(string_var& key, float& base_y, string_var& going_up) {
   if (p.when(445, [&] { return rt::string_len(key) > 1; })) {
     p.run(445, [&] { key = rt::substring(key, 2, 1, true); });
   }
-  if (p.when(446, [&] { return key == "K" && player_x(1) > -320; })) {
+  if (p.when(446, [&] { return key == left_arrow && player_x(1) > -320; })) {
     p.counted(447, i, 1.0f, 4.0f, 1.0f, [&] { p.run(447, [&] { player_x(i) = ext(player_x(i)) - 40; }); });
   }
-  if (p.when(449, [&] { return key == "M" && player_x(2) < 320; })) {
+  if (p.when(449, [&] { return key == right_arrow && player_x(2) < 320; })) {
     p.counted(450, i, 1.0f, 4.0f, 1.0f, [&] { p.run(450, [&] { player_x(i) = ext(player_x(i)) + 40; }); });
   }
-  if (p.when(452, [&] { return key == "H"; })) {
+  if (p.when(452, [&] { return key == up_arrow; })) {
     if (p.when(453, [&] { return run_speed <= 0.9f; })) p.run(453, [&] { run_speed = ext(run_speed) + 0.05f; });
   }
-  if (p.when(455, [&] { return key == "P"; })) {
+  if (p.when(455, [&] { return key == down_arrow; })) {
     if (p.when(456, [&] { return run_speed >= -0.9f; })) p.run(456, [&] { run_speed = ext(run_speed) - 0.05f; });
   }
   if (p.when(458, [&] { return key == " " && on_ground != "n"; })) {

@@ -5,7 +5,14 @@
 // 60 high. Only lanes 1 to 5 and tiers 1 to 4 are drawn and felt.
 #pragma once
 
+#include "game/listing.h"
+
 namespace game {
+
+// The world x of the centre of `lane` and the world y of the centre of `tier`, worked out in the
+// game's extended precision.
+inline ext lane_x(float lane) { return ext(lane) * 128 - 384; }
+inline ext tier_y(float tier) { return ext(tier) * 24 + 240 - ext(tier) * 100; }
 
 // Empties lanes 1 to 5, tiers 1 to 5, slices 1 to 106; cells with an index 0 keep their value.
 void clear_track();

@@ -2,6 +2,7 @@
 
 #include "game/game_state.h"
 #include "game/play_loop.h"
+#include "game/track.h"
 #include "runtime/runtime.h"
 
 namespace game {
@@ -52,8 +53,8 @@ void draw_block(float& lane, float& tier, float depth, const float& colour) {
   rt::procedure_scope p;
   if (p.skipped()) return;
   float x = 0, y = 0;
-  p.run(186, [&] { x = ext(lane) * 128 - 384; });
-  p.run(187, [&] { y = ext(tier) * 24 + 240 - ext(tier) * 100; });
+  p.run(186, [&] { x = lane_x(lane); });
+  p.run(187, [&] { y = tier_y(tier); });
   if (p.when(188, [&] { return depth <= 0.1f; })) p.run(188, [&] { depth = 0.1f; });
 
   // The near face at `depth`, the far face one slice further.

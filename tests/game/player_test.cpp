@@ -1,6 +1,7 @@
 // Player control, jumping and collisions, run on the test thread.
 #include <gtest/gtest.h>
 
+#include "game/arrow_keys.h"
 #include "game/game_state.h"
 #include "game/player.h"
 #include "game/track.h"
@@ -50,32 +51,32 @@ TEST_F(PlayerTest, SpeedStepsStopAtTheSingleLimits) {
   // Up: sixteen steps of the single 0.05 from 0.1 reach just above 0.9; further steps are refused.
   float expected = 0.1f;
   for (int i = 0; i < 16; ++i) expected = static_cast<float>(ext(expected) + 0.05f);
-  for (int i = 0; i < 20; ++i) press(arrow("H"));
+  for (int i = 0; i < 20; ++i) press(arrow(game::up_arrow));
   EXPECT_FLOAT_EQ(game::run_speed, 0.9000002f);
   EXPECT_EQ(game::run_speed, expected);
 
   game::run_speed = 0.1f;
   expected = 0.1f;
   for (int i = 0; i < 20; ++i) expected = static_cast<float>(ext(expected) - 0.05f);
-  for (int i = 0; i < 25; ++i) press(arrow("P"));
+  for (int i = 0; i < 25; ++i) press(arrow(game::down_arrow));
   EXPECT_EQ(game::run_speed, expected);
   EXPECT_FLOAT_EQ(game::run_speed, -0.9000002f);
 }
 
 TEST_F(PlayerTest, SidewaysStepsStopAtTheEdges) {
-  for (int i = 0; i < 10; ++i) press("K");
+  for (int i = 0; i < 10; ++i) press(game::left_arrow);
   EXPECT_EQ(static_cast<float>(player_x(1)), -320);
   EXPECT_EQ(static_cast<float>(player_x(3)), -280);
-  for (int i = 0; i < 20; ++i) press("M");
+  for (int i = 0; i < 20; ++i) press(game::right_arrow);
   EXPECT_EQ(static_cast<float>(player_x(2)), 320);
   EXPECT_EQ(static_cast<float>(player_x(3)), 280);
   EXPECT_EQ(static_cast<float>(player_x(4)), 280);
 }
 
 TEST_F(PlayerTest, ExtendedKeysAreShortenedInPlace) {
-  key = rt::string_concat(game::chr(0), game::text("K"));
+  key = rt::string_concat(game::chr(0), game::text(game::left_arrow));
   game::handle_play_key(key, game::jump_base_y, going_up);
-  EXPECT_EQ(rt::string_view_of(key), "K");
+  EXPECT_EQ(rt::string_view_of(key), game::left_arrow);
   EXPECT_EQ(static_cast<float>(player_x(3)), -40);
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "game/arrow_keys.h"
 #include "game/game_state.h"
 #include "game/player.h"
 #include "game/track.h"
@@ -180,7 +181,7 @@ TEST_F(TrackTest, LastStretchOfStageThreeCanBeFollowedAtFullSpeed) {
   game::track_pos = 49.5f;
   game::run_speed = 0.1f;
   for (int i = 0; i < 16; ++i) {
-    key = game::text("H");
+    key = game::text(game::up_arrow);
     game::handle_play_key(key, game::jump_base_y, going_up);
   }
   ASSERT_GT(game::run_speed, 0.9f);
@@ -203,8 +204,8 @@ TEST_F(TrackTest, LastStretchOfStageThreeCanBeFollowedAtFullSpeed) {
     for (float ahead = q + 1; ahead <= q + 9 && ahead <= 90 && next == target; ++ahead) next = floor_lane(ahead, target);
     const float edge = next < target ? 128.0f * target - 384 - 40 : 128.0f * target - 384 + 40;
     key = game::text("");
-    if (here < target || (here == target && game::player_x(3) < edge)) key = game::text("M");
-    if (here > target || (here == target && game::player_x(3) > edge)) key = game::text("K");
+    if (here < target || (here == target && game::player_x(3) < edge)) key = game::text(game::right_arrow);
+    if (here > target || (here == target && game::player_x(3) > edge)) key = game::text(game::left_arrow);
     if (key != "") game::handle_play_key(key, game::jump_base_y, going_up);
     game::update_jump(going_up, crashed);
     game::track_pos = static_cast<float>(ext(game::track_pos) + game::run_speed);
