@@ -14,6 +14,7 @@
 #include "runtime/graphics/circle.h"
 #include "runtime/graphics/flood_fill.h"
 #include "runtime/graphics/image.h"
+#include "runtime/graphics/image_table.h"
 #include "runtime/graphics/lines.h"
 
 namespace {
@@ -29,26 +30,7 @@ struct page {
 
   page() {
     rt::pending_error.store(0);
-    record.in_use = 1;
-    record.width = page_w;
-    record.height = page_h;
-    record.bytes_per_pixel = 1;
-    record.color_bits = 4;
-    record.color_mask = 15;
-    record.compat_mode = 12;
-    record.fg_color = 15;
-    record.draw_color = 15;
-    record.font = 16;
-    record.pixels = pixels.data();
-    record.palette = palette.data();
-    record.transparent_color = -1;
-    record.clip_x2 = page_w - 1;
-    record.clip_y2 = page_h - 1;
-    record.last_x = page_w / 2;
-    record.last_y = page_h / 2;
-    record.scale_x = record.scale_y = 1.0f;
-    record.window_x2 = page_w - 1;
-    record.window_y2 = page_h - 1;
+    rt::init_image_record(record, pixels.data(), palette.data(), page_w, page_h, 12);
     rt::dest_image = rt::source_image = &record;
   }
   ~page() { rt::dest_image = rt::source_image = nullptr; }

@@ -12,6 +12,7 @@
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/hardware_images.h"
 #include "runtime/graphics/image.h"
+#include "runtime/graphics/mode_facts.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/plot.h"
 #include "runtime/graphics/private/image_pages.h"
@@ -36,29 +37,6 @@ std::vector<std::int32_t> free_slot_stack;
 // an entry for every number below it.
 std::map<int, std::int32_t> page_table;
 int pages_counted = 1;
-
-struct mode_defaults {
-  int mode;
-  std::uint8_t color_bits;
-  std::uint8_t bytes_per_pixel;
-  std::int32_t font;
-  std::uint32_t fg_color;
-  std::uint32_t bg_color;
-};
-
-constexpr mode_defaults defaults_table[] = {
-    {0, 16, 2, 16, 7, 0},          {1, 2, 1, 8, 3, 0},     {2, 1, 1, 8, 1, 0},
-    {7, 4, 1, 8, 15, 0},           {8, 4, 1, 8, 15, 0},    {9, 4, 1, 14, 15, 0},
-    {10, 2, 1, 14, 3, 0},          {11, 1, 1, 16, 1, 0},   {12, 4, 1, 16, 15, 0},
-    {13, 8, 1, 8, 15, 0},          {256, 8, 1, 16, 15, 0}, {32, 32, 4, 16, 0xFFFFFFFFu, 0xFF000000u},
-};
-
-const mode_defaults* defaults_of(int mode) {
-  for (const mode_defaults& entry : defaults_table) {
-    if (entry.mode == mode) return &entry;
-  }
-  return nullptr;
-}
 
 bool grow_table() {
   try {
@@ -85,11 +63,11 @@ void reset_text_view(image_record& image, int font) {
 }
 
 // The fields a mode's defaults set, shared by creation and restoring.
-void apply_mode_defaults(image_record& image, const mode_defaults& d) {
+void apply_mode_defaults(image_record& image, const mode_facts& d) {
   image.is_text = d.mode == 0 ? 1 : 0;
   image.color_bits = d.color_bits;
   image.bytes_per_pixel = d.bytes_per_pixel;
-  image.color_mask = d.color_bits >= 32 ? 0xFFFFFFFFu : (1u << d.color_bits) - 1;
+  image.color_mask = color_mask_of(d.color_bits);
   image.font = d.font;
   image.fg_color = static_cast<std::int32_t>(d.fg_color);
   image.bg_color = d.bg_color;
@@ -126,7 +104,7 @@ void apply_mode_defaults(image_record& image, const mode_defaults& d) {
   }
 }
 
-bool valid_image_mode(int mode) { return defaults_of(mode) != nullptr; }
+bool valid_image_mode(int mode) { return facts_of_mode(mode) != nullptr; }
 
 }  // namespace
 
@@ -234,26 +212,37 @@ int page_slot(int page) {
   return slot;
 }
 
+bool init_image_record(image_record& record, std::uint8_t* pixels, std::uint32_t* palette, int width, int height,
+                       int mode) {
+  const mode_facts* facts = facts_of_mode(mode);
+  if (width < 1 || height < 1 || width > UINT16_MAX || height > UINT16_MAX || facts == nullptr) return false;
+  record = image_record{};
+  record.in_use = 1;
+  record.pixels = pixels;
+  record.width = static_cast<std::uint16_t>(width);
+  record.height = static_cast<std::uint16_t>(height);
+  record.compat_mode = static_cast<std::uint16_t>(mode);
+  if (mode != 32) {
+    if (palette != nullptr) std::fill(palette, palette + 256, 0u);  // the colours the mode leaves unset
+    record.palette = palette;
+    record.transparent_color = -1;
+  }
+  apply_mode_defaults(record, *facts);
+  load_default_palette(&record);
+  return true;
+}
+
 int create_image_record(std::uint8_t* memory, int width, int height, int mode) {
-  const mode_defaults* d = defaults_of(mode);
-  if (width < 1 || height < 1 || width > UINT16_MAX || height > UINT16_MAX || d == nullptr) return 0;
+  if (width < 1 || height < 1 || width > UINT16_MAX || height > UINT16_MAX || facts_of_mode(mode) == nullptr) return 0;
+  std::uint32_t* palette = nullptr;
+  if (mode != 32) {
+    palette = static_cast<std::uint32_t*>(std::calloc(256, sizeof(std::uint32_t)));
+    if (palette == nullptr) return 0;
+  }
   const int slot = allocate_slot();
   image_record* image = image_slot(slot);
-  image->pixels = memory;
-  image->width = static_cast<std::uint16_t>(width);
-  image->height = static_cast<std::uint16_t>(height);
-  image->compat_mode = static_cast<std::uint16_t>(mode);
-  if (mode != 32) {
-    image->palette = static_cast<std::uint32_t*>(std::calloc(256, sizeof(std::uint32_t)));
-    if (image->palette == nullptr) {
-      release_slot(slot);
-      return 0;
-    }
-    image->flags |= owns_palette;
-    image->transparent_color = -1;
-  }
-  apply_mode_defaults(*image, *d);
-  load_default_palette(image);
+  init_image_record(*image, memory, palette, width, height, mode);
+  if (palette != nullptr) image->flags |= owns_palette;
   return slot;
 }
 
@@ -285,9 +274,9 @@ int allocate_image(int width, int height, int mode) {
 void restore_image_defaults(int slot) {
   image_record* image = image_slot(slot);
   if (image == nullptr || image->in_use == 0) return;
-  const mode_defaults* d = defaults_of(image->compat_mode);
-  if (d == nullptr) return;
-  apply_mode_defaults(*image, *d);
+  const mode_facts* facts = facts_of_mode(image->compat_mode);
+  if (facts == nullptr) return;
+  apply_mode_defaults(*image, *facts);
   load_default_palette(image);
   if (image->pixels != nullptr) std::memset(image->pixels, 0, image_bytes(*image));
 }

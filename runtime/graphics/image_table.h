@@ -54,6 +54,13 @@ int existing_page_slot(int page);
 // Calls `visit` on each existing page, in page order.
 void for_each_page(const std::function<void(image_record&)>& visit);
 
+// Sets up `record` as a new image of `mode` over `pixels` and, for a palette mode, `palette` (256
+// entries: the mode's default colours, 0 after them): every field as the mode starts, no flags, in no
+// slot. False, leaving `record` as it was, for a size below 1 or above 65535 or an unknown mode.
+// Tests and benchmarks build their in-memory images with it.
+bool init_image_record(image_record& record, std::uint8_t* pixels, std::uint32_t* palette, int width, int height,
+                       int mode);
+
 // Makes a record over `memory` (may be null) with the defaults of `mode`; 0 on failure (size
 // below 1, unknown mode, no memory for the palette).
 int create_image_record(std::uint8_t* memory, int width, int height, int mode);

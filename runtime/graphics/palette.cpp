@@ -4,6 +4,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/graphics/image.h"
+#include "runtime/graphics/mode_facts.h"
 
 namespace rt {
 
@@ -117,18 +118,11 @@ void reset_colors() {
   if (error_pending()) return;
   image_record* image = dest_image;
   if (image == nullptr) return;
-  std::int32_t fg = 15;
-  std::uint32_t bg = 0;
-  switch (image->compat_mode) {
-    case 0: fg = 7; break;
-    case 1: case 10: fg = 3; break;
-    case 2: case 11: fg = 1; break;
-    case 32: fg = static_cast<std::int32_t>(0xFFFFFFFFu); bg = 0xFF000000u; break;
-    default: break;
-  }
-  image->fg_color = fg;
-  image->bg_color = bg;
-  image->draw_color = static_cast<std::uint32_t>(fg);
+  const mode_facts* facts = facts_of_mode(image->compat_mode);
+  if (facts == nullptr) return;
+  image->fg_color = static_cast<std::int32_t>(facts->fg_color);
+  image->bg_color = facts->bg_color;
+  image->draw_color = facts->fg_color;
 }
 
 void set_color(std::int32_t foreground, std::int32_t background, std::int32_t border, int given) {
@@ -144,20 +138,9 @@ void set_color(std::int32_t foreground, std::int32_t background, std::int32_t bo
   const int mode = image->compat_mode;
 
   // Every check comes before anything is stored.
-  std::uint32_t fg_limit = 0;  // largest foreground value allowed
-  std::uint32_t bg_limit = 0;
-  switch (mode) {
-    case 0: fg_limit = 31; bg_limit = 15; break;
-    case 1: fg_limit = 15; bg_limit = 0xFFFFFFFFu; break;
-    case 2: fg_limit = 1; bg_limit = 15; break;
-    case 7: case 8: fg_limit = 15; bg_limit = 15; break;
-    case 9: fg_limit = 15; bg_limit = 63; break;
-    case 10: fg_limit = 3; bg_limit = 8; break;
-    case 11: fg_limit = 1; bg_limit = 1; break;
-    case 12: fg_limit = 15; bg_limit = 15; break;
-    case 32: fg_limit = 0xFFFFFFFFu; bg_limit = 0xFFFFFFFFu; break;
-    default: fg_limit = 255; bg_limit = 255; break;  // 13, 256
-  }
+  const mode_facts* facts = facts_of_mode(mode);
+  const std::uint32_t fg_limit = facts != nullptr ? facts->fg_limit : 255;  // largest foreground allowed
+  const std::uint32_t bg_limit = facts != nullptr ? facts->bg_limit : 255;
   if ((has_border && mode != 0) || (has_fg && fg > fg_limit) || (has_bg && bg > bg_limit)) {
     record_error(error_code::illegal_function_call);
     return;

@@ -12,6 +12,7 @@
 #include "runtime/base/wakeups.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
+#include "runtime/graphics/mode_facts.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/private/image_pages.h"
 #include "runtime/graphics/font.h"
@@ -162,28 +163,20 @@ void make_text_screen(text_size old) {
 }
 
 int make_page0(int mode, text_size old) {
+  const mode_facts* facts = facts_of_mode(mode);
   int slot = 0;
-  switch (mode) {
-    case 13:
-      slot = create_image_record(mode13_memory, 320, 200, 13);
+  if (facts != nullptr && facts->page_width != 0) {
+    if (mode == 13) {
+      slot = create_image_record(mode13_memory, facts->page_width, facts->page_height, 13);
       std::memset(mode13_memory, 0, sizeof mode13_memory);
-      break;
-    case 12: case 11:
-      slot = allocate_image(640, 480, mode);
-      if (slot != 0 && old.columns == 80 && old.rows == 60) apply_font(8, image_slot(slot));
-      break;
-    case 10: case 9:
-      slot = allocate_image(640, 350, mode);
-      if (slot != 0 && old.columns == 80 && old.rows == 43) apply_font(8, image_slot(slot));
-      break;
-    case 8: case 2:
-      slot = allocate_image(640, 200, mode);
-      break;
-    case 7: case 1:
-      slot = allocate_image(320, 200, mode);
-      break;
-    default:
-      break;
+    } else {
+      slot = allocate_image(facts->page_width, facts->page_height, mode);
+    }
+    // A text screen of 80 x 60 (on 480 lines) or 80 x 43 (on 350 lines) keeps its rows in the
+    // 8-line font.
+    const bool keeps_small_font = (facts->page_height == 480 && old.columns == 80 && old.rows == 60) ||
+                                  (facts->page_height == 350 && old.columns == 80 && old.rows == 43);
+    if (slot != 0 && keeps_small_font) apply_font(8, image_slot(slot));
   }
   if (slot == 0) record_critical_error(critical_error::screen_page);
   image_slot(slot)->flags |= is_page;

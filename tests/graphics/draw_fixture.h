@@ -1,17 +1,19 @@
 // A tiny in-memory image for the drawing tests: its own pixel buffer and palette, selected as
-// dest_image and source_image for the life of the fixture, every other field as a new graphics
-// image of its mode starts.
+// dest_image and source_image for the life of the fixture, every other field set up by the
+// run-time as a new image of its mode starts.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/base/errors.h"
 #include "runtime/graphics/image.h"
+#include "runtime/graphics/image_table.h"
 #include "support/runtime_reset.h"
 
 namespace draw_test {
@@ -23,40 +25,14 @@ class test_image {
   // mode 32 makes a 32-bit image; any other mode a palette image with that mode's colour depth.
   test_image(int width, int height, int mode = 12) : words_(mode == 32 ? width * height : 0) {
     test_support::reset_runtime_flags();
-    std::memset(&record_, 0, sizeof record_);
-    record_.in_use = 1;
-    record_.width = static_cast<std::uint16_t>(width);
-    record_.height = static_cast<std::uint16_t>(height);
-    record_.compat_mode = static_cast<std::uint16_t>(mode);
-    if (mode == 32) {
-      record_.bytes_per_pixel = 4;
-      record_.color_bits = 32;
-      record_.color_mask = 0xFFFFFFFFu;
-      record_.fg_color = static_cast<std::int32_t>(0xFFFFFFFFu);
-      record_.bg_color = 0xFF000000u;
-      record_.pixels = reinterpret_cast<std::uint8_t*>(words_.data());
-    } else {
+    if (mode != 32) {
       bytes_.assign(static_cast<std::size_t>(width) * height, 0);
       palette_.assign(256, 0);
-      record_.bytes_per_pixel = 1;
-      record_.color_bits = bits_of(mode);
-      record_.color_mask = (1u << record_.color_bits) - 1;
-      record_.fg_color = mode == 1 || mode == 10 ? 3 : mode == 2 || mode == 11 ? 1 : 15;
-      record_.pixels = bytes_.data();
-      record_.palette = palette_.data();
-      record_.transparent_color = -1;
     }
-    record_.draw_color = static_cast<std::uint32_t>(record_.fg_color);
-    record_.font = 16;
-    record_.print_mode = 3;
-    record_.draw_scale = 1.0;
-    record_.clip_x2 = width - 1;
-    record_.clip_y2 = height - 1;
-    record_.last_x = static_cast<float>(width) / 2;
-    record_.last_y = static_cast<float>(height) / 2;
-    record_.scale_x = record_.scale_y = 1.0f;
-    record_.window_x2 = static_cast<float>(width - 1);
-    record_.window_y2 = static_cast<float>(height - 1);
+    std::uint8_t* pixels = mode == 32 ? reinterpret_cast<std::uint8_t*>(words_.data()) : bytes_.data();
+    if (!rt::init_image_record(record_, pixels, palette_.empty() ? nullptr : palette_.data(), width, height, mode)) {
+      throw std::invalid_argument("no image of mode " + std::to_string(mode));
+    }
     saved_dest_ = rt::dest_image;
     saved_source_ = rt::source_image;
     rt::dest_image = &record_;
@@ -123,14 +99,6 @@ class test_image {
   }
 
  private:
-  static std::uint8_t bits_of(int mode) {
-    switch (mode) {
-      case 1: case 10: return 2;
-      case 2: case 11: return 1;
-      case 13: case 256: return 8;
-      default: return 4;
-    }
-  }
   rt::image_record record_;
   std::vector<std::uint8_t> bytes_;
   std::vector<std::uint32_t> words_;

@@ -112,6 +112,52 @@ TEST(ImageRecords, CreationDefaultsPerMode) {
   EXPECT_EQ(small.bottom_row, 1);
 }
 
+// Tests and benchmarks set up their in-memory images with init_image_record: each mode's image
+// starts as the table makes it, palette included, and a size or mode no image can have leaves
+// the record alone.
+TEST(ImageRecords, InMemoryImagesStartAsTheTableMakesThem) {
+  fresh_screen(12);
+  for (const int mode : {0, 1, 2, 7, 8, 9, 10, 11, 12, 13, 256, 32}) {
+    const rt::image_record& made = *rt::image_slot(-rt::new_image(64, 48, mode, rt::image_mode_given));
+    std::vector<std::uint8_t> pixels(64 * 48 * 4);
+    std::vector<std::uint32_t> palette(256, 0xDEADBEEF);
+    rt::image_record record{};
+    ASSERT_TRUE(rt::init_image_record(record, pixels.data(), palette.data(), 64, 48, mode)) << mode;
+    EXPECT_EQ(record.in_use, 1);
+    EXPECT_EQ(record.flags, 0u) << mode;
+    EXPECT_EQ(record.pixels, pixels.data());
+    EXPECT_EQ(record.palette, mode == 32 ? nullptr : palette.data()) << mode;
+    const auto look = [](const rt::image_record& r) {
+      return std::vector<double>{double(r.compat_mode), double(r.is_text),     double(r.color_bits),
+                                 double(r.bytes_per_pixel), double(r.color_mask), double(r.font),
+                                 double(r.fg_color),    double(r.bg_color),    double(r.draw_color),
+                                 double(r.transparent_color), double(r.print_mode), double(r.top_row),
+                                 double(r.bottom_row),  double(r.cursor_col),  double(r.cursor_row),
+                                 double(r.cursor_start), double(r.cursor_end), double(r.clip_x2),
+                                 double(r.clip_y2),     double(r.last_x),      double(r.last_y),
+                                 double(r.window_x2),   double(r.window_y2),   double(r.scale_x),
+                                 double(r.draw_scale)};
+    };
+    EXPECT_EQ(look(record), look(made)) << mode;
+    if (mode != 32) {
+      EXPECT_EQ(std::vector<std::uint32_t>(palette.begin(), palette.end()),
+                std::vector<std::uint32_t>(made.palette, made.palette + 256))
+          << mode;
+    }
+  }
+  struct refused {
+    int width, height, mode;
+  };
+  for (const refused r : {refused{0, 10, 12}, refused{10, 0, 12}, refused{65536, 10, 12}, refused{10, 10, 3},
+                          refused{10, 10, 33}}) {
+    rt::image_record record{};
+    record.width = 7;
+    EXPECT_FALSE(rt::init_image_record(record, nullptr, nullptr, r.width, r.height, r.mode)) << r.mode;
+    EXPECT_EQ(record.width, 7);
+    EXPECT_EQ(record.in_use, 0);
+  }
+}
+
 TEST(NewImage, BadSizesAndModes) {
   fresh_screen(12);
   struct bad {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/image.h"
+#include "runtime/graphics/image_table.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/glyph_rows.h"
 #include "runtime/text/print.h"
@@ -31,49 +33,21 @@ class test_page {
     test_support::reset_runtime_flags();
     rt::init_fonts();
     rt::set_control_characters(1);
-    std::memset(&record_, 0, sizeof record_);
-    record_.in_use = 1;
-    record_.width = static_cast<std::uint16_t>(width);
-    record_.height = static_cast<std::uint16_t>(height);
-    record_.font = font;
-    record_.print_mode = 3;
-    record_.cursor_col = record_.cursor_row = record_.top_row = 1;
-    record_.draw_scale = 1.0;
     palette_.assign(256, 0);
-    record_.palette = palette_.data();
     if (k == text) {
-      record_.is_text = 1;
-      record_.bytes_per_pixel = 2;
-      record_.color_bits = 16;
-      record_.color_mask = 0xFFFF;
-      record_.fg_color = 7;
-      record_.cursor_start = record_.cursor_end = 4;
       memory_.resize(static_cast<std::size_t>(width) * height * 2);
       for (std::size_t i = 0; i < memory_.size(); i += 2) {
         memory_[i] = 32;
         memory_[i + 1] = 7;
       }
-      rows_ = height;
     } else {
-      record_.compat_mode = 12;
-      record_.bytes_per_pixel = 1;
-      record_.color_bits = 4;
-      record_.color_mask = 15;
-      record_.fg_color = 15;
-      record_.transparent_color = -1;
       memory_.assign(static_cast<std::size_t>(width) * height, 0);
-      record_.clip_x2 = width - 1;
-      record_.clip_y2 = height - 1;
-      record_.last_x = static_cast<float>(width) / 2;
-      record_.last_y = static_cast<float>(height) / 2;
-      record_.scale_x = record_.scale_y = 1.0f;
-      record_.window_x2 = static_cast<float>(width - 1);
-      record_.window_y2 = static_cast<float>(height - 1);
-      rows_ = height / rt::font_height(font);
     }
-    record_.draw_color = static_cast<std::uint32_t>(record_.fg_color);
-    record_.bottom_row = static_cast<std::int16_t>(rows_ > 1 ? rows_ - 1 : 1);
-    record_.pixels = memory_.data();
+    if (!rt::init_image_record(record_, memory_.data(), palette_.data(), width, height, k == text ? 0 : 12)) {
+      throw std::invalid_argument("no page of " + std::to_string(width) + " x " + std::to_string(height));
+    }
+    if (font != record_.font) rt::apply_font(font, &record_);
+    rows_ = rt::text_rows(record_, record_.font);
     saved_dest_ = rt::dest_image;
     rt::dest_image = &record_;
   }
