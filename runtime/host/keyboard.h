@@ -16,17 +16,7 @@ namespace rt {
 
 struct string_desc;
 
-// Offsets in conventional_memory of the key buffer, in the layout of the classic PC keyboard
-// buffer: head and tail are little-endian words holding byte offsets 30..60 from 0x400; the
-// sixteen two-byte slots (character code, scan code) lie at 0x41E..0x43D.
-inline constexpr std::uint32_t key_buffer_base = 0x400;
-inline constexpr std::uint32_t buffer_head_offset = 0x41A;
-inline constexpr std::uint32_t buffer_tail_offset = 0x41C;
-inline constexpr int key_buffer_first_slot = 30;
-inline constexpr int key_buffer_end_slot = 62;  // wraps back to 30
-inline constexpr int key_buffer_capacity = 15;
-
-// Start-up: the buffer is empty, head = tail = 30.
+// Start-up: the buffer is empty.
 void init_key_buffer();
 
 // Number of keys waiting in the buffer (0..15). Any thread; a snapshot.
