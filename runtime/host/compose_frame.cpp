@@ -23,6 +23,9 @@
 
 namespace rt {
 
+std::atomic<std::uint64_t> frame_counter{0};
+std::atomic<int> force_frame{0};
+
 namespace {
 
 // Composition state: frame thread only.
@@ -160,54 +163,8 @@ void grow_free_slots_to_largest() {
   std::size_t largest = 0;
   for (const frame_slot& slot : frame_slots) largest = std::max(largest, slot.capacity);
   for (frame_slot& slot : frame_slots) {
-    if (slot.capacity < largest && slot.state.load() == slot_free) grow_slot(slot, largest);
+    if (slot.capacity < largest && slot.state.load() == slot_state::free) grow_slot(slot, largest);
   }
-}
-
-// The most recent frame (ready or displayed, highest frame number) other than `except`.
-frame_slot* most_recent_frame(const frame_slot* except) {
-  frame_slot* newest = nullptr;
-  std::uint64_t newest_number = 0;
-  for (frame_slot& slot : frame_slots) {
-    if (&slot == except) continue;
-    const int state = slot.state.load();
-    if (state != slot_ready && state != slot_displayed) continue;
-    const std::uint64_t number = slot.frame_number.load();
-    if (newest == nullptr || number > newest_number) {
-      newest = &slot;
-      newest_number = number;
-    }
-  }
-  return newest;
-}
-
-// Takes a slot for a new frame: the highest-numbered free slot, else the oldest ready one. Moves
-// out of ready are compare-and-exchange: the window thread may take that slot for display first,
-// and then the choice is made again.
-frame_slot* take_slot(bool& was_ready) {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    frame_slot* chosen = nullptr;
-    std::uint64_t oldest = 0;
-    for (frame_slot& slot : frame_slots) {
-      if (slot.state.load() != slot_ready) continue;
-      const std::uint64_t number = slot.frame_number.load();
-      if (chosen == nullptr || number < oldest) {
-        chosen = &slot;
-        oldest = number;
-      }
-    }
-    for (frame_slot& slot : frame_slots) {
-      if (slot.state.load() == slot_free) chosen = &slot;
-    }
-    if (chosen == nullptr) return nullptr;
-    int expected = chosen->state.load();
-    if (expected != slot_free && expected != slot_ready) continue;
-    if (chosen->state.compare_exchange_strong(expected, slot_composing)) {
-      was_ready = expected == slot_ready;
-      return chosen;
-    }
-  }
-  return nullptr;
 }
 
 // Reads the visible page's cells into cell_snapshot, with its palette and its text cursor.
@@ -473,17 +430,15 @@ bool compose_direct(const image_record& page, frame_slot& slot, bool cache_valid
 }
 
 void compose_into_slot() {
-  bool was_ready = false;
-  frame_slot* slot = take_slot(was_ready);
-  if (slot == nullptr) {
+  const composing_slot taken = take_slot_for_composing(next_frame_number);
+  if (taken.slot == nullptr) {
     alert("Software frame buffer: Failed to find available frame");
     return;
   }
-  const bool took_last_frame = was_ready && slot == last_built_slot;
-  const int probe_stage = latency_probe_stage();
-  const std::uint64_t last_frame_number = slot->frame_number.load();
+  frame_slot* slot = taken.slot;
   const std::uint64_t number = next_frame_number++;
-  slot->frame_number.store(number);
+  const bool took_last_frame = taken.was_ready && slot == last_built_slot;
+  const int probe_stage = latency_probe_stage();
 
   const image_record* page = display_image.load();
   bool built = false;
@@ -509,23 +464,14 @@ void compose_into_slot() {
       last_built_slot = slot;
       force_frame.store(0);
       screen_changed.compare_exchange_strong(seen, 1);
-      slot->state.store(slot_ready);
       note_frame_built(number, probe_stage);
-      publish_frame(number);
+      publish_frame(*slot);
     }
   }
-  if (!built) {
-    newest_frame.store(number);
-    if (took_last_frame) {
-      // The slot was the newest frame, still waiting to be shown (the window thread was between
-      // two slots when it was taken). Nothing changed since, so it goes back as it was: freeing
-      // it would leave the window showing an older picture until the screen changes again.
-      slot->frame_number.store(last_frame_number);
-      slot->state.store(slot_ready);
-    } else {
-      slot->state.store(slot_free);
-    }
-  }
+  // A slot that was the newest frame, still waiting to be shown (the window thread was between
+  // two slots when it was taken), goes back as it was when nothing changed since: freeing it
+  // would leave the window showing an older picture until the screen changes again.
+  if (!built) put_back_slot(taken, number, took_last_frame);
   grow_free_slots_to_largest();
 }
 

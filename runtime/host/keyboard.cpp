@@ -7,7 +7,7 @@
 
 #include "runtime/base/flags.h"
 #include "runtime/base/wakeups.h"
-#include "runtime/host/frame_slot.h"
+#include "runtime/host/compose_frame.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/key_ring.h"
 
