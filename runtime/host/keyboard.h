@@ -1,4 +1,4 @@
-// The keyboard: the keys held down, the system keys (Pause, Ctrl+Break, Alt+Enter), the
+// The keyboard: the keys held down, the system keys among them (system_keys.h decides which), the
 // translation of every other press into a character code and a scan code, and the 15-key
 // buffer from which the program reads them.
 //
@@ -22,9 +22,9 @@ void init_key_buffer();
 // Number of keys waiting in the buffer (0..15). Any thread; a snapshot.
 int key_buffer_count();
 
-// A key went down. The value (described in key_table.h) joins the held keys; Break (or
-// Ctrl+Scroll Lock) asks for the exit, Pause (or Ctrl+Num Lock) pauses the program, the next
-// key after a pause only ends it, Alt+Enter steps the full-screen state, the lock and modifier
+// A key went down. The value (described in key_table.h) joins the held keys; a system key
+// (system_keys.h) acts on the system: Break and Pause at once, during a pause any other key only
+// ends it, Alt+Enter steps the full-screen state; the lock and modifier
 // keys change only the held keys; any other key is translated through key_table with the
 // modifier held (Alt over Ctrl over Shift) and appended to the buffer, or dropped when 15 keys
 // already wait.

@@ -3,6 +3,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
+#include "runtime/host/compose_frame.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/frame_fit.h"
@@ -200,6 +201,28 @@ void present_frame() {
   if (drawable) draw_picture(slot, choice.newer);
   show_picture(slot, newest, drawable);
 }
+
+void step_full_screen() {
+  const int current_mode = fullscreen_mode.load();
+  const int pending = fullscreen_request.load();
+  int mode = pending != -1 ? pending : current_mode;
+  int smooth = smooth_scaling.load();
+  if (mode == 2 && smooth == 1) {
+    mode = 0;
+  } else if (smooth == 0 && mode != 0) {
+    smooth = 1;
+  } else {
+    mode += 1;
+    smooth = 0;
+  }
+  smooth_scaling.store(smooth);
+  // A request still pending from an earlier press is replaced; when the new mode is the one
+  // already shown, no request is left pending (an old one would switch to the wrong mode).
+  fullscreen_request.store(mode != current_mode ? mode : -1);
+  force_frame.store(1);  // the whole picture again, in its new size or smoothing
+}
+
+void start_in_full_screen() { fullscreen_request.store(1); }
 
 bool presentation_pending() {
   if (fullscreen_request.load() != -1 && presentation.resize_in_flight == 0) return true;
