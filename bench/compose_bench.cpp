@@ -141,11 +141,11 @@ void palette_one_row_changed(benchmark::State& state) {
     // The window thread's part: the newest ready frame is shown and the one before it freed.
     rt::frame_slot* newest = nullptr;
     for (rt::frame_slot& slot : rt::frame_slots)
-      if (slot.state.load() == rt::slot_ready && (newest == nullptr || slot.frame_number.load() > newest->frame_number.load()))
+      if (slot.state.load() == rt::slot_state::ready && (newest == nullptr || slot.frame_number.load() > newest->frame_number.load()))
         newest = &slot;
     for (rt::frame_slot& slot : rt::frame_slots)
-      if (&slot != newest && slot.state.load() != rt::slot_free) slot.state.store(rt::slot_free);
-    if (newest != nullptr) newest->state.store(rt::slot_displayed);
+      if (&slot != newest && slot.state.load() != rt::slot_state::free) slot.state.store(rt::slot_state::free);
+    if (newest != nullptr) newest->state.store(rt::slot_state::displayed);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page_bytes));
 }

@@ -23,32 +23,42 @@
 
 namespace rt {
 
+std::atomic<std::uint64_t> frame_counter{0};
+std::atomic<int> force_frame{0};
+
 namespace {
 
-// Composition state: frame thread only.
-std::uint64_t next_frame_number = 1;
-int last_blink_phase = 0;
-int last_cursor_phase = 0;
-int last_cursor_col = -1;  // 0-based cell of the cursor in the previous text frame
-int last_cursor_row = -1;
-std::vector<std::uint8_t> text_cache;     // cells of the previous text frame
-std::vector<std::uint8_t> cell_snapshot;  // cells of the visible page as read for this frame
-// For each cell of text_cache, the frame number of the pass that last redrew it. A slot whose
-// text_picture is that number or later already shows the cell as it is now.
-std::vector<std::uint64_t> cell_stamps;
-// The frame number from which earlier text pictures no longer hold (every cell was drawn then).
-std::uint64_t text_context = 0;
-std::vector<std::uint8_t> pixel_cache;    // palette indices of the previous graphics frame
-int pixel_cache_width = 0;                // and its size
-int pixel_cache_height = 0;
-// For each row of pixel_cache, the frame number of the pass that last found it changed. A slot
-// whose palette_picture is that number or later already shows the row.
-std::vector<std::uint64_t> row_stamps;
-// The frame number from which earlier palette pictures no longer hold: the palette, the page's
-// size, a forced frame or a dropped cache made every pixel new then.
-std::uint64_t palette_context = 0;
-std::uint32_t palette_cache[256];         // palette of the previous frame
-const frame_slot* last_built_slot = nullptr;  // the slot that received the last frame built
+// Everything the composer keeps between passes: frame thread only. Reset whole (composer = {}),
+// so that a field added here starts afresh with the others. The words it shares with other
+// threads are atomics apart from it (frame_counter and force_frame in compose_frame.h, the slots
+// in frame_slot.h), each with its own writer; a reset of the composer leaves them alone.
+struct composer_state {
+  std::uint64_t next_frame_number = 1;
+  int last_blink_phase = 0;
+  int last_cursor_phase = 0;
+  int last_cursor_col = -1;  // 0-based cell of the cursor in the previous text frame
+  int last_cursor_row = -1;
+  std::vector<std::uint8_t> text_cache;     // cells of the previous text frame
+  std::vector<std::uint8_t> cell_snapshot;  // cells of the visible page as read for this frame
+  // For each cell of text_cache, the frame number of the pass that last redrew it. A slot whose
+  // text_picture is that number or later already shows the cell as it is now.
+  std::vector<std::uint64_t> cell_stamps;
+  // The frame number from which earlier text pictures no longer hold (every cell was drawn then).
+  std::uint64_t text_context = 0;
+  std::vector<std::uint8_t> pixel_cache;    // palette indices of the previous graphics frame
+  int pixel_cache_width = 0;                // and its size
+  int pixel_cache_height = 0;
+  // For each row of pixel_cache, the frame number of the pass that last found it changed. A slot
+  // whose palette_picture is that number or later already shows the row.
+  std::vector<std::uint64_t> row_stamps;
+  // The frame number from which earlier palette pictures no longer hold: the palette, the page's
+  // size, a forced frame or a dropped cache made every pixel new then.
+  std::uint64_t palette_context = 0;
+  std::uint32_t palette_cache[256] = {};    // palette of the previous frame
+  const frame_slot* last_built_slot = nullptr;  // the slot that received the last frame built
+};
+
+composer_state composer;
 
 // What compose reads of the visible page besides its size and mode.
 struct page_reading {
@@ -160,60 +170,14 @@ void grow_free_slots_to_largest() {
   std::size_t largest = 0;
   for (const frame_slot& slot : frame_slots) largest = std::max(largest, slot.capacity);
   for (frame_slot& slot : frame_slots) {
-    if (slot.capacity < largest && slot.state.load() == slot_free) grow_slot(slot, largest);
+    if (slot.capacity < largest && slot.state.load() == slot_state::free) grow_slot(slot, largest);
   }
-}
-
-// The most recent frame (ready or displayed, highest frame number) other than `except`.
-frame_slot* most_recent_frame(const frame_slot* except) {
-  frame_slot* newest = nullptr;
-  std::uint64_t newest_number = 0;
-  for (frame_slot& slot : frame_slots) {
-    if (&slot == except) continue;
-    const int state = slot.state.load();
-    if (state != slot_ready && state != slot_displayed) continue;
-    const std::uint64_t number = slot.frame_number.load();
-    if (newest == nullptr || number > newest_number) {
-      newest = &slot;
-      newest_number = number;
-    }
-  }
-  return newest;
-}
-
-// Takes a slot for a new frame: the highest-numbered free slot, else the oldest ready one. Moves
-// out of ready are compare-and-exchange: the window thread may take that slot for display first,
-// and then the choice is made again.
-frame_slot* take_slot(bool& was_ready) {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    frame_slot* chosen = nullptr;
-    std::uint64_t oldest = 0;
-    for (frame_slot& slot : frame_slots) {
-      if (slot.state.load() != slot_ready) continue;
-      const std::uint64_t number = slot.frame_number.load();
-      if (chosen == nullptr || number < oldest) {
-        chosen = &slot;
-        oldest = number;
-      }
-    }
-    for (frame_slot& slot : frame_slots) {
-      if (slot.state.load() == slot_free) chosen = &slot;
-    }
-    if (chosen == nullptr) return nullptr;
-    int expected = chosen->state.load();
-    if (expected != slot_free && expected != slot_ready) continue;
-    if (chosen->state.compare_exchange_strong(expected, slot_composing)) {
-      was_ready = expected == slot_ready;
-      return chosen;
-    }
-  }
-  return nullptr;
 }
 
 // Reads the visible page's cells into cell_snapshot, with its palette and its text cursor.
 void read_text_page(const image_record& page, std::size_t cell_bytes, page_reading& read) {
-  cell_snapshot.resize(cell_bytes);
-  read.copy = cell_snapshot.data();
+  composer.cell_snapshot.resize(cell_bytes);
+  read.copy = composer.cell_snapshot.data();
   read.bytes = cell_bytes;
   read.palette_entries = 256;
   read.with_cursor = true;
@@ -224,9 +188,9 @@ void read_text_page(const image_record& page, std::size_t cell_bytes, page_readi
 // last frame: not when it did not before, nor when the palette changed.
 bool take_text_palette(const page_reading& read, bool cache_valid) {
   if (!cache_valid) {
-    std::memcpy(palette_cache, read.palette, sizeof palette_cache);
-  } else if (std::memcmp(palette_cache, read.palette, sizeof palette_cache) != 0) {
-    std::memcpy(palette_cache, read.palette, sizeof palette_cache);
+    std::memcpy(composer.palette_cache, read.palette, sizeof composer.palette_cache);
+  } else if (std::memcmp(composer.palette_cache, read.palette, sizeof composer.palette_cache) != 0) {
+    std::memcpy(composer.palette_cache, read.palette, sizeof composer.palette_cache);
     cache_valid = false;
   }
   return cache_valid;
@@ -255,16 +219,16 @@ text_phases text_phases_now(const page_reading& read, int rows) {
     cursor_col = 0;
     ++cursor_row;
   }
-  const bool blink_flipped = blink_phase != last_blink_phase;
-  const bool cursor_flipped = cursor_phase != last_cursor_phase;
-  const bool cursor_moved = cursor_col != last_cursor_col || cursor_row != last_cursor_row;
+  const bool blink_flipped = blink_phase != composer.last_blink_phase;
+  const bool cursor_flipped = cursor_phase != composer.last_cursor_phase;
+  const bool cursor_moved = cursor_col != composer.last_cursor_col || cursor_row != composer.last_cursor_row;
   return {blink_phase, cursor_phase, cursor_col, cursor_row, blink_flipped, cursor_flipped, cursor_moved};
 }
 
 // Starts the slot from the last frame built, when the cache describes it. Returns whether the
 // cache still holds: not when that frame cannot be found or has another size (every cell is drawn).
 bool start_from_last_frame(frame_slot& slot, int width, int height, bool cache_valid) {
-  if (cache_valid && &slot == last_built_slot) {
+  if (cache_valid && &slot == composer.last_built_slot) {
     // This very slot holds the last frame built (it was the only ready one when the window thread
     // was between two slots): its pixels are already the frame to start from.
   } else if (cache_valid) {
@@ -288,10 +252,10 @@ void draw_text_cell(const image_record& page, frame_slot& slot, const page_readi
   const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
   const text_cells::cell_indices colours = text_cells::cell_colour_indices(attribute, phases.blink_phase);
   text_cells::draw_glyph(slot.pixels, slot.width, col, row, cell_width, cell_height, glyph_pixels(page.font, character),
-                         palette_cache[colours.fg], palette_cache[colours.bg]);
+                         composer.palette_cache[colours.fg], composer.palette_cache[colours.bg]);
   if (read.cursor_visible != 0 && phases.cursor_phase == 1 && is_cursor_cell) {
     text_cells::draw_cursor(slot.pixels, slot.width, col, row, cell_width, cell_height, read.cursor_start,
-                            read.cursor_end, palette_cache[attribute & 15]);
+                            read.cursor_end, composer.palette_cache[attribute & 15]);
   }
 }
 
@@ -308,22 +272,22 @@ void draw_text_cells(const image_record& page, frame_slot& slot, const page_read
       // slot as the last frame showed it.
       const std::size_t cell = static_cast<std::size_t>(row) * columns + col;
       const std::size_t at = cell * 2;
-      const std::uint8_t character = cell_snapshot[at];
-      const std::uint8_t attribute = cell_snapshot[at + 1];
+      const std::uint8_t character = composer.cell_snapshot[at];
+      const std::uint8_t attribute = composer.cell_snapshot[at + 1];
       const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
-      if (cache_valid && character == text_cache[at] && attribute == text_cache[at + 1] &&
+      if (cache_valid && character == composer.text_cache[at] && attribute == composer.text_cache[at + 1] &&
           !((attribute & 0x80) != 0 && phases.blink_flipped) &&
           !(is_cursor_cell && (phases.cursor_flipped || phases.cursor_moved)) &&
-          !(col == last_cursor_col && row == last_cursor_row && phases.cursor_moved)) {
-        if (cell_stamps[cell] > shown_up_to) {
+          !(col == composer.last_cursor_col && row == composer.last_cursor_row && phases.cursor_moved)) {
+        if (composer.cell_stamps[cell] > shown_up_to) {
           // Unchanged since the last frame, but redrawn after the picture this slot holds.
           draw_text_cell(page, slot, read, phases, col, row, cell_width, cell_height, character, attribute);
         }
         continue;
       }
-      text_cache[at] = character;
-      text_cache[at + 1] = attribute;
-      cell_stamps[cell] = number;
+      composer.text_cache[at] = character;
+      composer.text_cache[at + 1] = attribute;
+      composer.cell_stamps[cell] = number;
       draw_text_cell(page, slot, read, phases, col, row, cell_width, cell_height, character, attribute);
     }
   }
@@ -332,10 +296,10 @@ void draw_text_cells(const image_record& page, frame_slot& slot, const page_read
 
 // Notes the phases and the cursor cell of the frame just built, for the next one.
 void remember_text_phases(const text_phases& phases) {
-  last_blink_phase = phases.blink_phase;
-  last_cursor_phase = phases.cursor_phase;
-  last_cursor_col = phases.cursor_col;
-  last_cursor_row = phases.cursor_row;
+  composer.last_blink_phase = phases.blink_phase;
+  composer.last_cursor_phase = phases.cursor_phase;
+  composer.last_cursor_col = phases.cursor_col;
+  composer.last_cursor_row = phases.cursor_row;
 }
 
 // The text procedure: true when it built a frame.
@@ -346,9 +310,9 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
   const int columns = page.width;
   const int rows = page.height;
   const std::size_t cell_bytes = static_cast<std::size_t>(columns) * rows * 2;
-  if (cell_bytes != text_cache.size()) {
-    text_cache.assign(cell_bytes, 0);
-    cell_stamps.assign(cell_bytes / 2, 0);
+  if (cell_bytes != composer.text_cache.size()) {
+    composer.text_cache.assign(cell_bytes, 0);
+    composer.cell_stamps.assign(cell_bytes / 2, 0);
     cache_valid = false;
   }
   if (software_screen_off() && cache_valid) return false;
@@ -356,7 +320,7 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
   page_reading read;
   read_text_page(page, cell_bytes, read);
   cache_valid = take_text_palette(read, cache_valid);
-  bool changed = !cache_valid || std::memcmp(cell_snapshot.data(), text_cache.data(), cell_bytes) != 0;
+  bool changed = !cache_valid || std::memcmp(composer.cell_snapshot.data(), composer.text_cache.data(), cell_bytes) != 0;
   const text_phases phases = text_phases_now(read, rows);
   if (phases.blink_flipped || phases.cursor_flipped || phases.cursor_moved) changed = true;
   if (!changed) return false;
@@ -365,13 +329,13 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
   const int height = rows * cell_height;
   // A slot that holds an earlier picture of this screen needs only the cells redrawn since it;
   // any other starts from a copy of the last frame.
-  const bool slot_holds_picture = cache_valid && slot.text_picture != 0 && slot.text_picture >= text_context &&
+  const bool slot_holds_picture = cache_valid && slot.text_picture != 0 && slot.text_picture >= composer.text_context &&
                                   slot.text_picture < number && slot.width == width && slot.height == height;
   const std::uint64_t shown_up_to = slot_holds_picture ? slot.text_picture : number;
   slot.text_picture = 0;
   if (!size_slot(slot, width, height)) return false;
   if (!slot_holds_picture) cache_valid = start_from_last_frame(slot, width, height, cache_valid);
-  if (!cache_valid) text_context = number;  // every cell is drawn
+  if (!cache_valid) composer.text_context = number;  // every cell is drawn
   draw_text_cells(page, slot, read, phases, columns, rows, cell_width, cell_height, cache_valid, shown_up_to, number);
   remember_text_phases(phases);
   slot.text_picture = number;
@@ -390,23 +354,23 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
   const int height = page.height;
   const std::size_t count = static_cast<std::size_t>(width) * height;
   const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
-  const bool resized = count != pixel_cache.size() || width != pixel_cache_width || height != pixel_cache_height;
+  const bool resized = count != composer.pixel_cache.size() || width != composer.pixel_cache_width || height != composer.pixel_cache_height;
   if (resized) {
-    pixel_cache.assign(count, 0);
-    row_stamps.assign(static_cast<std::size_t>(height), 0);
-    pixel_cache_width = width;
-    pixel_cache_height = height;
+    composer.pixel_cache.assign(count, 0);
+    composer.row_stamps.assign(static_cast<std::size_t>(height), 0);
+    composer.pixel_cache_width = width;
+    composer.pixel_cache_height = height;
   }
   const bool forced = force_frame.load() != 0;
   if (!resized && !forced && software_screen_off()) return false;
 
-  const bool slot_holds_picture = slot.palette_picture != 0 && slot.palette_picture >= palette_context &&
+  const bool slot_holds_picture = slot.palette_picture != 0 && slot.palette_picture >= composer.palette_context &&
                                   slot.palette_picture < number && slot.width == width && slot.height == height;
   if (!slot_holds_picture) slot.palette_picture = 0;
   if (!size_slot(slot, width, height)) return false;
 
   page_reading read;
-  read.copy = pixel_cache.data();
+  read.copy = composer.pixel_cache.data();
   read.bytes = count;
   read.compare_first = !resized && !forced;
   // Mode 10 needs the attribute entries 4 to 7 to work out entries 0 to 3.
@@ -422,24 +386,24 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
     }
   }
   const bool palette_differs =
-      std::memcmp(read.palette, palette_cache, static_cast<std::size_t>(entries) * sizeof(std::uint32_t)) != 0;
+      std::memcmp(read.palette, composer.palette_cache, static_cast<std::size_t>(entries) * sizeof(std::uint32_t)) != 0;
   const bool whole_picture_new = resized || forced || palette_differs || !cache_valid;
-  if (whole_picture_new) palette_context = number;
-  std::memcpy(palette_cache, read.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
+  if (whole_picture_new) composer.palette_context = number;
+  std::memcpy(composer.palette_cache, read.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
   // A local copy of the colours: the stores into the frame cannot alias it.
   std::uint32_t colours[256];
-  std::memcpy(colours, palette_cache, sizeof colours);
+  std::memcpy(colours, composer.palette_cache, sizeof colours);
 
   const bool convert_every_row = whole_picture_new || !slot_holds_picture;
   const std::uint64_t slot_picture = slot.palette_picture;
-  const auto row_needed = [&](int row) { return convert_every_row || row_stamps[row] > slot_picture; };
+  const auto row_needed = [&](int row) { return convert_every_row || composer.row_stamps[row] > slot_picture; };
   const auto convert_row = [&](int row) {
     const std::size_t first = static_cast<std::size_t>(row) * width;
-    compose::convert_indices(pixel_cache.data() + first, slot.pixels + first, static_cast<std::size_t>(width), colours);
+    compose::convert_indices(composer.pixel_cache.data() + first, slot.pixels + first, static_cast<std::size_t>(width), colours);
   };
   bool building = whole_picture_new;
   read_visible_page_rows(page, read, height, static_cast<std::size_t>(width), [&](int row, bool changed) {
-    if (changed) row_stamps[row] = number;
+    if (changed) composer.row_stamps[row] = number;
     if (!building) {
       if (!changed) return;
       // The first changed row: a frame is built after all, and the rows passed over so far are
@@ -473,17 +437,15 @@ bool compose_direct(const image_record& page, frame_slot& slot, bool cache_valid
 }
 
 void compose_into_slot() {
-  bool was_ready = false;
-  frame_slot* slot = take_slot(was_ready);
-  if (slot == nullptr) {
+  const composing_slot taken = take_slot_for_composing(composer.next_frame_number);
+  if (taken.slot == nullptr) {
     alert("Software frame buffer: Failed to find available frame");
     return;
   }
-  const bool took_last_frame = was_ready && slot == last_built_slot;
+  frame_slot* slot = taken.slot;
+  const std::uint64_t number = composer.next_frame_number++;
+  const bool took_last_frame = taken.was_ready && slot == composer.last_built_slot;
   const int probe_stage = latency_probe_stage();
-  const std::uint64_t last_frame_number = slot->frame_number.load();
-  const std::uint64_t number = next_frame_number++;
-  slot->frame_number.store(number);
 
   const image_record* page = display_image.load();
   bool built = false;
@@ -506,26 +468,17 @@ void compose_into_slot() {
       built = compose_palette(*page, *slot, cache_valid, number);
     }
     if (built) {
-      last_built_slot = slot;
+      composer.last_built_slot = slot;
       force_frame.store(0);
       screen_changed.compare_exchange_strong(seen, 1);
-      slot->state.store(slot_ready);
       note_frame_built(number, probe_stage);
-      publish_frame(number);
+      publish_frame(*slot);
     }
   }
-  if (!built) {
-    newest_frame.store(number);
-    if (took_last_frame) {
-      // The slot was the newest frame, still waiting to be shown (the window thread was between
-      // two slots when it was taken). Nothing changed since, so it goes back as it was: freeing
-      // it would leave the window showing an older picture until the screen changes again.
-      slot->frame_number.store(last_frame_number);
-      slot->state.store(slot_ready);
-    } else {
-      slot->state.store(slot_free);
-    }
-  }
+  // A slot that was the newest frame, still waiting to be shown (the window thread was between
+  // two slots when it was taken), goes back as it was when nothing changed since: freeing it
+  // would leave the window showing an older picture until the screen changes again.
+  if (!built) put_back_slot(taken, number, took_last_frame);
   grow_free_slots_to_largest();
 }
 
@@ -575,27 +528,12 @@ void compose_frame() {
 }
 
 void reset_frame_composer() {
-  next_frame_number = 1;
-  last_built_slot = nullptr;
-  last_blink_phase = 0;
-  last_cursor_phase = 0;
-  last_cursor_col = -1;
-  last_cursor_row = -1;
-  text_cache.clear();
-  cell_snapshot.clear();
-  pixel_cache.clear();
-  pixel_cache_width = 0;
-  pixel_cache_height = 0;
-  row_stamps.clear();
-  palette_context = 0;
-  cell_stamps.clear();
-  text_context = 0;
+  composer = {};
   // Frame numbers start again: no slot's picture can be told apart from a new one.
   for (frame_slot& slot : frame_slots) {
     slot.palette_picture = 0;
     slot.text_picture = 0;
   }
-  std::memset(palette_cache, 0, sizeof palette_cache);
 }
 
 }  // namespace rt

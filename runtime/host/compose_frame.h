@@ -7,7 +7,19 @@
 // mode_switch_state: the composer grants a pending request and stays away while it is granted.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 namespace rt {
+
+// Composing passes of the frame thread. Writer: the frame thread. Readers: compose_frame (blink
+// phases) on the same thread, and tests.
+extern std::atomic<std::uint64_t> frame_counter;
+
+// 1 makes the next graphics composition build a frame. Writers: the full-screen step of the
+// presentation (window thread) sets it, compose_frame (frame thread) clears it after each built
+// frame.
+extern std::atomic<int> force_frame;
 
 // One composing pass (frame thread only, while auto_display is non-zero).
 void compose_frame();

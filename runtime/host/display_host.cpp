@@ -31,7 +31,7 @@ bool prepare_display_host() {
 
 void set_display_host_options(const display_host_options& options) {
   window_scale.store(options.window_scale > 0 ? options.window_scale : 0);  // 0: the desktop's
-  if (options.start_full_screen) fullscreen_request.store(1);  // windowed -> stretched, as Alt+Enter
+  if (options.start_full_screen) start_in_full_screen();
   set_screenshot_folder(options.screenshot_directory, options.screenshot_name_prefix);
 }
 

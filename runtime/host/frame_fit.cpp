@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/host/frame_slot.h"
-
 namespace rt {
 
 namespace {
@@ -116,74 +114,6 @@ int largest_window_scale(int desktop_width, int desktop_height) {
   constexpr int largest_screen_height = 480;
   const int scale = std::min(desktop_width / largest_screen_width, desktop_height / largest_screen_height);
   return std::max(scale, 1);
-}
-
-slot_plan plan_presentation(const slot_view (&slots)[3]) {
-  slot_plan plan;
-  int displayed = -1;
-  for (int i = 0; i < 3; ++i) {
-    if (slots[i].state == slot_displayed &&
-        (displayed < 0 || slots[i].frame_number > slots[displayed].frame_number)) {
-      displayed = i;
-    }
-  }
-  int newest_ready = -1;
-  for (int i = 0; i < 3; ++i) {
-    if (slots[i].state != slot_ready) continue;
-    if (displayed >= 0 && slots[i].frame_number <= slots[displayed].frame_number) continue;
-    if (newest_ready < 0 || slots[i].frame_number > slots[newest_ready].frame_number) newest_ready = i;
-  }
-  if (newest_ready >= 0) {
-    plan.chosen = newest_ready;
-    plan.newer = true;
-    for (int i = 0; i < 3; ++i) {
-      const bool held = slots[i].state == slot_ready || slots[i].state == slot_displayed;
-      if (i != newest_ready && held && slots[i].frame_number < slots[newest_ready].frame_number) {
-        plan.release_mask |= 1u << i;
-      }
-    }
-  } else {
-    plan.chosen = displayed;
-  }
-  return plan;
-}
-
-presentation_choice take_slot_for_presentation() {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    slot_view views[3];
-    for (int i = 0; i < 3; ++i) {
-      views[i].state = frame_slots[i].state.load();
-      views[i].frame_number = frame_slots[i].frame_number.load();
-    }
-    const slot_plan plan = plan_presentation(views);
-    if (plan.chosen < 0 || !plan.newer) return {plan.chosen, false};
-    int expected = slot_ready;
-    if (!frame_slots[plan.chosen].state.compare_exchange_strong(expected, slot_displayed)) continue;
-    const std::uint64_t chosen_number = frame_slots[plan.chosen].frame_number.load();
-    // The older displayed slots go first: while an older ready slot is held below, the composer
-    // then always finds the third slot free or ready.
-    for (int i = 0; i < 3; ++i) {
-      if ((plan.release_mask & (1u << i)) == 0) continue;
-      // Only this thread moves displayed slots.
-      if (frame_slots[i].state.load() == slot_displayed) frame_slots[i].state.store(slot_free);
-    }
-    for (int i = 0; i < 3; ++i) {
-      if ((plan.release_mask & (1u << i)) == 0) continue;
-      int state = frame_slots[i].state.load();
-      if (state == slot_ready && frame_slots[i].state.compare_exchange_strong(state, slot_displayed)) {
-        // Held still, the slot's number can be trusted: the composer may have taken it and made a
-        // newer frame in it since the plan was made. A newer frame stays ready for the next call.
-        const bool older = frame_slots[i].frame_number.load() < chosen_number;
-        frame_slots[i].state.store(older ? slot_free : slot_ready);
-      }
-    }
-    return {plan.chosen, true};
-  }
-  // The composer kept taking the chosen slot: show what is displayed, if anything.
-  for (int i = 0; i < 3; ++i) {
-    if (frame_slots[i].state.load() == slot_displayed) return {i, false};
-  }
-  return {};
 }
 
 }  // namespace rt

@@ -4,7 +4,8 @@
 // A key value is what the window layer hands to key_pressed and key_released:
 //   1..255          a character code, letters already in the right case
 //   256..65535      an extended key: its extended code times 256 (up arrow 0x4800)
-//   100000 + n      the system keys below (Pause, the lock keys, Shift, Ctrl, Alt, Break)
+//   100000 + n      the system keys below (Pause, the lock keys, Shift, Ctrl, Alt, Break, and
+//                   the screenshot keys, which the window layer keeps from the keyboard)
 //   100256..100271  keypad keys with Num Lock on; 200000..200010 keypad keys with Num Lock off
 //   200011..200013  states kept among the held keys, and the stand-in for character code 0
 #pragma once
@@ -25,6 +26,8 @@ inline constexpr std::int32_t key_left_ctrl = 100306;
 inline constexpr std::int32_t key_right_alt = 100307;
 inline constexpr std::int32_t key_left_alt = 100308;
 inline constexpr std::int32_t key_break = 100318;
+// Print Screen, or Shift+F12: no key of the keyboard buffer (system_keys.h).
+inline constexpr std::int32_t key_screenshot = 100320;
 
 // Keypad keys, in the order 0..9, '.', '/', '*', '-', '+', Enter. With Num Lock on all sixteen
 // have a value; with Num Lock off only 0..9 and '.' do.

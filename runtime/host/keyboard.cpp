@@ -7,9 +7,8 @@
 
 #include "runtime/base/flags.h"
 #include "runtime/base/wakeups.h"
-#include "runtime/host/frame_slot.h"
-#include "runtime/host/presentation.h"
 #include "runtime/host/private/key_ring.h"
+#include "runtime/host/private/system_keys.h"
 
 namespace rt {
 
@@ -63,28 +62,6 @@ modifier modifier_state() {
   if (ctrl_held()) return modifier::ctrl;
   if (shift_held()) return modifier::shift;
   return modifier::none;
-}
-
-// Alt+Enter steps through: windowed -> stretched -> stretched and smoothed -> aspect kept ->
-// aspect kept and smoothed -> windowed (smoothing still on) -> stretched (smoothing off) ...
-void cycle_full_screen() {
-  const int current_mode = fullscreen_mode.load();
-  const int pending = fullscreen_request.load();
-  int mode = pending != -1 ? pending : current_mode;
-  int smooth = smooth_scaling.load();
-  if (mode == 2 && smooth == 1) {
-    mode = 0;
-  } else if (smooth == 0 && mode != 0) {
-    smooth = 1;
-  } else {
-    mode += 1;
-    smooth = 0;
-  }
-  smooth_scaling.store(smooth);
-  // A request still pending from an earlier press is replaced; when the new mode is the one
-  // already shown, no request is left pending (an old one would switch to the wrong mode).
-  fullscreen_request.store(mode != current_mode ? mode : -1);
-  force_frame.store(1);
 }
 
 // The column of a character or extended row for the modifier held.
@@ -156,23 +133,20 @@ void press_locked(std::int32_t value) {
   const bool scroll_lock_was_held = held(key_scroll_lock);
   hold(value);
 
-  // The keys that act on the system itself.
+  // The keys that act on the system itself: Break and Pause at any time; during a pause any
+  // other key only ends it, Alt+Enter included.
   const bool ctrl = ctrl_held();
-  if (value == key_break || (value == key_scroll_lock && ctrl)) {
-    exit_requested.store(1);
-    return;
-  }
-  if (value == key_pause || (value == key_num_lock && ctrl)) {
-    pause_state.store(1);
-    check_pending.store(1);
+  const system_key system = system_key_of(value, {ctrl, alt_held()});
+  if (system == system_key::break_program || system == system_key::pause) {
+    act_on_system_key(system);
     return;
   }
   if (pause_state.load() != 0) {
     pause_state.store(0);  // the key that ends a pause is swallowed
     return;
   }
-  if (value == 13 && alt_held()) {
-    cycle_full_screen();
+  if (system == system_key::full_screen) {
+    act_on_system_key(system);
     return;
   }
   if (value >= key_num_lock && value <= key_left_alt) {

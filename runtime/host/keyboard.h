@@ -1,4 +1,4 @@
-// The keyboard: the keys held down, the system keys (Pause, Ctrl+Break, Alt+Enter), the
+// The keyboard: the keys held down, the system keys among them (system_keys.h decides which), the
 // translation of every other press into a character code and a scan code, and the 15-key
 // buffer from which the program reads them.
 //
@@ -16,25 +16,15 @@ namespace rt {
 
 struct string_desc;
 
-// Offsets in conventional_memory of the key buffer, in the layout of the classic PC keyboard
-// buffer: head and tail are little-endian words holding byte offsets 30..60 from 0x400; the
-// sixteen two-byte slots (character code, scan code) lie at 0x41E..0x43D.
-inline constexpr std::uint32_t key_buffer_base = 0x400;
-inline constexpr std::uint32_t buffer_head_offset = 0x41A;
-inline constexpr std::uint32_t buffer_tail_offset = 0x41C;
-inline constexpr int key_buffer_first_slot = 30;
-inline constexpr int key_buffer_end_slot = 62;  // wraps back to 30
-inline constexpr int key_buffer_capacity = 15;
-
-// Start-up: the buffer is empty, head = tail = 30.
+// Start-up: the buffer is empty.
 void init_key_buffer();
 
 // Number of keys waiting in the buffer (0..15). Any thread; a snapshot.
 int key_buffer_count();
 
-// A key went down. The value (described in key_table.h) joins the held keys; Break (or
-// Ctrl+Scroll Lock) asks for the exit, Pause (or Ctrl+Num Lock) pauses the program, the next
-// key after a pause only ends it, Alt+Enter steps the full-screen state, the lock and modifier
+// A key went down. The value (described in key_table.h) joins the held keys; a system key
+// (system_keys.h) acts on the system: Break and Pause at once, during a pause any other key only
+// ends it, Alt+Enter steps the full-screen state; the lock and modifier
 // keys change only the held keys; any other key is translated through key_table with the
 // modifier held (Alt over Ctrl over Shift) and appended to the buffer, or dropped when 15 keys
 // already wait.

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "runtime/host/keyboard.h"
+#include "runtime/host/private/system_keys.h"
 
 namespace rt {
 
@@ -113,6 +114,9 @@ std::int32_t sdl_key_value(std::int32_t sdl_key, std::uint16_t mod) {
   const bool num = (mod & KMOD_NUM) != 0;
   const SDL_Keycode key = sdl_key;
 
+  constexpr std::uint16_t not_shift = KMOD_CTRL | KMOD_ALT | KMOD_GUI;
+  if (key == SDLK_PRINTSCREEN || (key == SDLK_F12 && shift && (mod & not_shift) == 0)) return key_screenshot;
+
   if (key >= SDLK_F1 && key <= SDLK_F10) return key_f1 + static_cast<std::int32_t>(key - SDLK_F1) * 256;
   switch (key) {
     case SDLK_F11: return key_f11;
@@ -155,12 +159,6 @@ std::int32_t sdl_key_value(std::int32_t sdl_key, std::uint16_t mod) {
   return 0;
 }
 
-bool is_screenshot_key(std::int32_t sdl_key, std::uint16_t mod) {
-  if (sdl_key == SDLK_PRINTSCREEN) return true;
-  constexpr std::uint16_t other_modifiers = KMOD_CTRL | KMOD_ALT | KMOD_GUI;
-  return sdl_key == SDLK_F12 && (mod & KMOD_SHIFT) != 0 && (mod & other_modifiers) == 0;
-}
-
 void note_sdl_key_state() {
   const SDL_Keymod mod = SDL_GetModState();
   std::uint32_t bits = 0;
@@ -196,7 +194,11 @@ void handle_sdl_key_event(const SDL_Event& event) {
     return;
   }
   const SDL_Keysym& key = event.key.keysym;
-  const std::int32_t value = is_screenshot_key(key.sym, key.mod) ? 0 : sdl_key_value(key.sym, key.mod);
+  std::int32_t value = sdl_key_value(key.sym, key.mod);
+  if (system_key_of(value, {}) == system_key::screenshot) {
+    if (event.key.repeat == 0) act_on_system_key(system_key::screenshot);
+    value = 0;  // the program gets nothing
+  }
   // An auto-repeat whose modifiers changed since the press gives another value: the old one
   // is let go first, so that no value stays held after the key's release.
   if (pressed != -1 && pressed != value) key_released(pressed);

@@ -1,5 +1,5 @@
 // Presentation of the newest frame in the window: the display and reshape callbacks of the window
-// thread and the full-screen state that Alt+Enter changes.
+// thread, and the full-screen state with its steps (Alt+Enter asks for the next one).
 //
 // The window thread presents when there is something to show: a new frame (the frame thread
 // wakes it), a damaged or resized window, a full-screen change, the end of a pause that held a
@@ -14,14 +14,14 @@
 namespace rt {
 
 // 0 windowed, 1 full screen stretched, 2 full screen keeping the frame's aspect ratio.
-// Writer: present_frame. Reader: the keyboard handler (Alt+Enter). Both on the window thread; an
-// atomic so that tests on other threads may look.
+// Writer: present_frame. Readers: present_frame and step_full_screen. All on the window thread;
+// atomics so that tests on other threads may look.
 extern std::atomic<int> fullscreen_mode;
-// The mode Alt+Enter asked for, -1 = none. Written by the keyboard handler, consumed by
-// present_frame (window thread). Initially -1.
+// The mode asked for, -1 = none. Writers: step_full_screen and start_in_full_screen ask,
+// present_frame consumes (window thread; start-up before the window opens). Initially -1.
 extern std::atomic<int> fullscreen_request;
-// 1: linear filtering when the frame is scaled in full screen. Toggled by the keyboard handler.
-// Readers: present_frame. Both on the window thread.
+// 1: linear filtering when the frame is scaled in full screen. Writer: step_full_screen.
+// Reader: present_frame. Both on the window thread.
 extern std::atomic<int> smooth_scaling;
 
 // The window's size in times the screen's size, 1 and up: --scale, or 0 until open_window has
@@ -43,6 +43,16 @@ extern int framebuffer_objects;
 
 // The display callback: presents the newest ready frame (or the displayed one again).
 void present_frame();
+
+// Alt+Enter: asks for the next full-screen state and forces a whole frame. The states go:
+// windowed -> stretched -> stretched and smoothed -> aspect kept -> aspect kept and smoothed ->
+// windowed (smoothing still on) -> stretched (smoothing off) ... A request still pending is
+// stepped from; when the step comes back to the mode shown, no request is left.
+void step_full_screen();
+
+// Start-up, before the window opens: the first presentation goes to full screen, stretched (the
+// first step from windowed).
+void start_in_full_screen();
 
 // Window thread, after its events: true when present_frame has work that no new frame will bring,
 // a full-screen request to carry out or a picture a pause kept from the screen.

@@ -45,19 +45,11 @@ struct picture {
   std::vector<std::uint32_t> pixels;
 };
 
-// The frame the window shows: the displayed slot with the newest frame number.
-//
-// The rule that makes this copy safe on the window thread: a slot leaves the displayed state only
-// through this thread (take_slot_for_presentation), and the frame thread never writes into a
-// displayed slot (it composes into free or ready ones). So while this thread copies, the slot's
-// pixels and size hold still, with no lock and no wait for the composer.
+// A copy of the frame the window shows; empty when none is shown yet. Window thread, where the
+// shown slot's pixels hold still (shown_frame_slot): no lock and no wait for the composer.
 picture copy_displayed_frame() {
   picture shown;
-  const frame_slot* newest = nullptr;
-  for (const frame_slot& slot : frame_slots) {
-    if (slot.state.load() != slot_displayed) continue;
-    if (newest == nullptr || slot.frame_number.load() > newest->frame_number.load()) newest = &slot;
-  }
+  const frame_slot* newest = shown_frame_slot();
   if (newest == nullptr || newest->pixels == nullptr || newest->width <= 0 || newest->height <= 0) return shown;
   shown.width = newest->width;
   shown.height = newest->height;

@@ -16,7 +16,6 @@
 #include "runtime/host/keyboard_sdl.h"
 #include "runtime/host/message_box.h"
 #include "runtime/host/presentation.h"
-#include "runtime/host/screenshot.h"
 #include "runtime/host/private/desktop_scale.h"
 #include "runtime/host/private/frame_fit.h"
 #include "runtime/host/private/gl_loader.h"
@@ -128,8 +127,6 @@ void dispatch(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
       if (event.key.repeat == 0) note_key_arrival();
-      // The screenshot keys are the system's own; they give the program no value.
-      if (event.key.repeat == 0 && is_screenshot_key(event.key.keysym.sym, event.key.keysym.mod)) save_screenshot();
       handle_sdl_key_event(event);
       break;
     case SDL_KEYUP:

@@ -40,7 +40,7 @@ void fresh_composer(int mode) {
   rt::set_clock_source(fake_clock);
 }
 
-int count_in_state(int state) {
+int count_in_state(rt::slot_state state) {
   int count = 0;
   for (const rt::frame_slot& slot : rt::frame_slots) count += slot.state.load() == state;
   return count;
@@ -51,7 +51,7 @@ rt::frame_slot* compose() {
   const std::uint64_t newest_before = rt::newest_frame.load();
   rt::compose_frame();
   EXPECT_GT(rt::newest_frame.load(), newest_before);  // every pass that took a slot publishes
-  EXPECT_EQ(count_in_state(rt::slot_composing), 0);
+  EXPECT_EQ(count_in_state(rt::slot_state::being_composed), 0);
   return composer_test::newest_ready_frame();
 }
 
@@ -130,7 +130,7 @@ TEST(TextFrames, FirstFrameIsWholeThenOnlyChangesMakeFrames) {
 
   // Nothing changed: no frame, but newest_frame moves on and the slot is free again.
   EXPECT_EQ(compose(), nullptr);
-  EXPECT_EQ(count_in_state(rt::slot_free), 2);
+  EXPECT_EQ(count_in_state(rt::slot_state::free), 2);
 
   // One cell changes: the new frame starts from the previous one.
   put_cell(5, 3, 'a', 0x0C);
@@ -157,7 +157,7 @@ TEST(TextFrames, PaletteChangeRedrawsAndModeChangeBuildsWhole) {
 
   // Spoil the shown frame: after a mode change nothing may be copied from it.
   for (rt::frame_slot& slot : rt::frame_slots) {
-    if (slot.state.load() == rt::slot_displayed) std::fill(slot.pixels, slot.pixels + 640 * 400, 0x12345678u);
+    if (slot.state.load() == rt::slot_state::displayed) std::fill(slot.pixels, slot.pixels + 640 * 400, 0x12345678u);
   }
   rt::set_screen_mode(1, 0, 0, 0, 0, 1);
   rt::set_screen_mode(0, 0, 0, 0, 0, 1);  // 40 x 25 now
@@ -256,7 +256,7 @@ TEST(TextFrames, ReusingTheSlotOfTheLastFrameKeepsItsPicture) {
     other.height = 400;
     std::fill(other.pixels, other.pixels + 640 * 400, 0x01020304u);
     other.frame_number.store(0);
-    other.state.store(rt::slot_displayed);
+    other.state.store(rt::slot_state::displayed);
   }
   put_cell(2, 2, 'R', 0x07);
   rt::frame_slot* second = compose();
@@ -275,10 +275,10 @@ TEST(FrameSlots, NewestFrameTakenForAPassThatBuildsNothingStaysReady) {
   // The window thread is between two slots: both others displayed, the newest frame the only
   // ready one, so the next pass has to take it.
   for (rt::frame_slot& slot : rt::frame_slots) {
-    if (&slot != newest) slot.state.store(rt::slot_displayed);
+    if (&slot != newest) slot.state.store(rt::slot_state::displayed);
   }
   rt::compose_frame();
-  EXPECT_EQ(newest->state.load(), rt::slot_ready);
+  EXPECT_EQ(newest->state.load(), rt::slot_state::ready);
   EXPECT_EQ(newest->frame_number.load(), number);
   EXPECT_GT(rt::newest_frame.load(), number);
   EXPECT_EQ(newest->pixels[0], rt::vga_palette[3]);
@@ -316,7 +316,7 @@ TEST(FrameSlots, EverySlotGrowsToTheLargestFrameOnceItIsFree) {
   // Once shown no more, it grows at the next pass, even one that builds no frame, and keeps what
   // it holds.
   ASSERT_EQ(present(), second);
-  EXPECT_EQ(shown->state.load(), rt::slot_free);
+  EXPECT_EQ(shown->state.load(), rt::slot_state::free);
   EXPECT_EQ(compose(), nullptr);
   EXPECT_EQ(shown->capacity, large_bytes);
   EXPECT_EQ(std::vector<std::uint32_t>(shown->pixels, shown->pixels + 320 * 200), shown_picture);
@@ -327,13 +327,13 @@ TEST(TextFrames, MissingPreviousFrameIsAnAlertAndAWholeFrame) {
   rt::frame_slot* first = compose();
   ASSERT_NE(first, nullptr);
   // The previous frame is neither ready nor displayed any more, and its slot cannot be taken.
-  for (rt::frame_slot& slot : rt::frame_slots) slot.state.store(rt::slot_free);
-  first->state.store(rt::slot_composing);
+  for (rt::frame_slot& slot : rt::frame_slots) slot.state.store(rt::slot_state::free);
+  first->state.store(rt::slot_state::being_composed);
   put_cell(0, 0, 'X', 0x07);
   rt::compose_frame();
   rt::frame_slot* frame = nullptr;
   for (rt::frame_slot& slot : rt::frame_slots) {
-    if (slot.state.load() == rt::slot_ready) frame = &slot;
+    if (slot.state.load() == rt::slot_state::ready) frame = &slot;
   }
   ASSERT_NE(frame, nullptr);
   ASSERT_EQ(alerts.size(), 1u);
@@ -444,7 +444,7 @@ TEST(FrameSlots, ChoiceOfSlotAndTheAlertWhenNoneIsFree) {
     ASSERT_NE(frame, nullptr);
     numbers.push_back(frame->frame_number.load());
   }
-  EXPECT_EQ(count_in_state(rt::slot_ready), 3);
+  EXPECT_EQ(count_in_state(rt::slot_state::ready), 3);
   EXPECT_EQ(numbers, (std::vector<std::uint64_t>{1, 2, 3, 4}));
   // Free slots are taken highest first (2, 1, 0), then the oldest ready one (slot 2, frame 1).
   EXPECT_EQ(rt::frame_slots[2].frame_number.load(), 4u);
@@ -452,7 +452,7 @@ TEST(FrameSlots, ChoiceOfSlotAndTheAlertWhenNoneIsFree) {
   EXPECT_EQ(rt::frame_slots[0].frame_number.load(), 3u);
 
   // All displayed or being composed: no slot, an alert, no frame and no new number.
-  for (rt::frame_slot& slot : rt::frame_slots) slot.state.store(rt::slot_displayed);
+  for (rt::frame_slot& slot : rt::frame_slots) slot.state.store(rt::slot_state::displayed);
   const std::uint64_t newest = rt::newest_frame.load();
   rt::compose_frame();
   EXPECT_EQ(rt::newest_frame.load(), newest);

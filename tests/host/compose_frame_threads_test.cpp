@@ -88,26 +88,26 @@ class running_host {
   void present() {
     rt::frame_slot* newest = nullptr;
     for (rt::frame_slot& slot : rt::frame_slots) {
-      if (slot.state.load() == rt::slot_ready &&
+      if (slot.state.load() == rt::slot_state::ready &&
           (newest == nullptr || slot.frame_number.load() > newest->frame_number.load())) {
         newest = &slot;
       }
     }
     if (newest == nullptr) return;
-    int ready = rt::slot_ready;
-    if (!newest->state.compare_exchange_strong(ready, rt::slot_displayed)) return;  // the composer took it
+    rt::slot_state ready = rt::slot_state::ready;
+    if (!newest->state.compare_exchange_strong(ready, rt::slot_state::displayed)) return;  // the composer took it
     for (rt::frame_slot& slot : rt::frame_slots) {
       if (&slot == newest) continue;
-      int displayed = rt::slot_displayed;
-      slot.state.compare_exchange_strong(displayed, rt::slot_free);
-      int older = rt::slot_ready;
-      if (slot.frame_number.load() < newest->frame_number.load()) slot.state.compare_exchange_strong(older, rt::slot_free);
+      rt::slot_state displayed = rt::slot_state::displayed;
+      slot.state.compare_exchange_strong(displayed, rt::slot_state::free);
+      rt::slot_state older = rt::slot_state::ready;
+      if (slot.frame_number.load() < newest->frame_number.load()) slot.state.compare_exchange_strong(older, rt::slot_state::free);
     }
     // Read the whole frame, as the upload does.
     std::uint64_t sum = 0;
     const std::size_t count = static_cast<std::size_t>(newest->width) * newest->height;
     for (std::size_t i = 0; i < count; ++i) sum += newest->pixels[i];
-    if (newest->state.load() != rt::slot_displayed) torn_.fetch_add(1);
+    if (newest->state.load() != rt::slot_state::displayed) torn_.fetch_add(1);
     (void)sum;
     shown_width_.store(newest->width);
     shown_height_.store(newest->height);

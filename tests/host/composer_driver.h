@@ -26,23 +26,23 @@ inline void fresh_composer(int mode) {
 inline rt::frame_slot* present() {
   rt::frame_slot* newest = nullptr;
   for (rt::frame_slot& slot : rt::frame_slots) {
-    if (slot.state.load() == rt::slot_ready &&
+    if (slot.state.load() == rt::slot_state::ready &&
         (newest == nullptr || slot.frame_number.load() > newest->frame_number.load())) {
       newest = &slot;
     }
   }
   if (newest == nullptr) return nullptr;
   for (rt::frame_slot& slot : rt::frame_slots) {
-    if (&slot != newest && slot.state.load() != rt::slot_composing) slot.state.store(rt::slot_free);
+    if (&slot != newest && slot.state.load() != rt::slot_state::being_composed) slot.state.store(rt::slot_state::free);
   }
-  newest->state.store(rt::slot_displayed);
+  newest->state.store(rt::slot_state::displayed);
   return newest;
 }
 
 // The slot holding the newest frame, when that frame was just built and is waiting to be shown.
 inline rt::frame_slot* newest_ready_frame() {
   for (rt::frame_slot& slot : rt::frame_slots) {
-    if (slot.state.load() == rt::slot_ready && slot.frame_number.load() == rt::newest_frame.load()) return &slot;
+    if (slot.state.load() == rt::slot_state::ready && slot.frame_number.load() == rt::newest_frame.load()) return &slot;
   }
   return nullptr;
 }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/host/frame_slot.h"
-
 namespace {
 
 // What a fit should come to: the frame's corners in the window, the letterbox side, smoothing
@@ -79,37 +77,6 @@ TEST(frame_fit, mapping_counts_partly_covered_pixels_and_ignores_corner_order) {
   const rt::window_rect same = rt::map_to_window(unscaled, 0, 0, 639, 399);
   EXPECT_EQ(same.right, 639);
   EXPECT_EQ(same.bottom, 399);
-}
-
-constexpr int F = rt::slot_free, C = rt::slot_composing, R = rt::slot_ready, D = rt::slot_displayed;
-
-struct slot_case {
-  const char* name;
-  rt::slot_view slots[3];
-  int chosen;
-  bool newer;
-  unsigned release;
-};
-
-const slot_case slot_cases[] = {
-    {"nothing_yet", {{F, 0}, {F, 0}, {C, 1}}, -1, false, 0},
-    {"first_ready_frame", {{F, 0}, {R, 1}, {F, 0}}, 1, true, 0},
-    {"displayed_kept_when_nothing_newer", {{D, 4}, {F, 0}, {C, 5}}, 0, false, 0},
-    {"newer_ready_replaces_displayed", {{D, 4}, {R, 5}, {F, 0}}, 1, true, 1u},
-    {"older_ready_ignored", {{D, 6}, {R, 5}, {F, 0}}, 0, false, 0},
-    {"newest_of_two_ready_and_both_older_freed", {{R, 3}, {R, 7}, {D, 5}}, 1, true, 1u | 4u},
-    {"two_ready_no_displayed", {{R, 9}, {F, 0}, {R, 8}}, 0, true, 4u},
-    {"composing_slot_never_touched", {{C, 2}, {R, 3}, {D, 1}}, 1, true, 4u},
-};
-
-TEST(slot_choice, decision_table) {
-  for (const slot_case& c : slot_cases) {
-    SCOPED_TRACE(c.name);
-    const rt::slot_plan plan = rt::plan_presentation(c.slots);
-    EXPECT_EQ(plan.chosen, c.chosen);
-    EXPECT_EQ(plan.newer, c.newer);
-    EXPECT_EQ(plan.release_mask, c.release);
-  }
 }
 
 struct sizing_step {

@@ -10,6 +10,7 @@
 
 #include "runtime/base/flags.h"
 #include "runtime/core/strings.h"
+#include "runtime/host/frame_slot.h"
 #include "runtime/host/keyboard.h"
 #include "support/runtime_reset.h"
 
@@ -91,7 +92,6 @@ TEST(SdlKeyValue, TranslatesKeysAndModifiers) {
       {"keypad divide", SDLK_KP_DIVIDE, KMOD_NUM, '/'},
       {"keypad Enter", SDLK_KP_ENTER, KMOD_NONE, 13},
       {"a Latin-1 character", 0xE9, KMOD_NONE, 0xE9},
-      {"Print Screen gives nothing", SDLK_PRINTSCREEN, KMOD_NONE, 0},
       {"the menu key gives nothing", SDLK_APPLICATION, KMOD_NONE, 0},
       {"a character outside Latin-1 gives nothing", 0x20AC, KMOD_NONE, 0},
   };
@@ -102,26 +102,20 @@ TEST(SdlKeyValue, TranslatesKeysAndModifiers) {
 }
 
 TEST(SdlScreenshotKeys, PrintScreenAndShiftF12AloneAreScreenshotKeys) {
-  struct key_case {
-    const char* what;
-    SDL_Keycode key;
-    std::uint16_t mod;
-    bool screenshot;
+  const value_case cases[] = {
+      {"Print Screen", SDLK_PRINTSCREEN, KMOD_NONE, rt::key_screenshot},
+      {"Alt+Print Screen", SDLK_PRINTSCREEN, KMOD_LALT, rt::key_screenshot},
+      {"left Shift+F12", SDLK_F12, KMOD_LSHIFT, rt::key_screenshot},
+      {"right Shift+F12 with Num Lock and Caps Lock", SDLK_F12, KMOD_RSHIFT | KMOD_NUM | KMOD_CAPS, rt::key_screenshot},
+      {"F12", SDLK_F12, KMOD_NONE, rt::key_f12},
+      {"Ctrl+Shift+F12", SDLK_F12, KMOD_LSHIFT | KMOD_LCTRL, rt::key_f12},
+      {"Alt+Shift+F12", SDLK_F12, KMOD_LSHIFT | KMOD_RALT, rt::key_f12},
+      {"logo+Shift+F12", SDLK_F12, KMOD_LSHIFT | KMOD_LGUI, rt::key_f12},
+      {"Shift+F11", SDLK_F11, KMOD_LSHIFT, rt::key_f11},
   };
-  const key_case cases[] = {
-      {"Print Screen", SDLK_PRINTSCREEN, KMOD_NONE, true},
-      {"Alt+Print Screen", SDLK_PRINTSCREEN, KMOD_LALT, true},
-      {"left Shift+F12", SDLK_F12, KMOD_LSHIFT, true},
-      {"right Shift+F12 with Num Lock and Caps Lock", SDLK_F12, KMOD_RSHIFT | KMOD_NUM | KMOD_CAPS, true},
-      {"F12", SDLK_F12, KMOD_NONE, false},
-      {"Ctrl+Shift+F12", SDLK_F12, KMOD_LSHIFT | KMOD_LCTRL, false},
-      {"Alt+Shift+F12", SDLK_F12, KMOD_LSHIFT | KMOD_RALT, false},
-      {"logo+Shift+F12", SDLK_F12, KMOD_LSHIFT | KMOD_LGUI, false},
-      {"Shift+F11", SDLK_F11, KMOD_LSHIFT, false},
-  };
-  for (const key_case& c : cases) {
+  for (const value_case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(rt::is_screenshot_key(c.key, c.mod), c.screenshot);
+    EXPECT_EQ(rt::sdl_key_value(c.key, c.mod), c.expected);
   }
 }
 
@@ -199,10 +193,15 @@ TEST_F(SdlKeyEvents, RepeatsPressAgainAndFollowAChangedModifier) {
 }
 
 TEST_F(SdlKeyEvents, ShiftF12NeverReachesTheProgramAndF12Does) {
+  rt::reset_frame_slots();  // no frame shown: a save says so on standard error
   down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);
+  testing::internal::CaptureStderr();
   down(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT);
   down(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, true);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Screenshot not saved: no frame is shown yet\n")
+      << "the first press saves, its repeat does not";
   EXPECT_EQ(rt::is_key_down(rt::key_f12), 0);
+  EXPECT_EQ(rt::is_key_down(rt::key_screenshot), 0);
   up(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT);
   up(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE);
   EXPECT_EQ(next_key(), "");  // the Shift key gives the key buffer nothing either
@@ -222,6 +221,14 @@ TEST_F(SdlKeyEvents, CtrlPauseEndsTheProgramAndPausePauses) {
   up(SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_NONE);
 
   down(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE);
+  EXPECT_EQ(rt::pause_state.load(), 1);
+  up(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE);
+  // A screenshot key during the pause saves (or tries to) and leaves the pause on.
+  rt::reset_frame_slots();
+  testing::internal::CaptureStderr();
+  down(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE);
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  up(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE);
   EXPECT_EQ(rt::pause_state.load(), 1);
 }
 

@@ -10,7 +10,7 @@
 #include "runtime/base/flags.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/strings.h"
-#include "runtime/host/frame_slot.h"
+#include "runtime/host/compose_frame.h"
 #include "runtime/host/presentation.h"
 #include "support/runtime_reset.h"
 

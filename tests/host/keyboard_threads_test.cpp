@@ -12,6 +12,7 @@
 #include "runtime/base/threads.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
+#include "runtime/host/private/key_ring.h"
 #include "support/runtime_reset.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(KeyboardThreads, EveryKeyArrivesInOrderWhileLocksAreSynced) {
   // then (Shift changes none of these keys' codes) and released again.
   std::thread producer([&] {
     for (int i = 0; i < total; ++i) {
-      while (rt::key_buffer_count() >= rt::key_buffer_capacity) std::this_thread::yield();
+      while (rt::key_buffer_count() >= rt::key_ring::key_buffer_capacity) std::this_thread::yield();
       const bool with_shift = i % 7 == 0;
       if (with_shift) rt::key_pressed(rt::key_left_shift);
       rt::key_pressed(keys[i % keys.size()].value);

@@ -192,7 +192,7 @@ TEST(screenshot, print_screen_saves_the_newest_displayed_slot_at_its_own_size) {
   // Slot 0 ready with a newer frame (not shown yet), slot 1 displayed, slot 2 an older displayed
   // frame: the picture on the screen is slot 1's.
   const int sizes[3][2] = {{8, 4}, {5, 3}, {6, 2}};
-  const int states[3] = {rt::slot_ready, rt::slot_displayed, rt::slot_displayed};
+  const rt::slot_state states[3] = {rt::slot_state::ready, rt::slot_state::displayed, rt::slot_state::displayed};
   const std::uint64_t numbers[3] = {30, 20, 10};
   for (int i = 0; i < 3; ++i) {
     rt::frame_slot& slot = rt::frame_slots[i];

@@ -1,8 +1,6 @@
-// Where a frame goes in the client area, and the choice of the slot to present: pure functions,
-// and the one step that applies a choice to the shared frame slots.
+// Where a frame goes in the client area and what size the window is asked for: pure functions
+// of the client area, the frame's size and the full-screen state.
 #pragma once
-
-#include <cstdint>
 
 namespace rt {
 
@@ -58,33 +56,5 @@ window_requests plan_window_sizing(window_sizing& state, int frame_width, int fr
 // The largest window scale whose window fits a desktop of desktop_width by desktop_height pixels
 // for the largest standard screen (640 by 480); 1 at least, whatever the desktop.
 int largest_window_scale(int desktop_width, int desktop_height);
-
-// What present_frame sees of one frame slot.
-struct slot_view {
-  int state = 1;
-  std::uint64_t frame_number = 0;
-};
-
-struct slot_plan {
-  int chosen = -1;               // slot to present, -1 = nothing to present
-  bool newer = false;            // true: chosen is a ready slot that becomes displayed
-  unsigned release_mask = 0;     // bit i: slot i (ready or displayed, older than chosen) is freed
-};
-
-// Chooses among the three slots: the ready slot with the highest frame number above the displayed
-// slot's, else the displayed slot; with a newer choice every older ready or displayed slot is freed.
-slot_plan plan_presentation(const slot_view (&slots)[3]);
-
-struct presentation_choice {
-  int slot = -1;       // the displayed slot to present, -1 = none
-  bool newer = false;  // it became displayed just now
-};
-
-// Window thread: chooses the slot to present from frame_slots and moves the slots. The chosen
-// ready slot becomes displayed by a compare-and-exchange (the frame thread may take the same
-// ready slot for a new frame; then the choice is made again); older displayed slots become free,
-// and so do older ready slots, each first held by a compare-and-exchange and its frame number
-// checked again (the frame thread may have composed a newer frame in it meanwhile).
-presentation_choice take_slot_for_presentation();
 
 }  // namespace rt

@@ -12,9 +12,18 @@
 #include <cstdint>
 
 #include "runtime/core/conventional_memory.h"
-#include "runtime/host/keyboard.h"
 
 namespace rt::key_ring {
+
+// Offsets in conventional_memory of the key buffer, in the layout of the classic PC keyboard
+// buffer: head and tail are little-endian words holding byte offsets 30..60 from 0x400; the
+// sixteen two-byte slots (character code, scan code) lie at 0x41E..0x43D, one always left empty.
+inline constexpr std::uint32_t key_buffer_base = 0x400;
+inline constexpr std::uint32_t buffer_head_offset = 0x41A;
+inline constexpr std::uint32_t buffer_tail_offset = 0x41C;
+inline constexpr int key_buffer_first_slot = 30;
+inline constexpr int key_buffer_end_slot = 62;  // wraps back to 30
+inline constexpr int key_buffer_capacity = 15;
 
 static_assert(std::endian::native == std::endian::little,
               "the key buffer's head and tail are little-endian words in conventional_memory");

@@ -26,8 +26,8 @@ std::atomic<std::uint64_t> next_frame_number{1000000};  // writers: the injectin
 void inject_frame(int width, int height, bool inverted = false, bool wait = true) {
   for (;;) {
     for (rt::frame_slot& slot : rt::frame_slots) {
-      int expected = rt::slot_free;
-      if (!slot.state.compare_exchange_strong(expected, rt::slot_composing)) continue;
+      rt::slot_state expected = rt::slot_state::free;
+      if (!slot.state.compare_exchange_strong(expected, rt::slot_state::being_composed)) continue;
       const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(width) * height;
       if (slot.capacity < bytes) {
         std::free(slot.pixels);
@@ -43,8 +43,7 @@ void inject_frame(int width, int height, bool inverted = false, bool wait = true
       slot.height = height;
       const std::uint64_t number = next_frame_number.fetch_add(1);
       slot.frame_number.store(number);
-      slot.state.store(rt::slot_ready);
-      rt::publish_frame(number);
+      rt::publish_frame(slot);
       return;
     }
     if (!wait) return;
