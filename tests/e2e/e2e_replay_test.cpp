@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/temporary_files.h"
 
 namespace {
+
+using test_support::temporary_path;
+using test_support::file_bytes;
 
 constexpr std::uint32_t red = 0xAA0000;
 constexpr std::uint32_t blue = 0x0000AA;
@@ -27,19 +31,6 @@ std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden";
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // A fresh path in the test's temporary folder (nothing there under that name).
-std::string temporary_path(const std::string& name) {
-  const char* folder = std::getenv("TMPDIR");
-  const std::string path =
-      std::string(folder != nullptr ? folder : "/tmp") + "/skell-e2e-" + std::to_string(getpid()) + "-" + name;
-  std::remove(path.c_str());
-  return path;
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
