@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/fresh_screen.h"
+#include "support/fresh_screen.h"
 #include "host/composer_driver.h"
 #include "runtime/core/clock.h"
 #include "runtime/graphics/screen_handover.h"

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "graphics/fresh_screen.h"
+#include "support/fresh_screen.h"
 #include "runtime/base/threads.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/compose_frame.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/fresh_screen.h"
+#include "support/fresh_screen.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/host/compose_frame.h"
 #include "runtime/host/frame_slot.h"

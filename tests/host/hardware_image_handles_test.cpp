@@ -7,7 +7,7 @@
 
 #include "runtime/graphics/image_table.h"
 #include "runtime/host/texture_store.h"
-#include "graphics/fresh_screen.h"
+#include "support/fresh_screen.h"
 #include "support/message_box_recorder.h"
 
 namespace {
