@@ -1,16 +1,13 @@
 // read_key on a program thread that does nothing but poll: it sleeps between empty answers,
 // yet every key pressed on another thread wakes it and comes back in order, read by the poll
 // that was asleep when the key came or by the one after it. The sleeps are counted as the times
-// the polling thread blocked (its voluntary context switches), not timed: how long a key takes
+// the polling thread blocked (support/thread_sleeps.h), not timed: how long a key takes
 // to come back and how many polls a second such a loop makes are measured in bench/poll_bench.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +16,7 @@
 #include "runtime/base/wakeups.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
+#include "support/thread_sleeps.h"
 
 namespace {
 
@@ -34,21 +32,8 @@ int poll_key() {
   return got;
 }
 
-// How often the calling thread has blocked so far: gone to sleep until something woke it.
-long blocks_of_this_thread() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_nvcsw;
-}
-
-// How often thread `tid` of this process has blocked so far; -1 when it cannot be read.
-long blocks_of_thread(pid_t tid) {
-  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
-  }
-  return -1;
-}
+// How often thread `tid` of this process has slept so far.
+long sleeps_of(pid_t tid) { return test_support::thread_sleeps(getpid(), tid); }
 
 TEST_F(ReadKeyThreads, APollingOnlyLoopSleepsInsteadOfSpinning) {
   // A loop of bare yields never blocks: it would run through every poll allowed here. One that
@@ -56,13 +41,13 @@ TEST_F(ReadKeyThreads, APollingOnlyLoopSleepsInsteadOfSpinning) {
   // delayed by a busy machine starts that count again).
   constexpr long wanted_blocks = 50;
   constexpr long poll_limit = 100'000;
-  const long blocks_before = blocks_of_this_thread();
+  const long blocks_before = test_support::this_thread_sleeps();
   long polls = 0;
   long blocks = 0;
   while (blocks < wanted_blocks && polls < poll_limit) {
     EXPECT_EQ(poll_key(), -1);
     ++polls;
-    blocks = blocks_of_this_thread() - blocks_before;
+    blocks = test_support::this_thread_sleeps() - blocks_before;
   }
   EXPECT_GE(blocks, wanted_blocks) << polls << " empty polls slept " << blocks << " times";
   EXPECT_LT(polls, wanted_blocks * 20) << "the loop slept only now and then";
@@ -79,7 +64,7 @@ TEST_F(ReadKeyThreads, AKeyPressedWhileThePollSleepsWakesItAndComesBackInOrder) 
   std::vector<int> read(key_count, 0);                 // program thread; read after the join
   std::vector<long> empty_polls_at_read(key_count, 0);  // likewise
   std::thread program([&] {
-    program_tid.store(static_cast<pid_t>(syscall(SYS_gettid)));
+    program_tid.store(test_support::this_thread_id());
     while (keys_read.load() < key_count && !give_up.load()) {
       const int key = poll_key();
       if (key < 0) {
@@ -101,14 +86,14 @@ TEST_F(ReadKeyThreads, AKeyPressedWhileThePollSleepsWakesItAndComesBackInOrder) 
   };
   ASSERT_TRUE(wait_until([&] { return program_tid.load() != 0; }));
   const pid_t tid = program_tid.load();
-  ASSERT_GE(blocks_of_thread(tid), 0) << "no context switch counts for the program thread";
+  ASSERT_GE(sleeps_of(tid), 0) << "no context switch counts for the program thread";
 
   std::vector<long> empty_polls_after_press(key_count, 0);
   bool all_read = true;
   for (int i = 0; i < key_count && all_read; ++i) {
     // Each key once the program has slept a few times since the last one: deep in its sleeps.
-    const long blocks_before = blocks_of_thread(tid);
-    ASSERT_TRUE(wait_until([&] { return blocks_of_thread(tid) >= blocks_before + 3; })) << "key " << i;
+    const long blocks_before = sleeps_of(tid);
+    ASSERT_TRUE(wait_until([&] { return sleeps_of(tid) >= blocks_before + 3; })) << "key " << i;
     const std::uint64_t wakes_before = rt::program_wakes();
     type('a' + i);
     EXPECT_GT(rt::program_wakes(), wakes_before) << "the press of key " << i << " woke nobody";
