@@ -121,9 +121,9 @@ TEST(e2e_screenshot, print_screen_saves_the_page_through_its_palette_at_the_scre
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   scratch_folder folder;
-  e2e::program program(e2e::program_path("e2e_screenshot"),
+  e2e::windowed_program program(x, e2e::program_path("e2e_screenshot"),
                        {"--scale", "2", "--screenshot-dir", folder.path().string(), "--", "-x", "level 3"});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000)) << program.output();
   // The program's own arguments reached it, the host options and "--" taken out.
@@ -147,8 +147,8 @@ TEST(e2e_screenshot, a_second_picture_never_overwrites_the_first_and_the_key_nev
   scratch_folder folder;
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program program(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
   ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
@@ -178,9 +178,9 @@ TEST(e2e_screenshot, without_a_folder_pictures_go_to_the_directory_the_program_w
   fs::current_path(folder.path());  // the program inherits it, and later changes to its own directory
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program program(e2e::program_path("e2e_screenshot"));
+  e2e::windowed_program program(x, e2e::program_path("e2e_screenshot"));
   fs::current_path(before);
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000));
   const std::vector<std::uint32_t> expected = expected_picture();
@@ -208,8 +208,8 @@ TEST(e2e_screenshot, under_openbox_with_its_stock_keys_shift_f12_saves_where_pri
   ASSERT_TRUE(x.ok()) << "no X display";
   e2e::window_manager manager(true);
   ASSERT_TRUE(manager.started()) << "openbox could not be started with /etc/xdg/openbox/rc.xml";
-  e2e::program program(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(manager.wait_until_managed(window, 3000));
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
@@ -238,8 +238,8 @@ TEST(e2e_screenshot, a_picture_that_cannot_be_saved_names_the_folder_and_the_rea
   const std::string folder_path = fs::canonical(folder.path()).string();
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program program(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
   ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
