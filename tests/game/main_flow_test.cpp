@@ -171,14 +171,20 @@ TEST(MainFlowTest, QuitShowsTheClosingScreenAndOnlyEscapeEndsIt) {
   program.press(27);
   expected_screen prompted = closing_fixture(red);
   prompted.print(30, 1, "Press any key to continue", red);
+  // A program that missed the key would go on sleeping in its polls: a thousand sleeps are far
+  // more than the prompt and the end take.
+  constexpr int sleep_limit = 1000;
   const auto prompt_shown = [&] { return test_support::compare_screen(test_support::screen_copy(), prompted).empty(); };
-  while (!prompt_shown() && !program.parked()) ASSERT_TRUE(program.wait_for_sleep());
+  for (int sleeps = 0; sleeps < sleep_limit && !prompt_shown() && !program.parked(); ++sleeps) {
+    ASSERT_TRUE(program.wait_for_sleep());
+  }
   ASSERT_TRUE(prompt_shown()) << test_support::compare_screen(test_support::screen_copy(), prompted);
   ASSERT_TRUE(program.wait_for_sleep());
   EXPECT_FALSE(program.parked());
   EXPECT_EQ(rt::exit_requested.load(), 0);
   program.press('a');
-  while (!program.parked()) ASSERT_TRUE(program.wait_for_sleep());
+  for (int sleeps = 0; sleeps < sleep_limit && !program.parked(); ++sleeps) ASSERT_TRUE(program.wait_for_sleep());
+  ASSERT_TRUE(program.parked());
   EXPECT_EQ(rt::exit_requested.load(), 1);
   EXPECT_TRUE(program.dialogs().empty());
 }
