@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace rt {
 
@@ -54,31 +55,6 @@ bool write_png(int file, const std::uint32_t* pixels, int width, int height, std
   const bool closed = std::fclose(stream) == 0;
   if (written && !closed) error = errno != 0 ? std::strerror(errno) : "cannot finish writing the file";
   return written && closed;
-}
-
-png_picture read_png(const std::string& path) {
-  png_picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    picture.error = image.message;
-    return picture;
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {
-    picture.error = image.message;
-    png_image_free(&image);
-    return picture;
-  }
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-    picture.pixels[i] = 0xFF000000u | std::uint32_t{bytes[i * 3]} << 16 | std::uint32_t{bytes[i * 3 + 1]} << 8 |
-                        bytes[i * 3 + 2];
-  }
-  return picture;
 }
 
 }  // namespace rt

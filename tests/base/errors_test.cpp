@@ -8,35 +8,21 @@
 
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
+#include "support/message_box_recorder.h"
 #include "support/runtime_reset.h"
 
 namespace {
 
-struct shown_box {
-  std::string text;
-  std::string title;
-  rt::message_style style;
-  int count = 0;
-};
-shown_box last_box;
-rt::message_answer next_answer = rt::message_answer::yes;
-
-rt::message_answer record_box(const std::string& text, const std::string& title, rt::message_style style) {
-  last_box.text = text;
-  last_box.title = title;
-  last_box.style = style;
-  ++last_box.count;
-  return next_answer;
-}
+// The recorder of the case running now, for the process ender below (a plain function).
+const test_support::message_box_recorder* current_boxes = nullptr;
 
 class ErrorsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test_support::reset_runtime_flags();
-    last_box = {};
-    next_answer = rt::message_answer::yes;
-    rt::set_message_box_presenter(record_box);
-  }
+  ErrorsTest() { current_boxes = &boxes; }
+  ~ErrorsTest() override { current_boxes = nullptr; }
+  void SetUp() override { test_support::reset_runtime_flags(); }
+
+  test_support::message_box_recorder boxes{rt::message_answer::yes};
 };
 
 TEST_F(ErrorsTest, FirstErrorOfAStatementWinsAndAsksForTheCheck) {
@@ -110,7 +96,8 @@ TEST_F(ErrorsTest, CriticalErrorShowsItsBoxAndEndsWithNonZeroCode) {
   EXPECT_EXIT(
       {
         rt::set_process_ender([](int exit_code) {
-          const bool shown = last_box.count == 1 && last_box.title == "Critical Error" &&
+          const test_support::shown_box last_box = current_boxes->last();
+          const bool shown = current_boxes->count() == 1 && last_box.title == "Critical Error" &&
                              last_box.text == "Division by zero" &&
                              last_box.style == rt::message_style::ok_system_modal;
           _exit(shown && exit_code == rt::exit_code_critical ? 42 : 1);
@@ -125,13 +112,15 @@ TEST_F(ErrorsTest, YesGoesOnWithTheErrorCleared) {
   rt::error_line = 58;
   rt::report_error();
   EXPECT_EQ(rt::pending_error.load(), 0);
+  ASSERT_EQ(boxes.count(), 1u);
+  const test_support::shown_box last_box = boxes.last();
   EXPECT_EQ(last_box.style, rt::message_style::yes_no_system_modal);
   EXPECT_EQ(last_box.title, "Unhandled Error #5");
   EXPECT_EQ(last_box.text, "Line: 58 (in main module)\nIllegal function call\nContinue?");
 }
 
 TEST_F(ErrorsTest, AFailedBoxCountsAsYes) {
-  next_answer = rt::message_answer::failed;
+  boxes.answer_with(rt::message_answer::failed);
   rt::record_error(9);
   rt::report_error();
   EXPECT_EQ(rt::pending_error.load(), 0);
@@ -141,7 +130,7 @@ TEST_F(ErrorsTest, AFailedBoxCountsAsYes) {
 TEST_F(ErrorsTest, NoAsksForTheExitAndParksTheProgramThread) {
   EXPECT_EXIT(
       {
-        next_answer = rt::message_answer::no;
+        boxes.answer_with(rt::message_answer::no);
         rt::record_error(5);
         std::thread program([] { rt::report_error(); });
         program.detach();
@@ -162,11 +151,12 @@ TEST_F(ErrorsTest, FatalReportedErrorShowsAnOkBoxAndEndsWithNonZeroCode) {
 
 TEST_F(ErrorsTest, AlertsAreOkBoxesTitledAlert) {
   rt::alert("gluBuild2DMipmaps failed");
-  EXPECT_EQ(last_box.title, "Alert");
-  EXPECT_EQ(last_box.text, "gluBuild2DMipmaps failed");
-  EXPECT_EQ(last_box.style, rt::message_style::ok);
+  EXPECT_EQ(boxes.last().title, "Alert");
+  EXPECT_EQ(boxes.last().text, "gluBuild2DMipmaps failed");
+  EXPECT_EQ(boxes.last().style, rt::message_style::ok);
   rt::alert(-1282LL);
-  EXPECT_EQ(last_box.text, "-1282");
+  EXPECT_EQ(boxes.last().text, "-1282");
+  EXPECT_EQ(boxes.count(), 2u);
 }
 
 }  // namespace

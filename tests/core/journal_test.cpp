@@ -12,19 +12,14 @@
 #include <thread>
 
 #include "runtime/core/journal_format.h"
+#include "support/temporary_files.h"
 
 namespace {
 
+using test_support::temporary_path;
+
 using rt::journal::entry;
 using rt::journal::entry_kind;
-
-std::string temporary_path(const std::string& name) {
-  const char* folder = std::getenv("TMPDIR");
-  const std::string path =
-      std::string(folder != nullptr ? folder : "/tmp") + "/skell-journal-" + std::to_string(getpid()) + "-" + name;
-  std::remove(path.c_str());
-  return path;
-}
 
 rt::journal::parsed_recording read_recording(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "string_support.h"
+#include "support/string_support.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/base/errors.h"
+#include "support/message_box_recorder.h"
 
 namespace {
 
@@ -89,16 +90,8 @@ INSTANTIATE_TEST_SUITE_P(both_forms, object_list_test, ::testing::Bool(),
                            return info.param ? std::string("locked") : std::string("unlocked");
                          });
 
-std::vector<std::string> shown_alerts;
-
-rt::message_answer record_alert(const std::string& text, const std::string& title, rt::message_style) {
-  shown_alerts.push_back(title + ": " + text);
-  return rt::message_answer::ok;
-}
-
 TEST(object_list_failure, a_record_that_cannot_be_allocated_shows_the_two_alerts_and_gives_no_id) {
-  shown_alerts.clear();
-  rt::set_message_box_presenter(record_alert);
+  test_support::message_box_recorder boxes;
   const std::size_t huge = std::size_t{1} << 62;
   rt::object_list* list = rt::list_create(huge);
   ASSERT_NE(list, nullptr);
@@ -106,10 +99,11 @@ TEST(object_list_failure, a_record_that_cannot_be_allocated_shows_the_two_alerts
   EXPECT_EQ(rt::list_get(list, 1), nullptr);
   EXPECT_EQ(rt::list_remove(list, 1), 0);
   rt::list_destroy(list);
-  rt::set_message_box_presenter(nullptr);
-  ASSERT_EQ(shown_alerts.size(), 2u);
-  EXPECT_EQ(shown_alerts[0], "Alert: list_add: failed to allocate new buffer, structure size:");
-  EXPECT_EQ(shown_alerts[1], "Alert: " + std::to_string(huge + 8));
+  const std::vector<test_support::shown_box> shown = boxes.boxes();
+  ASSERT_EQ(shown.size(), 2u);
+  for (const test_support::shown_box& box : shown) EXPECT_EQ(box.title, "Alert");
+  EXPECT_EQ(shown[0].text, "list_add: failed to allocate new buffer, structure size:");
+  EXPECT_EQ(shown[1].text, std::to_string(huge + 8));
 }
 
 }  // namespace

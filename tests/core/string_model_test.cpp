@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "runtime/core/static_storage.h"
-#include "string_support.h"
+#include "runtime/core/private/string_pools.h"
+#include "support/string_support.h"
 
 namespace {
 

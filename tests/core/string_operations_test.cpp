@@ -4,11 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "string_support.h"
+#include "runtime/core/private/string_pools.h"
+#include "support/string_support.h"
 
 namespace {
 
-using StringOperationsTest = StringTest;
+class StringOperationsTest : public StringTest {
+ protected:
+  // Descriptors given back to the pool so far.
+  static std::size_t freed_descriptors() { return rt::strings::state.free_count; }
+};
 
 TEST_F(StringOperationsTest, ConcatJoinsAndFreesItsTemporaries) {
   rt::string_desc* a = temp("abc");

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-#include "string_support.h"
+#include "runtime/core/private/string_pools.h"
+#include "support/string_support.h"
 
 namespace {
 

@@ -42,16 +42,28 @@ std::string prompt_mismatch(const std::vector<std::uint32_t>& shot) {
   return {};
 }
 
-// The end program, started; its window found and the program past its drawing.
+// The end program, started; its window found and the program past its drawing. With
+// `early_keys`, the program goes on to its end only once that many keys wait in its buffer.
 struct end_program_run {
   e2e::display x;
-  e2e::program program{e2e::program_path("e2e_end")};
+  e2e::windowed_program program;
   unsigned long window = 0;
 
-  end_program_run() {
-    if (!x.ok()) return;
-    window = x.wait_for_window("Untitled", program.pid(), 3000);
+  explicit end_program_run(int early_keys = 0)
+      : program(x, e2e::program_path("e2e_end"), early_keys > 0 ? std::vector<std::string>{std::to_string(early_keys)}
+                                                                 : std::vector<std::string>{}),
+        window(program.window()) {
     if (window != 0 && !e2e::wait_for_output(program, "ready\n", 3000)) window = 0;
+  }
+
+  // Waits until the prompt shows and the program sleeps in its wait for a key: it threw away the
+  // keys that were waiting (it never sleeps before), so a key pressed now ends it. The first
+  // differing pixel of the prompt otherwise, or why the program did not wait.
+  std::string wait_at_prompt() {
+    const std::string mismatch = wait_for_prompt();
+    if (!mismatch.empty()) return "first differing pixel (x,y) " + mismatch;
+    if (!e2e::wait_for_thread_sleep(program, "program", 5000)) return "the program did not wait for a key at its prompt";
+    return {};
   }
 
   // Polls until the prompt shows exactly; the last mismatch otherwise.
@@ -70,13 +82,12 @@ struct end_program_run {
 };
 
 TEST(e2e_end, the_prompt_shows_on_the_last_text_row_and_only_a_key_pressed_after_it_ends_the_program) {
-  end_program_run run;
+  end_program_run run(2);
   ASSERT_NE(run.window, 0u) << run.program.output();
-  // Pressed while the program still works (it pauses 800 ms before it ends): thrown away.
+  // Pressed while the program still works (it waits for these two before it ends): thrown away.
   run.x.press_key(run.window, "a");
   run.x.press_key(run.window, "Return");
-  const std::string mismatch = run.wait_for_prompt();
-  ASSERT_EQ(mismatch, "") << "first differing pixel (x,y)";
+  ASSERT_EQ(run.wait_at_prompt(), "");
 
   // The rest of the final screen stays as the program left it: its text at the top and the bar
   // above the last row.
@@ -88,7 +99,6 @@ TEST(e2e_end, the_prompt_shows_on_the_last_text_row_and_only_a_key_pressed_after
   EXPECT_GT(white_on_top_row, 100);
   for (const int y : {456, 463}) EXPECT_EQ(shot[y * width + 320], red) << "row " << y;
 
-  pause_ms(400);
   EXPECT_FALSE(run.program.wait_exit(0).has_value()) << "a key pressed before the prompt ended the program";
   const long long pressed = e2e::now_ms();
   run.x.press_key(run.window, "b");
@@ -101,7 +111,7 @@ TEST(e2e_end, the_prompt_shows_on_the_last_text_row_and_only_a_key_pressed_after
 TEST(e2e_end, at_the_prompt_a_pause_swallows_the_next_key_and_the_key_after_it_ends_the_program) {
   end_program_run run;
   ASSERT_NE(run.window, 0u) << run.program.output();
-  ASSERT_EQ(run.wait_for_prompt(), "");
+  ASSERT_EQ(run.wait_at_prompt(), "");
   run.x.press_key(run.window, "Pause");
   run.x.press_key(run.window, "a");
   pause_ms(500);

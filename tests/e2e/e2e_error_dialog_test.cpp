@@ -54,10 +54,10 @@ TEST(e2e_error_dialog, closing_the_window_while_the_dialog_waits_ends_the_proces
   e2e::display x;
   ASSERT_TRUE(x.ok());
   ASSERT_FALSE(x.window_shown(first_title)) << "a box of an earlier run is still open";
-  e2e::program game(e2e::program_path("e2e_error"));
   // The program thread runs before the window opens: either may come first.
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 4000);
-  ASSERT_NE(window, 0u);
+  e2e::windowed_program game(x, e2e::program_path("e2e_error"));
+  const unsigned long window = game.window();
+  ASSERT_NE(window, 0u) << game.output();
   ASSERT_NE(x.wait_for_window(first_title, 0, 4000), 0u) << game.output();
   x.close_window(window);
   const std::optional<int> code = game.wait_exit(1000);
@@ -162,8 +162,8 @@ TEST_P(e2e_box_above_window, every_box_is_readable_above_the_window_and_answered
     ASSERT_TRUE(manager->started()) << "openbox could not be started";
     pause_ms(500);  // the window manager is ready for new windows
   }
-  e2e::program game(e2e::program_path(c.program));
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 4000);
+  e2e::windowed_program game(x, e2e::program_path(c.program));
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   if (c.errors_after_a_key) x.press_key(window, "space");
   for (const box_answer& answer : c.boxes) {
@@ -190,8 +190,8 @@ TEST(e2e_error_dialog, without_a_window_manager_the_window_has_the_keyboard_agai
   e2e::display x;
   ASSERT_TRUE(x.ok());
   ASSERT_FALSE(x.window_shown(first_title)) << "a box of an earlier run is still open";
-  e2e::program game(e2e::program_path("e2e_error_after_key"));
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 4000);
+  e2e::windowed_program game(x, e2e::program_path("e2e_error_after_key"));
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   x.press_key(window, "space");
   for (const char* title : {first_title, second_title}) {

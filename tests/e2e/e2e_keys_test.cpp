@@ -22,13 +22,11 @@ void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 // The key-showing program, started and ready to read keys in its window.
 struct key_program {
   e2e::display x;
-  e2e::program program;
+  e2e::windowed_program program;
   unsigned long window = 0;
 
   explicit key_program(const std::vector<std::string>& args = {})
-      : program(e2e::program_path("e2e_keys"), args) {
-    if (!x.ok()) return;
-    window = x.wait_for_window("Untitled", program.pid(), 3000);
+      : program(x, e2e::program_path("e2e_keys"), args), window(program.window()) {
     if (window != 0 && !e2e::wait_for_output(program, "ready\n", 2000)) window = 0;
   }
 };

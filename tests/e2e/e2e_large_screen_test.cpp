@@ -149,8 +149,8 @@ TEST_F(e2e_large_screen, the_game_opens_at_the_scale_the_desktop_asks_for_and_an
   // The title screen at the screen's own size, for comparing.
   std::vector<std::uint32_t> title;
   {
-    e2e::program game(game_path(), {"--scale", "1"});
-    const unsigned long window = x_->wait_for_window("Untitled", game.pid(), 4000);
+    e2e::windowed_program game(*x_, game_path(), {"--scale", "1"});
+    const unsigned long window = game.window();
     ASSERT_NE(window, 0u) << game.output();
     ASSERT_TRUE(x_->wait_for_client_size(window, 640, 480, 4000)) << "--scale 1 is not 640 by 480";
     pause_ms(500);  // the title is printed line by line; then it waits for a key
@@ -168,8 +168,8 @@ TEST_F(e2e_large_screen, the_game_opens_at_the_scale_the_desktop_asks_for_and_an
   };
   for (const scale_case& c : cases) {
     SCOPED_TRACE(c.what);
-    e2e::program game(game_path(), c.args, c.environment);
-    const unsigned long window = x_->wait_for_window("Untitled", game.pid(), 4000);
+    e2e::windowed_program game(*x_, game_path(), c.args, c.environment);
+    const unsigned long window = game.window();
     ASSERT_NE(window, 0u) << game.output();
     const int width = 640 * c.scale, height = 480 * c.scale;
     EXPECT_TRUE(x_->wait_for_client_size(window, width, height, 4000))
@@ -184,8 +184,8 @@ TEST_F(e2e_large_screen, a_resized_or_maximised_window_is_filled_at_whole_multip
   ASSERT_TRUE(manager.started()) << "openbox could not be started";
   const std::vector<std::uint32_t> pattern = pattern_picture();
   const int w = e2e::screenshot_width, h = e2e::screenshot_height;
-  e2e::program program(e2e::program_path("e2e_screenshot"), {"text-on-key"});
-  const unsigned long window = x_->wait_for_window("Untitled", program.pid(), 4000);
+  e2e::windowed_program program(*x_, e2e::program_path("e2e_screenshot"), {"text-on-key"});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(manager.wait_until_managed(window, 4000));
   ASSERT_TRUE(x_->wait_for_client_size(window, 2 * w, 2 * h, 4000));

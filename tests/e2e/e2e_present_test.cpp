@@ -37,8 +37,8 @@ int mismatches_after_waiting(e2e::display& x, unsigned long window, int width, i
 TEST(e2e_present, an_injected_frame_appears_pixel_for_pixel) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
-  e2e::program game(e2e::program_path("e2e_frames"), {"640", "400"});
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "400"});
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   std::string first;
   EXPECT_EQ(mismatches_after_waiting(x, window, 640, 400, 2000, first), 0) << first;
@@ -47,8 +47,8 @@ TEST(e2e_present, an_injected_frame_appears_pixel_for_pixel) {
 TEST(e2e_present, a_640_by_480_frame_resizes_the_client_area_and_fills_it) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
-  e2e::program game(e2e::program_path("e2e_frames"), {"640", "480"});
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "480"});
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
   std::string first;
@@ -58,8 +58,8 @@ TEST(e2e_present, a_640_by_480_frame_resizes_the_client_area_and_fills_it) {
 TEST(e2e_present, an_uncovered_window_is_drawn_again_without_a_new_frame) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
-  e2e::program game(e2e::program_path("e2e_frames"), {"640", "400"});
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "400"});
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   std::string first;
   ASSERT_EQ(mismatches_after_waiting(x, window, 640, 400, 2000, first), 0) << first;
@@ -98,8 +98,8 @@ bool screen_alternates(e2e::display& x, unsigned long window, int timeout_ms) {
 TEST(e2e_present, while_paused_the_picture_stays_although_new_frames_keep_coming) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
-  e2e::program game(e2e::program_path("e2e_frames"), {"640", "400", "cycle"});
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "400", "cycle"});
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   ASSERT_TRUE(screen_alternates(x, window, 3000)) << "new frames do not reach the screen";
 

@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/temporary_files.h"
 
 namespace {
+
+using test_support::temporary_path;
+using test_support::file_bytes;
 
 constexpr std::uint32_t red = 0xAA0000;
 constexpr std::uint32_t blue = 0x0000AA;
@@ -27,19 +31,6 @@ std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden";
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // A fresh path in the test's temporary folder (nothing there under that name).
-std::string temporary_path(const std::string& name) {
-  const char* folder = std::getenv("TMPDIR");
-  const std::string path =
-      std::string(folder != nullptr ? folder : "/tmp") + "/skell-e2e-" + std::to_string(getpid()) + "-" + name;
-  std::remove(path.c_str());
-  return path;
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -58,25 +49,15 @@ int red_text_pixels(const std::vector<std::uint32_t>& shot, int row, int column,
   return count;
 }
 
-template <class Check>
-bool wait_for_picture(e2e::display& x, unsigned long window, Check check, int timeout_ms) {
-  const long long deadline = e2e::now_ms() + timeout_ms;
-  while (e2e::now_ms() < deadline) {
-    if (check(x.screenshot(window, 640, 480))) return true;
-    pause_ms(30);
-  }
-  return false;
-}
-
 // Records a short session in the window: the title, the menu, a game with a few keys, Escape
 // back to the menu and the marker moved down. Returns the last picture, or nothing on failure.
 std::vector<std::uint32_t> record_a_session(e2e::display& x, const std::string& path) {
-  e2e::program game(game_path(), {"--record", path});
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  e2e::windowed_program game(x, game_path(), {"--record", path});
+  const unsigned long window = game.window();
   if (window == 0 || !x.wait_for_client_size(window, 640, 480, 2000)) return {};
-  if (!wait_for_picture(x, window, [](const auto& shot) { return red_text_pixels(shot, 14, 8, 27) > 100; }, 3000)) return {};
+  if (!e2e::wait_for_picture(x, window, [](const auto& shot) { return red_text_pixels(shot, 14, 8, 27) > 100; }, 3000)) return {};
   x.press_key(window, "space");
-  if (!wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }, 3000)) return {};
+  if (!e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }, 3000)) return {};
   x.press_key(window, "Return");
   pause_ms(400);
   for (const char* key : {"Left", "Up", "space", "Right"}) {
@@ -84,9 +65,9 @@ std::vector<std::uint32_t> record_a_session(e2e::display& x, const std::string& 
     pause_ms(250);
   }
   x.press_key(window, "Escape");
-  if (!wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }, 5000)) return {};
+  if (!e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }, 5000)) return {};
   x.press_key(window, "Down");
-  if (!wait_for_picture(x, window, [](const auto& shot) { return (shot[150 * 640 + 180] & 0xFFFFFF) == blue; }, 3000)) return {};
+  if (!e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[150 * 640 + 180] & 0xFFFFFF) == blue; }, 3000)) return {};
   pause_ms(300);
   std::vector<std::uint32_t> last = x.screenshot(window, 640, 480);
   x.close_window(window);
@@ -102,18 +83,18 @@ TEST(e2e_replay, a_session_recorded_in_the_window_replays_to_the_same_picture_an
   const std::vector<std::uint32_t> recorded = record_a_session(x, path);
   ASSERT_FALSE(recorded.empty()) << "the recording did not go through";
 
-  e2e::program replay(game_path(), {"--replay", path});
-  const unsigned long window = x.wait_for_window("Untitled", replay.pid(), 3000);
+  e2e::windowed_program replay(x, game_path(), {"--replay", path});
+  const unsigned long window = replay.window();
   ASSERT_NE(window, 0u) << replay.output();
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
   // Keys pressed into the replay: Return at the title would leave it early, and the menu keys
   // would move the marker; neither may happen.
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return red_text_pixels(shot, 14, 8, 27) > 100; }, 3000));
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return red_text_pixels(shot, 14, 8, 27) > 100; }, 3000));
   for (const char* key : {"Return", "Down", "Down", "Escape"}) {
     x.press_key(window, key);
     pause_ms(100);
   }
-  ASSERT_TRUE(wait_for_picture(x, window, [&](const auto& shot) { return shot == recorded; }, 20000))
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [&](const auto& shot) { return shot == recorded; }, 20000))
       << "the replay never showed the recorded picture; " << replay.output();
   pause_ms(500);
   EXPECT_EQ(x.screenshot(window, 640, 480), recorded) << "the last picture stays";
@@ -144,8 +125,8 @@ TEST(e2e_replay, the_close_button_ends_a_replay_with_code_0) {
   ASSERT_TRUE(x.ok()) << "no X display";
   const std::string path = temporary_path("close.rec");
   ASSERT_FALSE(record_a_session(x, path).empty());
-  e2e::program replay(game_path(), {"--replay", path});
-  const unsigned long window = x.wait_for_window("Untitled", replay.pid(), 3000);
+  e2e::windowed_program replay(x, game_path(), {"--replay", path});
+  const unsigned long window = replay.window();
   ASSERT_NE(window, 0u) << replay.output();
   pause_ms(500);
   x.close_window(window);

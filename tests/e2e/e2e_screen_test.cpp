@@ -60,8 +60,8 @@ std::string wait_for_picture(e2e::display& x, unsigned long window, const std::v
 TEST(e2e_screen, the_start_up_screen_is_an_empty_black_80_by_25_text_screen_without_a_cursor) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program program(e2e::program_path("e2e_idle"));
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_idle"));
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(x.wait_for_client_size(window, text_width, text_height, 1000));
   const std::vector<std::uint32_t> empty(static_cast<std::size_t>(text_width) * text_height, black);
@@ -79,8 +79,8 @@ TEST(e2e_screen, the_start_up_screen_is_an_empty_black_80_by_25_text_screen_with
 TEST(e2e_screen, mode_12_gives_a_black_640_by_480_client_area) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program program(e2e::program_path("e2e_screen_mode12"));
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_screen_mode12"));
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000)) << "client area " << x.client_geometry(window).width
                                                                << " by " << x.client_geometry(window).height;
@@ -142,10 +142,10 @@ TEST_P(e2e_screen_cursor, printed_text_and_the_cursor_show_pixel_for_pixel_in_bo
 
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program program(e2e::program_path("e2e_screen_text"),
+  e2e::windowed_program program(x, e2e::program_path("e2e_screen_text"),
                        {std::to_string(cursor.start), std::to_string(cursor.end), std::to_string(cursor.row),
                         std::to_string(cursor.column)});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(x.wait_for_client_size(window, text_width, text_height, 1000));
 
@@ -182,8 +182,8 @@ TEST(e2e_screen, the_cursor_blinks_with_phases_of_about_a_quarter_second) {
   const std::vector<std::uint32_t> shown = expected_text_screen(cursor, true);
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program program(e2e::program_path("e2e_screen_text"), {"4", "4", "2", "5"});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_screen_text"), {"4", "4", "2", "5"});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
 
   // The moments the picture turned from one phase to the other; three of them bound two whole

@@ -18,6 +18,7 @@
 #include "support/keys_session.h"
 #include "support/png_read.h"
 #include "support/screenshot_pattern.h"
+#include "support/temporary_files.h"
 
 namespace {
 
@@ -25,18 +26,7 @@ namespace fs = std::filesystem;
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// A fresh folder, removed with what is in it.
-struct scratch_folder {
-  fs::path path;
-  scratch_folder() {
-    std::string pattern = (fs::temp_directory_path() / "e2e_screenshot_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~scratch_folder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
+using test_support::scratch_folder;
 
 // The names of the files in `folder`, sorted.
 std::vector<std::string> file_names(const fs::path& folder) {
@@ -48,12 +38,12 @@ std::vector<std::string> file_names(const fs::path& folder) {
 
 // Polls until `count` PNG files in `folder` read back whole; their pictures in name order. The
 // deadline is generous: on a loaded machine key presses and saves can take seconds to arrive.
-std::vector<e2e::png_picture> wait_for_pictures(const fs::path& folder, std::size_t count, int timeout_ms = 10000) {
+std::vector<test_support::png_picture> wait_for_pictures(const fs::path& folder, std::size_t count, int timeout_ms = 10000) {
   const long long deadline = e2e::now_ms() + timeout_ms;
   for (;;) {
-    std::vector<e2e::png_picture> pictures;
+    std::vector<test_support::png_picture> pictures;
     for (const std::string& name : file_names(folder)) {
-      e2e::png_picture picture = e2e::read_png((folder / name).string());
+      test_support::png_picture picture = test_support::read_png((folder / name).string());
       if (picture.error.empty()) pictures.push_back(std::move(picture));
     }
     if (pictures.size() >= count || e2e::now_ms() >= deadline) return pictures;
@@ -87,7 +77,7 @@ std::vector<std::uint32_t> expected_picture() {
 }
 
 // The first pixel where `picture` differs from `expected`, as text; empty when none does.
-std::string first_difference(const e2e::png_picture& picture, const std::vector<std::uint32_t>& expected) {
+std::string first_difference(const test_support::png_picture& picture, const std::vector<std::uint32_t>& expected) {
   if (picture.width != e2e::screenshot_width || picture.height != e2e::screenshot_height) {
     return "size " + std::to_string(picture.width) + " by " + std::to_string(picture.height);
   }
@@ -131,9 +121,9 @@ TEST(e2e_screenshot, print_screen_saves_the_page_through_its_palette_at_the_scre
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   scratch_folder folder;
-  e2e::program program(e2e::program_path("e2e_screenshot"),
-                       {"--scale", "2", "--screenshot-dir", folder.path.string(), "--", "-x", "level 3"});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_screenshot"),
+                       {"--scale", "2", "--screenshot-dir", folder.path().string(), "--", "-x", "level 3"});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000)) << program.output();
   // The program's own arguments reached it, the host options and "--" taken out.
@@ -143,10 +133,10 @@ TEST(e2e_screenshot, print_screen_saves_the_page_through_its_palette_at_the_scre
   ASSERT_EQ(wait_until_shown(x, window, 2, expected), "") << "the window does not show the picture doubled";
 
   x.press_key(window, "Print");
-  const std::vector<e2e::png_picture> pictures = wait_for_pictures(folder.path, 1);
+  const std::vector<test_support::png_picture> pictures = wait_for_pictures(folder.path(), 1);
   ASSERT_EQ(pictures.size(), 1u) << "no screenshot saved; output: " << program.output();
   EXPECT_EQ(first_difference(pictures[0], expected), "");
-  const std::string name = file_names(folder.path)[0];
+  const std::string name = file_names(folder.path())[0];
   EXPECT_TRUE(name.size() == std::string("skellwarden-YYYYMMDD-HHMMSS.png").size() && name.rfind("skellwarden-", 0) == 0 &&
               name.substr(name.size() - 4) == ".png")
       << name;
@@ -157,8 +147,8 @@ TEST(e2e_screenshot, a_second_picture_never_overwrites_the_first_and_the_key_nev
   scratch_folder folder;
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program program(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path.string()});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
   ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
@@ -168,7 +158,7 @@ TEST(e2e_screenshot, a_second_picture_never_overwrites_the_first_and_the_key_nev
   pause_ms(100);
   x.press_key(window, "Print");
   x.press_key(window, "b");
-  const std::vector<e2e::png_picture> pictures = wait_for_pictures(folder.path, 2);
+  const std::vector<test_support::png_picture> pictures = wait_for_pictures(folder.path(), 2);
   ASSERT_EQ(pictures.size(), 2u) << "output: " << program.output();
   EXPECT_EQ(pictures[0].width, 640);
   EXPECT_EQ(pictures[0].height, 400);
@@ -185,18 +175,18 @@ TEST(e2e_screenshot, a_second_picture_never_overwrites_the_first_and_the_key_nev
 TEST(e2e_screenshot, without_a_folder_pictures_go_to_the_directory_the_program_was_started_in) {
   scratch_folder folder;
   const fs::path before = fs::current_path();
-  fs::current_path(folder.path);  // the program inherits it, and later changes to its own directory
+  fs::current_path(folder.path());  // the program inherits it, and later changes to its own directory
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program program(e2e::program_path("e2e_screenshot"));
+  e2e::windowed_program program(x, e2e::program_path("e2e_screenshot"));
   fs::current_path(before);
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000));
   const std::vector<std::uint32_t> expected = expected_picture();
   ASSERT_EQ(wait_until_shown(x, window, 1, expected), "");
   x.press_key(window, "Print");
-  const std::vector<e2e::png_picture> pictures = wait_for_pictures(folder.path, 1);
+  const std::vector<test_support::png_picture> pictures = wait_for_pictures(folder.path(), 1);
   ASSERT_EQ(pictures.size(), 1u) << "output: " << program.output();
   EXPECT_EQ(first_difference(pictures[0], expected), "");
 }
@@ -218,8 +208,8 @@ TEST(e2e_screenshot, under_openbox_with_its_stock_keys_shift_f12_saves_where_pri
   ASSERT_TRUE(x.ok()) << "no X display";
   e2e::window_manager manager(true);
   ASSERT_TRUE(manager.started()) << "openbox could not be started with /etc/xdg/openbox/rc.xml";
-  e2e::program program(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path.string()});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(manager.wait_until_managed(window, 3000));
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
@@ -229,7 +219,7 @@ TEST(e2e_screenshot, under_openbox_with_its_stock_keys_shift_f12_saves_where_pri
   x.press_key(window, "Print");
   x.press_key(window, "shift+F12");
   x.press_key(window, "b");
-  const std::vector<e2e::png_picture> pictures = wait_for_pictures(folder.path, 1);
+  const std::vector<test_support::png_picture> pictures = wait_for_pictures(folder.path(), 1);
   ASSERT_EQ(pictures.size(), 1u) << "output: " << program.output();
   EXPECT_EQ(pictures[0].width, 640);
   ASSERT_TRUE(e2e::wait_for_output(program, "Screenshot saved: ", 4000)) << program.output();
@@ -237,23 +227,23 @@ TEST(e2e_screenshot, under_openbox_with_its_stock_keys_shift_f12_saves_where_pri
   // Neither screenshot key reached the program: its first key is the "b".
   EXPECT_EQ(e2e::key_lines(program.output()).at(0), "key 98");
   // One line names the picture's whole path.
-  const std::string path = (fs::canonical(folder.path) / file_names(folder.path).at(0)).string();
+  const std::string path = (fs::canonical(folder.path()) / file_names(folder.path()).at(0)).string();
   EXPECT_EQ(lines_starting(program.output(), "Screenshot"), std::vector<std::string>{"Screenshot saved: " + path});
   pause_ms(300);  // a save of the Print Screen press, had there been one, has long come by now
-  EXPECT_EQ(file_names(folder.path).size(), 1u);
+  EXPECT_EQ(file_names(folder.path()).size(), 1u);
 }
 
 TEST(e2e_screenshot, a_picture_that_cannot_be_saved_names_the_folder_and_the_reason) {
   scratch_folder folder;
-  const std::string folder_path = fs::canonical(folder.path).string();
+  const std::string folder_path = fs::canonical(folder.path()).string();
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program program(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path.string()});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
   ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
-  fs::remove(folder.path);  // the game holds the folder open; nothing can be made in it now
+  fs::remove(folder.path());  // the game holds the folder open; nothing can be made in it now
   x.press_key(window, "shift+F12");
   ASSERT_TRUE(e2e::wait_for_output(program, "Screenshot not saved", 4000)) << program.output();
   EXPECT_EQ(lines_starting(program.output(), "Screenshot"),

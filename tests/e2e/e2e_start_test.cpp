@@ -77,8 +77,8 @@ TEST(e2e_start, without_any_display_the_game_writes_exactly_one_line_and_ends_wi
 TEST(e2e_start, a_normal_start_writes_nothing) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program game(game_path());
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 4000);
+  e2e::windowed_program game(x, game_path());
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   pause_ms(500);  // the title screen is up and running
   x.close_window(window);
@@ -92,8 +92,8 @@ TEST(e2e_start, scale_2_doubles_the_window_and_keeps_doubling_it_after_a_screen_
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   // The program starts on the 640 by 400 text screen and changes to the 640 by 480 mode 12.
-  e2e::program program(e2e::program_path("e2e_screen_mode12"), {"--scale", "2"});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_screen_mode12"), {"--scale", "2"});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   EXPECT_TRUE(x.wait_for_client_size(window, 1280, 960, 3000))
       << "client area " << x.client_geometry(window).width << " by " << x.client_geometry(window).height;
@@ -119,8 +119,8 @@ TEST(e2e_start, fullscreen_starts_in_full_screen_stretched) {
   e2e::window_manager manager;
   ASSERT_TRUE(manager.started()) << "openbox could not be started";
   pause_ms(500);  // the window manager is ready for new windows
-  e2e::program program(e2e::program_path("e2e_screenshot"), {"--fullscreen"});
-  const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+  e2e::windowed_program program(x, e2e::program_path("e2e_screenshot"), {"--fullscreen"});
+  const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(x.wait_for_client_size(window, 1280, 1024, 4000))
       << "client area " << x.client_geometry(window).width << " by " << x.client_geometry(window).height;

@@ -86,8 +86,8 @@ class nested_weston {
 
 // The title screen as the game shows it in an X11 window of its own size.
 std::vector<std::uint32_t> title_screen_on_x11(e2e::display& x) {
-  e2e::program game(game_path());
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 4000);
+  e2e::windowed_program game(x, game_path());
+  const unsigned long window = game.window();
   if (window == 0 || !x.wait_for_client_size(window, output_width, output_height, 4000)) return {};
   pause_ms(500);  // the title is printed line by line; then it waits for a key
   return x.screenshot(window, output_width, output_height);
@@ -157,8 +157,8 @@ TEST_F(e2e_wayland, without_x11_the_game_draws_its_title_on_wayland_quietly_and_
 
 TEST_F(e2e_wayland, with_both_displays_x11_comes_first_unless_sdl_videodriver_asks_for_wayland) {
   {
-    e2e::program game(game_path(), {}, weston_.client_environment(true));
-    EXPECT_NE(x_.wait_for_window("Untitled", game.pid(), 4000), 0u) << "no window on X11; output: " << game.output();
+    e2e::windowed_program game(x_, game_path(), {}, weston_.client_environment(true));
+    EXPECT_NE(game.window(), 0u) << "no window on X11; output: " << game.output();
   }
   std::vector<std::string> environment = weston_.client_environment(true);
   environment.push_back("SDL_VIDEODRIVER=wayland");

@@ -69,8 +69,8 @@ TEST(e2e_ways_out, sigint_sigterm_and_sighup_end_the_program_with_code_0_within_
   ASSERT_TRUE(x.ok()) << "no X display";
   const std::pair<int, const char*> signals[] = {{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}};
   for (const auto& [signal_number, name] : signals) {
-    e2e::program program(e2e::program_path("e2e_idle"));
-    const unsigned long window = x.wait_for_window("Untitled", program.pid(), 3000);
+    e2e::windowed_program program(x, e2e::program_path("e2e_idle"));
+    const unsigned long window = program.window();
     ASSERT_NE(window, 0u) << "SIG" << name << ": " << program.output();
     const long long sent = e2e::now_ms();
     kill(program.pid(), signal_number);
@@ -91,9 +91,9 @@ TEST(e2e_ways_out, a_hangup_ignored_from_the_start_stays_ignored) {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGHUP, &ignore, &previous);
-  e2e::program program(e2e::program_path("e2e_idle"));
+  e2e::windowed_program program(x, e2e::program_path("e2e_idle"));
   sigaction(SIGHUP, &previous, nullptr);
-  ASSERT_NE(x.wait_for_window("Untitled", program.pid(), 3000), 0u) << program.output();
+  ASSERT_NE(program.window(), 0u) << program.output();
   kill(program.pid(), SIGHUP);
   pause_ms(500);
   EXPECT_FALSE(program.wait_exit(0).has_value()) << "a hangup ignored from the start ended the program";

@@ -10,9 +10,9 @@ TEST(e2e_window, opens_titled_untitled_with_a_640_by_400_client_area) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   const long long started = e2e::now_ms();
-  e2e::program game(e2e::program_path("e2e_idle"));
   // Start-up waits for the turn of a wall-clock second first.
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 2500);
+  e2e::windowed_program game(x, e2e::program_path("e2e_idle"), {}, 2500);
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   EXPECT_LT(e2e::now_ms() - started, 2500);
   EXPECT_TRUE(x.wait_for_client_size(window, 640, 400, 500));
@@ -22,8 +22,8 @@ TEST(e2e_window, opens_titled_untitled_with_a_640_by_400_client_area) {
 TEST(e2e_window, the_close_button_ends_the_process_with_code_0_within_a_second) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
-  e2e::program game(e2e::program_path("e2e_idle"));
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  e2e::windowed_program game(x, e2e::program_path("e2e_idle"));
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u);
   const long long closed = e2e::now_ms();
   x.close_window(window);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/keys_session.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ int text_pixels(const std::vector<std::uint32_t>& shot, int row, int column, int
 }
 
 // Polls the window until `check` holds for a screenshot; false after `timeout_ms`.
-template <class Check>
-bool wait_for_picture(e2e::display& x, unsigned long window, Check check, int timeout_ms = 3000) {
-  const long long deadline = e2e::now_ms() + timeout_ms;
-  while (e2e::now_ms() < deadline) {
-    if (check(x.screenshot(window, 640, 480))) return true;
-    pause_ms(30);
-  }
-  return false;
-}
-
 // Processor time of a process in clock ticks (user + system), from /proc.
 long long processor_ticks(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -69,43 +60,46 @@ double processor_use(pid_t pid, int ms) {
 TEST(game_e2e, a_whole_session_from_the_title_to_the_closing_prompt) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program game(game_path());
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  e2e::windowed_program game(x, game_path());
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
 
   // The title in red, "<Press any key to continue>" on row 14.
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
   std::printf("processor use at the title: %.1f%%\n", processor_use(game.pid(), 2000));
 
   x.press_key(window, "space");
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) {
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) {
     return text_pixels(shot, 5, 40, 10, red) > 50 && (shot[70 * 640 + 180] & 0xFFFFFF) == blue;
   }));
   std::printf("processor use in the menu: %.1f%%\n", processor_use(game.pid(), 2000));
 
   // A game: sky and ground, then Escape back to the menu, now in white.
   x.press_key(window, "Return");
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) {
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) {
     return (shot[100 * 640 + 600] & 0xFFFFFF) == 0x5555FF && (shot[400 * 640 + 600] & 0xFFFFFF) == 0x555555;
   }));
   std::printf("processor use during play: %.1f%%\n", processor_use(game.pid(), 1000));
   x.press_key(window, "Escape");
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) {
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) {
     return text_pixels(shot, 5, 40, 10, white) > 50 && (shot[70 * 640 + 180] & 0xFFFFFF) == blue;
   }));
 
   // "quit game", the closing screen in white, which only Escape leaves.
   for (int i = 0; i < 3; ++i) x.press_key(window, "Down");
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return (shot[310 * 640 + 180] & 0xFFFFFF) == blue; }));
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[310 * 640 + 180] & 0xFFFFFF) == blue; }));
   x.press_key(window, "Return");
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 1, 10, 21, white) > 80; }));
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 1, 10, 21, white) > 80; }));
   x.press_key(window, "Return");
   x.press_key(window, "space");
   pause_ms(300);
   EXPECT_FALSE(game.wait_exit(0).has_value());
   x.press_key(window, "Escape");
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 30, 1, 25, white) > 80; }));
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 30, 1, 25, white) > 80; }));
+  // The prompt throws away the keys that wait when it is printed, which may be after it shows;
+  // once the program sleeps in its wait for a key, a key pressed ends it.
+  ASSERT_TRUE(e2e::wait_for_thread_sleep(game, "program", 5000)) << game.output();
   EXPECT_FALSE(game.wait_exit(0).has_value());
   x.press_key(window, "a");
   const std::optional<int> code = game.wait_exit(2000);
@@ -118,15 +112,13 @@ TEST(game_e2e, a_whole_session_from_the_title_to_the_closing_prompt) {
 TEST(game_e2e, the_key_to_screen_probe_times_each_key_at_the_menu) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  setenv("SKELL_KEY_LATENCY", "1", 1);
-  e2e::program game(game_path());
-  unsetenv("SKELL_KEY_LATENCY");
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  e2e::windowed_program game(x, game_path(), {}, {"SKELL_KEY_LATENCY=1"});
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
   x.press_key(window, "space");
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }));
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }));
 
   const auto probe_lines = [&game] {
     std::vector<double> times;
@@ -141,7 +133,7 @@ TEST(game_e2e, the_key_to_screen_probe_times_each_key_at_the_menu) {
   // Down moves the marker to "Veiw high Scores", then "Veiw intro".
   for (const int marker_y : {150, 230}) {
     x.press_key(window, "Down");
-    ASSERT_TRUE(wait_for_picture(x, window, [&](const auto& shot) { return (shot[marker_y * 640 + 180] & 0xFFFFFF) == blue; }));
+    ASSERT_TRUE(e2e::wait_for_picture(x, window, [&](const auto& shot) { return (shot[marker_y * 640 + 180] & 0xFFFFFF) == blue; }));
     pause_ms(200);
   }
   const std::vector<double> times = probe_lines();
@@ -155,15 +147,15 @@ TEST(game_e2e, the_key_to_screen_probe_times_each_key_at_the_menu) {
 TEST(game_e2e, closing_the_window_during_play_ends_with_code_0_within_a_second) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::program game(game_path());
-  const unsigned long window = x.wait_for_window("Untitled", game.pid(), 3000);
+  e2e::windowed_program game(x, game_path());
+  const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
   pause_ms(300);
   x.press_key(window, "space");
   pause_ms(300);
   x.press_key(window, "Return");
-  ASSERT_TRUE(wait_for_picture(x, window, [](const auto& shot) { return (shot[400 * 640 + 600] & 0xFFFFFF) == 0x555555; }));
+  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[400 * 640 + 600] & 0xFFFFFF) == 0x555555; }));
   const long long closed = e2e::now_ms();
   x.close_window(window);
   const std::optional<int> code = game.wait_exit(1000);

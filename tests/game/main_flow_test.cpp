@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "game/game_state.h"
 #include "game/main_flow.h"
@@ -167,22 +166,25 @@ TEST(MainFlowTest, QuitShowsTheClosingScreenAndOnlyEscapeEndsIt) {
   EXPECT_EQ(rt::exit_requested.load(), 0);
 
   // Escape: the run-time's closing prompt on the last text row, then any key ends the program.
+  // The prompt throws away the keys already waiting once it is printed; the program's first sleep
+  // after that is in the prompt's wait for a key, which a key pressed now ends.
   program.press(27);
   expected_screen prompted = closing_fixture(red);
   prompted.print(30, 1, "Press any key to continue", red);
-  bool prompt_shown = false;
-  for (int poll = 0; poll < 400 && !prompt_shown; ++poll) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    prompt_shown = test_support::compare_screen(test_support::screen_copy(), prompted).empty();
+  // A program that missed the key would go on sleeping in its polls: a thousand sleeps are far
+  // more than the prompt and the end take.
+  constexpr int sleep_limit = 1000;
+  const auto prompt_shown = [&] { return test_support::compare_screen(test_support::screen_copy(), prompted).empty(); };
+  for (int sleeps = 0; sleeps < sleep_limit && !prompt_shown() && !program.parked(); ++sleeps) {
+    ASSERT_TRUE(program.wait_for_sleep());
   }
-  ASSERT_TRUE(prompt_shown) << test_support::compare_screen(test_support::screen_copy(), prompted);
+  ASSERT_TRUE(prompt_shown()) << test_support::compare_screen(test_support::screen_copy(), prompted);
+  ASSERT_TRUE(program.wait_for_sleep());
+  EXPECT_FALSE(program.parked());
   EXPECT_EQ(rt::exit_requested.load(), 0);
-  // The prompt reads keys every 100 ms and throws away those already waiting when it began.
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   program.press('a');
-  for (int poll = 0; poll < 400 && rt::exit_requested.load() == 0; ++poll) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  for (int sleeps = 0; sleeps < sleep_limit && !program.parked(); ++sleeps) ASSERT_TRUE(program.wait_for_sleep());
+  ASSERT_TRUE(program.parked());
   EXPECT_EQ(rt::exit_requested.load(), 1);
   EXPECT_TRUE(program.dialogs().empty());
 }
@@ -193,11 +195,12 @@ TEST(MainFlowTest, AfterAGameTheMenuAndTheClosingScreenAreWhite) {
   program.press(13);
   ASSERT_TRUE(program.run_until([] { return test_support::clock_reads() >= 4; }));
   program.thaw();
-  // Escape is read by the next frame, which ends after its own wait.
+  // Escape is read by the next frame, which ends after its own wait: the program sleeps on the
+  // clock in the wait of the frame under way and in that of the next one.
   program.press(27);
-  for (int frame = 0; frame < 3; ++frame) {
+  for (int frame = 0; frame < 2; ++frame) {
+    ASSERT_TRUE(program.wait_for_clock_sleep()) << "frame " << frame;
     test_support::advance_clock(110);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(program.settle());
   EXPECT_EQ(compare_menu(15, 1), "");

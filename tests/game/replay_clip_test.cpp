@@ -15,23 +15,14 @@
 #include "runtime/host/key_table.h"
 #include "runtime/host/gif_clip.h"
 #include "support/headless_program.h"
+#include "support/temporary_files.h"
 
 namespace {
 
+using test_support::temporary_path;
+using test_support::file_bytes;
+
 using test_support::headless_program;
-
-std::string temporary_path(const std::string& name) {
-  const char* folder = std::getenv("TMPDIR");
-  const std::string path =
-      std::string(folder != nullptr ? folder : "/tmp") + "/skell-clip-" + std::to_string(getpid()) + "-" + name;
-  std::remove(path.c_str());
-  return path;
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The first frame of a GIF as 0xRRGGBB words, with its size.
 std::vector<std::uint32_t> first_frame(const std::string& path, int& width, int& height) {

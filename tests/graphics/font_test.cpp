@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "graphics/fresh_screen.h"
+#include "support/fresh_screen.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/graphics/private/image_pages.h"
-#include "fresh_screen.h"
+#include "support/fresh_screen.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fresh_screen.h"
+#include "support/fresh_screen.h"
 
 namespace {
 

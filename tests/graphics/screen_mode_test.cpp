@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fresh_screen.h"
+#include "support/fresh_screen.h"
 #include "runtime/graphics/coords.h"
 #include "runtime/graphics/lines.h"
 

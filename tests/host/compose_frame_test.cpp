@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/fresh_screen.h"
+#include "support/fresh_screen.h"
 #include "host/composer_driver.h"
 #include "runtime/core/clock.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
+#include "support/message_box_recorder.h"
 
 namespace {
 
@@ -20,22 +21,13 @@ using composer_test::present;
 using screen_test::fresh_screen;
 using screen_test::take_error;
 
-std::vector<std::string> alerts;
-
-rt::message_answer record_alert(const std::string& text, const std::string&, rt::message_style) {
-  alerts.push_back(text);
-  return rt::message_answer::ok;
-}
-
 std::uint64_t fake_ms = 0;
 std::uint64_t fake_clock() { return fake_ms; }
 
-// A fresh screen of `mode` with the composer and the frame slots as at start-up, alerts recorded
-// and the clock in the test's hands.
+// A fresh screen of `mode` with the composer and the frame slots as at start-up, and the clock in
+// the test's hands.
 void fresh_composer(int mode) {
   composer_test::fresh_composer(mode);
-  alerts.clear();
-  rt::set_message_box_presenter(record_alert);
   fake_ms = 0;
   rt::set_clock_source(fake_clock);
 }
@@ -243,6 +235,7 @@ TEST(TextFrames, DoubleWidthFontDrawsEveryPixelTwice) {
 
 TEST(TextFrames, ReusingTheSlotOfTheLastFrameKeepsItsPicture) {
   fresh_composer(0);
+  test_support::message_box_recorder boxes;
   put_cell(1, 1, 'Q', 0x4F);
   rt::frame_slot* first = compose();
   ASSERT_NE(first, nullptr);
@@ -263,7 +256,7 @@ TEST(TextFrames, ReusingTheSlotOfTheLastFrameKeepsItsPicture) {
   ASSERT_EQ(second, first);
   expect_cell(*second, 1, 1, 16, 'Q', 0xFFFFFFFF, 0xFFAA0000);
   expect_cell(*second, 2, 2, 16, 'R', 0xFFAAAAAA, 0xFF000000);
-  EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
 }
 
 TEST(FrameSlots, NewestFrameTakenForAPassThatBuildsNothingStaysReady) {
@@ -324,6 +317,7 @@ TEST(FrameSlots, EverySlotGrowsToTheLargestFrameOnceItIsFree) {
 
 TEST(TextFrames, MissingPreviousFrameIsAnAlertAndAWholeFrame) {
   fresh_composer(0);
+  test_support::message_box_recorder boxes;
   rt::frame_slot* first = compose();
   ASSERT_NE(first, nullptr);
   // The previous frame is neither ready nor displayed any more, and its slot cannot be taken.
@@ -336,8 +330,8 @@ TEST(TextFrames, MissingPreviousFrameIsAnAlertAndAWholeFrame) {
     if (slot.state.load() == rt::slot_state::ready) frame = &slot;
   }
   ASSERT_NE(frame, nullptr);
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0], "Text Screen Update: Failed to locate previous frame's data for comparison");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.texts()[0], "Text Screen Update: Failed to locate previous frame's data for comparison");
   expect_cell(*frame, 0, 0, 16, 'X', 0xFFAAAAAA, 0xFF000000);
   expect_cell(*frame, 79, 24, 16, ' ', 0xFFAAAAAA, 0xFF000000);
 }
@@ -435,6 +429,7 @@ TEST(GraphicsFrames, ThirtyTwoBitScreenIsCopied) {
 
 TEST(FrameSlots, ChoiceOfSlotAndTheAlertWhenNoneIsFree) {
   fresh_composer(12);
+  test_support::message_box_recorder boxes;
   rt::image_record& screen = *rt::display_image.load();
   // Never presented: the three slots fill up, then the oldest ready one is reused.
   std::vector<std::uint64_t> numbers;
@@ -456,8 +451,8 @@ TEST(FrameSlots, ChoiceOfSlotAndTheAlertWhenNoneIsFree) {
   const std::uint64_t newest = rt::newest_frame.load();
   rt::compose_frame();
   EXPECT_EQ(rt::newest_frame.load(), newest);
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0], "Software frame buffer: Failed to find available frame");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.texts()[0], "Software frame buffer: Failed to find available frame");
 }
 
 TEST(ModeSwitch, ComposerGrantsAndStaysAway) {

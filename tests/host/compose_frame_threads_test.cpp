@@ -8,21 +8,18 @@
 #include <chrono>
 #include <thread>
 
-#include "graphics/fresh_screen.h"
+#include "support/fresh_screen.h"
 #include "runtime/base/threads.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/compose_frame.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
+#include "support/message_box_recorder.h"
 
 namespace {
 
 using screen_test::fresh_screen;
 using screen_test::take_error;
-
-rt::message_answer ignore_alert(const std::string&, const std::string&, rt::message_style) {
-  return rt::message_answer::ok;
-}
 
 // The frame thread (composer) and the window thread (presenter) for the length of a test.
 class running_host {
@@ -30,7 +27,6 @@ class running_host {
   running_host() {
     rt::reset_frame_slots();
     rt::reset_frame_composer();
-    rt::set_message_box_presenter(ignore_alert);
     rt::layer_order[0].store(1);
     rt::frame_loop_started.store(1);  // screen changes now need the composer's grant
     composer_ = std::thread([this] {
@@ -54,7 +50,6 @@ class running_host {
     composer_.join();
     presenter_.join();
     rt::frame_loop_started.store(0);
-    rt::set_message_box_presenter(nullptr);
   }
 
   // Waits until the composer made `count` more passes.
@@ -83,6 +78,8 @@ class running_host {
   int torn_frames() const { return torn_.load(); }
 
  private:
+  // Alerts of the composer answered without a window; first in, so last out, after the joins.
+  test_support::message_box_recorder boxes_;
   // Shows the newest ready frame (ready -> displayed by compare-and-exchange, as the window
   // thread does) and frees the others it had.
   void present() {

@@ -2,7 +2,7 @@
 // present(): for the composer tests that check frames pixel by pixel.
 #pragma once
 
-#include "graphics/fresh_screen.h"
+#include "support/fresh_screen.h"
 #include "runtime/host/compose_frame.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"

@@ -13,11 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/fresh_screen.h"
+#include "support/fresh_screen.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/host/compose_frame.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/presentation.h"
+#include "support/message_box_recorder.h"
 
 namespace {
 
@@ -153,15 +154,6 @@ TEST(frame_slots_threads, the_taker_sees_only_whole_published_frames_in_order_ne
 
 // ---- The real composer and the real presentation choice ----
 
-// The composer's alert when it finds no slot for a pass. The window thread holds every slot only
-// for an instant (while it checks an older ready slot for freeing), which the composer waits out,
-// so the alert must never come. Written by the frame thread, read after it was joined.
-std::atomic<int> alerts{0};
-rt::message_answer count_alert(const std::string&, const std::string&, rt::message_style) {
-  alerts.fetch_add(1);
-  return rt::message_answer::ok;
-}
-
 // The window thread's side: presents as present_frame does and checks what the slots hold.
 class window_side {
  public:
@@ -229,8 +221,10 @@ TEST(frame_slots_threads, the_presentation_sees_whole_frames_in_order_and_ends_o
   rt::newest_frame.store(0);
   rt::force_frame.store(0);
   rt::layer_order[0].store(1);
-  alerts.store(0);
-  rt::set_message_box_presenter(count_alert);
+  // The composer's alert when it finds no slot for a pass. The window thread holds every slot
+  // only for an instant (while it checks an older ready slot for freeing), which the composer
+  // waits out, so the alert must never come.
+  test_support::message_box_recorder boxes;
 
   // The frame thread plays the program too: before each pass it draws a new picture, so that
   // every pass builds a frame. A program thread of its own would make three busy threads, and on
@@ -261,7 +255,7 @@ TEST(frame_slots_threads, the_presentation_sees_whole_frames_in_order_and_ends_o
   }
   frame_thread.join();
   ASSERT_EQ(fault, "");
-  EXPECT_EQ(alerts.load(), 0) << "the composer found no slot for a pass";
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{}) << "the composer found no slot for a pass";
   EXPECT_EQ(slots_in(rt::slot_state::being_composed), 0);
   EXPECT_GE(window.new_frames(), 100) << "the slots hardly changed hands";
 
@@ -286,7 +280,6 @@ TEST(frame_slots_threads, the_presentation_sees_whole_frames_in_order_and_ends_o
   EXPECT_EQ(slots_in(rt::slot_state::being_composed), 0);
 
   rt::reset_frame_slots();
-  rt::set_message_box_presenter(nullptr);
 }
 
 }  // namespace

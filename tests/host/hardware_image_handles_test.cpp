@@ -7,18 +7,13 @@
 
 #include "runtime/graphics/image_table.h"
 #include "runtime/host/texture_store.h"
-#include "graphics/fresh_screen.h"
+#include "support/fresh_screen.h"
+#include "support/message_box_recorder.h"
 
 namespace {
 
 using screen_test::fresh_screen;
 using screen_test::take_error;
-
-std::vector<std::string> alerts;
-rt::message_answer record_alert(const std::string& text, const std::string&, rt::message_style) {
-  alerts.push_back(text);
-  return rt::message_answer::ok;
-}
 
 class HardwareImageHandles : public ::testing::Test {
  protected:
@@ -26,13 +21,8 @@ class HardwareImageHandles : public ::testing::Test {
     fresh_screen(12);
     ASSERT_TRUE(rt::init_hardware_images());
     rt::set_texture_operations(rt::store_texture_operations());
-    alerts.clear();
-    rt::set_message_box_presenter(record_alert);
   }
-  void TearDown() override {
-    rt::set_message_box_presenter(nullptr);
-    rt::set_texture_operations(nullptr);
-  }
+  void TearDown() override { rt::set_texture_operations(nullptr); }
 
   // A 3 by 2 32-bit image with distinct pixels.
   static int picture() {
@@ -41,6 +31,8 @@ class HardwareImageHandles : public ::testing::Test {
     std::memcpy(rt::image_slot(-handle)->pixels, pixels, sizeof pixels);
     return handle;
   }
+
+  test_support::message_box_recorder boxes;
 };
 
 TEST_F(HardwareImageHandles, Mode33HandsACopyOfA32BitImageToTheHost) {
@@ -88,10 +80,10 @@ TEST_F(HardwareImageHandles, FreeingWaitsForTheWindowThreadAndUnknownImagesAlert
   EXPECT_TRUE(rt::hardware_image_exists(id));  // only the window thread deletes textures
   rt::free_requested_hardware_images();
   EXPECT_FALSE(rt::hardware_image_exists(id));
-  EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
 
   rt::free_image(handle, rt::image_handle_given);
-  EXPECT_EQ(alerts, (std::vector<std::string>{"free_hardware_img: image does not exist"}));
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"free_hardware_img: image does not exist"}));
   EXPECT_EQ(take_error(), 0);
 }
 

@@ -8,11 +8,11 @@
 
 #include <string>
 
+#include "host/keyboard_fixture.h"
 #include "runtime/base/flags.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/keyboard.h"
-#include "support/runtime_reset.h"
 
 namespace {
 
@@ -119,20 +119,18 @@ TEST(SdlScreenshotKeys, PrintScreenAndShiftF12AloneAreScreenshotKeys) {
   }
 }
 
-class SdlKeyEvents : public ::testing::Test {
+class SdlKeyEvents : public keyboard_fixture {
  protected:
   void SetUp() override {
-    rt::init_strings();
-    rt::reset_keyboard_for_tests();
-    test_support::reset_runtime_flags();
+    keyboard_fixture::SetUp();
     SDL_SetModState(KMOD_NONE);
     mark_ = rt::temporaries_mark();
   }
   void TearDown() override {
     release_all_keys();
     rt::release_temporaries(mark_);
-    rt::set_os_key_state_reader(nullptr);
     SDL_SetModState(KMOD_NONE);
+    keyboard_fixture::TearDown();
   }
 
   static SDL_Event key_event(Uint32 type, SDL_Scancode scancode, SDL_Keycode key, std::uint16_t mod, bool repeat = false) {

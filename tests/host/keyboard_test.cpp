@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "host/keyboard_fixture.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/compose_frame.h"
 #include "runtime/host/presentation.h"
-#include "support/runtime_reset.h"
 
 namespace {
 
@@ -21,13 +21,10 @@ using namespace std::string_literals;
 rt::os_key_state fake_os_state;
 rt::os_key_state read_fake_os_state() { return fake_os_state; }
 
-class Keyboard : public ::testing::Test {
+class Keyboard : public keyboard_fixture {
  protected:
   void SetUp() override {
-    rt::init_strings();
-    rt::reset_keyboard_for_tests();
-    rt::init_key_buffer();
-    test_support::reset_runtime_flags();
+    keyboard_fixture::SetUp();
     rt::force_frame.store(0);
     rt::fullscreen_mode.store(0);
     rt::fullscreen_request.store(-1);
@@ -38,8 +35,8 @@ class Keyboard : public ::testing::Test {
   }
   void TearDown() override {
     rt::release_temporaries(mark_);
-    rt::set_os_key_state_reader(nullptr);
     rt::pending_error.store(0);
+    keyboard_fixture::TearDown();
   }
 
   // Presses `value` with `modifiers` held, then lets everything go again.

@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "host/keyboard_fixture.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
 #include "runtime/host/private/key_ring.h"
-#include "support/runtime_reset.h"
 
 namespace {
 
@@ -44,17 +44,13 @@ std::vector<key_and_string> key_cycle() {
   return keys;
 }
 
-class KeyboardThreads : public ::testing::Test {
+class KeyboardThreads : public keyboard_fixture {
  protected:
   void SetUp() override {
-    rt::init_strings();
-    rt::reset_keyboard_for_tests();
-    rt::init_key_buffer();
-    test_support::reset_runtime_flags();
+    keyboard_fixture::SetUp();
     fake_locks.store(0);
     rt::set_os_key_state_reader(read_fake_locks);
   }
-  void TearDown() override { rt::set_os_key_state_reader(nullptr); }
 };
 
 TEST_F(KeyboardThreads, EveryKeyArrivesInOrderWhileLocksAreSynced) {

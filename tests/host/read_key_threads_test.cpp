@@ -1,35 +1,30 @@
 // read_key on a program thread that does nothing but poll: it sleeps between empty answers,
-// yet every key pressed on another thread comes back at once and in order.
+// yet every key pressed on another thread wakes it and comes back in order, read by the poll
+// that was asleep when the key came or by the one after it. The sleeps are counted as the times
+// the polling thread blocked (support/thread_sleeps.h), not timed: how long a key takes
+// to come back and how many polls a second such a loop makes are measured in bench/poll_bench.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "runtime/base/errors.h"
-#include "runtime/base/flags.h"
+#include "host/keyboard_fixture.h"
+#include "runtime/base/wakeups.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/keyboard.h"
-#include "support/runtime_reset.h"
+#include "support/thread_sleeps.h"
 
 namespace {
 
-using steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-class ReadKeyThreads : public ::testing::Test {
- protected:
-  void SetUp() override {
-    rt::init_strings();
-    rt::reset_keyboard_for_tests();
-    rt::init_key_buffer();
-    test_support::reset_runtime_flags();
-  }
-};
+using ReadKeyThreads = keyboard_fixture;
 
-// One poll: the key's first character, or -1 when none waited.
+// One poll: the key's last character, or -1 when none waited.
 int poll_key() {
   rt::string_desc* key = rt::read_key();
   const int got = key->length > 0 ? static_cast<int>(key->data[key->length - 1]) : -1;
@@ -37,54 +32,82 @@ int poll_key() {
   return got;
 }
 
+// How often thread `tid` of this process has slept so far.
+long sleeps_of(pid_t tid) { return test_support::thread_sleeps(getpid(), tid); }
+
 TEST_F(ReadKeyThreads, APollingOnlyLoopSleepsInsteadOfSpinning) {
-  // Without sleeping, a loop of bare yields makes hundreds of thousands of calls in 300 ms; one
-  // that sleeps up to a millisecond per empty answer makes a few hundred.
-  int calls = 0;
-  const steady::time_point end = steady::now() + 300ms;
-  while (steady::now() < end) {
+  // A loop of bare yields never blocks: it would run through every poll allowed here. One that
+  // sleeps blocks in nearly every poll once a few empty answers came back to back (a poll
+  // delayed by a busy machine starts that count again).
+  constexpr long wanted_blocks = 50;
+  constexpr long poll_limit = 100'000;
+  const long blocks_before = test_support::this_thread_sleeps();
+  long polls = 0;
+  long blocks = 0;
+  while (blocks < wanted_blocks && polls < poll_limit) {
     EXPECT_EQ(poll_key(), -1);
-    ++calls;
+    ++polls;
+    blocks = test_support::this_thread_sleeps() - blocks_before;
   }
-  EXPECT_LT(calls, 5000);
+  EXPECT_GE(blocks, wanted_blocks) << polls << " empty polls slept " << blocks << " times";
+  EXPECT_LT(polls, wanted_blocks * 20) << "the loop slept only now and then";
 }
 
-TEST_F(ReadKeyThreads, KeysPressedDuringSleepingPollsComeBackAtOnceAndInOrder) {
+TEST_F(ReadKeyThreads, AKeyPressedWhileThePollSleepsWakesItAndComesBackInOrder) {
   constexpr int key_count = 20;
-  std::vector<steady::time_point> pressed_at(key_count);
-  std::vector<steady::time_point> read_at(key_count);
-  std::vector<int> read;
+  // Writers: the program thread (its id once, then its empty answers and the keys it read).
+  // Reader: the test thread, which waits on them.
+  std::atomic<pid_t> program_tid{0};
+  std::atomic<long> empty_polls{0};
+  std::atomic<int> keys_read{0};
+  std::atomic<bool> give_up{false};  // writer: the test thread, should a key never come back
+  std::vector<int> read(key_count, 0);                 // program thread; read after the join
+  std::vector<long> empty_polls_at_read(key_count, 0);  // likewise
   std::thread program([&] {
-    const steady::time_point give_up = steady::now() + 20s;
-    while (static_cast<int>(read.size()) < key_count && steady::now() < give_up) {
+    program_tid.store(test_support::this_thread_id());
+    while (keys_read.load() < key_count && !give_up.load()) {
       const int key = poll_key();
-      if (key < 0) continue;
-      read_at[read.size()] = steady::now();
-      read.push_back(key);
+      if (key < 0) {
+        empty_polls.fetch_add(1);
+        continue;
+      }
+      read[keys_read.load()] = key;
+      empty_polls_at_read[keys_read.load()] = empty_polls.load();
+      keys_read.fetch_add(1);
     }
   });
-  for (int i = 0; i < key_count; ++i) {
-    std::this_thread::sleep_for(7ms);  // the program is deep in its sleeping steps by now
-    pressed_at[i] = steady::now();
-    rt::key_pressed('a' + i);
-    rt::key_released('a' + i);
-    // The next key only once this one was read, so that each lag is measured on its own.
-    const steady::time_point give_up = steady::now() + 5s;
-    while (steady::now() < give_up && rt::key_buffer_count() > 0) {
+  // Sleeps in small steps until `done`; false after 20 s, which only a stuck program reaches.
+  const auto wait_until = [](auto done) {
+    for (int step = 0; step < 200'000; ++step) {
+      if (done()) return true;
       std::this_thread::sleep_for(100us);
     }
+    return done();
+  };
+  ASSERT_TRUE(wait_until([&] { return program_tid.load() != 0; }));
+  const pid_t tid = program_tid.load();
+  ASSERT_GE(sleeps_of(tid), 0) << "no context switch counts for the program thread";
+
+  std::vector<long> empty_polls_after_press(key_count, 0);
+  bool all_read = true;
+  for (int i = 0; i < key_count && all_read; ++i) {
+    // Each key once the program has slept a few times since the last one: deep in its sleeps.
+    const long blocks_before = sleeps_of(tid);
+    ASSERT_TRUE(wait_until([&] { return sleeps_of(tid) >= blocks_before + 3; })) << "key " << i;
+    const std::uint64_t wakes_before = rt::program_wakes();
+    type('a' + i);
+    EXPECT_GT(rt::program_wakes(), wakes_before) << "the press of key " << i << " woke nobody";
+    empty_polls_after_press[i] = empty_polls.load();
+    all_read = wait_until([&] { return keys_read.load() > i; });
   }
+  give_up.store(!all_read);
   program.join();
-  ASSERT_EQ(static_cast<int>(read.size()), key_count);
-  std::vector<double> lag_ms;
+  ASSERT_TRUE(all_read) << keys_read.load() << " of " << key_count << " keys came back";
   for (int i = 0; i < key_count; ++i) {
-    EXPECT_EQ(read[i], 'a' + i);
-    lag_ms.push_back(std::chrono::duration<double, std::milli>(read_at[i] - pressed_at[i]).count());
+    EXPECT_EQ(read[i], 'a' + i) << "key " << i;
+    // Only the poll under way when the key came may still answer empty: the next one finds it.
+    EXPECT_LE(empty_polls_at_read[i] - empty_polls_after_press[i], 1) << "key " << i;
   }
-  std::sort(lag_ms.begin(), lag_ms.end());
-  // The press wakes the sleeping poll; only a busy machine delays it, and not for most keys.
-  EXPECT_LT(lag_ms[key_count / 2], 2.0) << "median lag " << lag_ms[key_count / 2] << " ms";
-  std::printf("key press to read_key: median %.3f ms, longest %.3f ms\n", lag_ms[key_count / 2], lag_ms.back());
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "runtime/host/frame_slot.h"
 #include "runtime/host/png_file.h"
 #include "runtime/host/private/screenshot_file.h"
+#include "support/png_read.h"
+#include "support/temporary_files.h"
 
 namespace {
 
@@ -35,20 +37,15 @@ std::tm moment(int year, int month, int day, int hour, int minute, int second) {
   return t;
 }
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder (test_support::scratch_folder) with a descriptor of it open, for the calls that
+// take a folder as a descriptor.
 class scratch_folder {
  public:
-  scratch_folder() {
-    std::string pattern = (fs::temp_directory_path() / "screenshot_test_XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    descriptor_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
+  scratch_folder() : descriptor_(open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
   ~scratch_folder() {
     if (descriptor_ >= 0) close(descriptor_);
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
   }
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return folder_.path(); }
   int descriptor() const { return descriptor_; }
   // Hands the descriptor over (to set_screenshot_folder, which keeps it).
   int take_descriptor() {
@@ -58,14 +55,9 @@ class scratch_folder {
   }
 
  private:
-  fs::path path_;
+  test_support::scratch_folder folder_{"screenshot_test"};
   int descriptor_ = -1;
 };
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(screenshot_file, names_carry_the_date_and_time_and_a_count_after_the_first) {
   const std::tm t = moment(2026, 1, 2, 3, 4, 5);
@@ -93,10 +85,10 @@ TEST(screenshot_file, a_taken_name_is_skipped_and_a_link_never_followed) {
   ASSERT_EQ(write(file.descriptor, "new", 3), 3);
   close(file.descriptor);
 
-  EXPECT_EQ(file_text(folder.path() / "shot-20261215-103000.png"), "existing");
-  EXPECT_EQ(file_text(outside), "outside");
+  EXPECT_EQ(test_support::file_bytes(folder.path() / "shot-20261215-103000.png"), "existing");
+  EXPECT_EQ(test_support::file_bytes(outside), "outside");
   EXPECT_FALSE(fs::exists(folder.path() / "nowhere"));
-  EXPECT_EQ(file_text(folder.path() / "shot-20261215-103000-3.png"), "new");
+  EXPECT_EQ(test_support::file_bytes(folder.path() / "shot-20261215-103000-3.png"), "new");
 }
 
 TEST(screenshot_file, a_folder_that_cannot_be_written_gives_no_file_and_says_why) {
@@ -130,12 +122,12 @@ TEST(png_file, a_written_picture_reads_back_pixel_for_pixel_without_its_alpha) {
   std::string error;
   ASSERT_TRUE(rt::write_png(file, pixels.data(), width, height, error)) << error;
 
-  const rt::png_picture back = rt::read_png(path.string());
+  const test_support::png_picture back = test_support::read_png(path.string());
   ASSERT_EQ(back.error, "");
   ASSERT_EQ(back.width, width);
   ASSERT_EQ(back.height, height);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    ASSERT_EQ(back.pixels[i], pixels[i] | 0xFF000000u) << "pixel " << i % width << ", " << i / width;
+    ASSERT_EQ(back.pixels[i], pixels[i] & 0x00FFFFFFu) << "pixel " << i % width << ", " << i / width;
   }
 }
 
@@ -146,7 +138,7 @@ TEST(png_file, no_picture_is_refused_and_the_file_closed) {
   EXPECT_FALSE(rt::write_png(file, nullptr, 0, 0, error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(fcntl(file, F_GETFD), -1) << "the descriptor was left open";
-  EXPECT_NE(rt::read_png((folder.path() / "empty.png").string()).error, "");
+  EXPECT_NE(test_support::read_png((folder.path() / "empty.png").string()).error, "");
 }
 
 TEST(png_file, a_failed_write_gives_the_systems_reason_and_closes_the_file) {
@@ -179,7 +171,7 @@ fs::path wait_for_file(const fs::path& folder) {
   for (int tries = 0; tries < 1000; ++tries) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
       // The file exists from its creation; wait until the writer has let go of it.
-      const rt::png_picture picture = rt::read_png(entry.path().string());
+      const test_support::png_picture picture = test_support::read_png(entry.path().string());
       if (picture.error.empty()) return entry.path();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -210,10 +202,10 @@ TEST(screenshot, print_screen_saves_the_newest_displayed_slot_at_its_own_size) {
   const fs::path saved = wait_for_file(folder.path());
   ASSERT_FALSE(saved.empty()) << "no picture was saved";
   EXPECT_EQ(saved.filename().string().rfind("shot-", 0), 0u) << saved;
-  const rt::png_picture picture = rt::read_png(saved.string());
+  const test_support::png_picture picture = test_support::read_png(saved.string());
   ASSERT_EQ(picture.width, 5);
   ASSERT_EQ(picture.height, 3);
-  for (int p = 0; p < 15; ++p) EXPECT_EQ(picture.pixels[p], rt::frame_slots[1].pixels[p]) << p;
+  for (int p = 0; p < 15; ++p) EXPECT_EQ(picture.pixels[p], rt::frame_slots[1].pixels[p] & 0x00FFFFFFu) << p;
   rt::reset_frame_slots();
 }
 

@@ -8,6 +8,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/host/private/hardware_image.h"
+#include "support/message_box_recorder.h"
 
 namespace {
 
@@ -37,16 +38,9 @@ TEST(texture_padding, the_edge_column_and_row_repeat_and_the_rest_is_clear) {
   EXPECT_EQ(buffer, (std::vector<std::uint32_t>{1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 7, 8, 9, 9}));
 }
 
-std::vector<std::string> alerts;
-rt::message_answer record_alert(const std::string& text, const std::string&, rt::message_style) {
-  alerts.push_back(text);
-  return rt::message_answer::ok;
-}
-
 TEST(texture_store, deferred_images_get_ids_and_freeing_an_unknown_id_alerts) {
   ASSERT_TRUE(rt::init_hardware_images());
-  alerts.clear();
-  rt::set_message_box_presenter(record_alert);
+  test_support::message_box_recorder boxes;
   std::vector<std::uint32_t> pixels(4 * 2, 0xFF112233u);
   const int kept = rt::create_hardware_image(4, 2, pixels.data(), rt::hardware_image_deferred);
   const int copied = rt::create_hardware_image(
@@ -61,11 +55,10 @@ TEST(texture_store, deferred_images_get_ids_and_freeing_an_unknown_id_alerts) {
   rt::free_hardware_image(kept);
   rt::free_hardware_image(copied);
   EXPECT_FALSE(rt::hardware_image_exists(kept));
-  EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
   rt::free_hardware_image(kept);
   rt::free_hardware_image(12345);
-  rt::set_message_box_presenter(nullptr);
-  EXPECT_EQ(alerts, (std::vector<std::string>{"free_hardware_img: image does not exist",
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"free_hardware_img: image does not exist",
                                               "free_hardware_img: image does not exist"}));
   // The freed ids are handed out again.
   const int again = rt::create_hardware_image(4, 2, pixels.data(), rt::hardware_image_deferred);

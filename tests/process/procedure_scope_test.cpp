@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/static_storage.h"
-#include "core/string_support.h"
+#include "support/string_support.h"
 
 namespace {
 

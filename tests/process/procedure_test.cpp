@@ -3,28 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include "support/message_box_recorder.h"
 #include "support/runtime_reset.h"
 
 namespace {
-
-std::vector<std::string> shown;
-rt::message_answer answer_yes(const std::string& text, const std::string&, rt::message_style) {
-  shown.push_back(text);
-  return rt::message_answer::yes;
-}
 
 class ProcedureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test_support::reset_runtime_flags();
-    shown.clear();
-    rt::set_message_box_presenter(answer_yes);
   }
   // An error left pending without a check, as within one statement of the listing.
   static void leave_error_pending() {
     rt::pending_error = 5;
     rt::check_pending = 0;
   }
+
+  // Every error box is answered Yes: the program goes on.
+  test_support::message_box_recorder boxes{rt::message_answer::yes};
 };
 
 TEST_F(ProcedureTest, AStatementThatFailsIsReportedWithItsLineAndTheNextOneRuns) {
@@ -35,8 +31,8 @@ TEST_F(ProcedureTest, AStatementThatFailsIsReportedWithItsLineAndTheNextOneRuns)
     if (rt::pending_error == 0) ++effects;  // an operation after the error has no effect
   });
   p.run(59, [&] { ++effects; });
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "Line: 58 (in main module)\nIllegal function call\nContinue?");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.texts()[0], "Line: 58 (in main module)\nIllegal function call\nContinue?");
   EXPECT_EQ(effects, 1);
 }
 
@@ -82,8 +78,8 @@ TEST_F(ProcedureTest, AConditionThatRaisesAnErrorCountsAsTrueAndTheErrorIsReport
     rt::record_error(9);
     return false;
   }));
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "Line: 30 (in main module)\nSubscript out of range\nContinue?");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.texts()[0], "Line: 30 (in main module)\nSubscript out of range\nContinue?");
 }
 
 TEST_F(ProcedureTest, CountedLoops) {

@@ -7,23 +7,19 @@
 #include <thread>
 
 #include "runtime/base/threads.h"
+#include "support/message_box_recorder.h"
 #include "support/runtime_reset.h"
 
 namespace {
-
-std::string last_text;
-rt::message_answer answer_yes(const std::string& text, const std::string&, rt::message_style) {
-  last_text = text;
-  return rt::message_answer::yes;
-}
 
 class StatementCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test_support::reset_runtime_flags();
-    last_text.clear();
-    rt::set_message_box_presenter(answer_yes);
   }
+
+  // Every error box is answered Yes: the program goes on.
+  test_support::message_box_recorder boxes{rt::message_answer::yes};
 };
 
 TEST_F(StatementCheckTest, ClearsItsFlagsAndReportsThePendingErrorWithTheLine) {
@@ -34,14 +30,15 @@ TEST_F(StatementCheckTest, ClearsItsFlagsAndReportsThePendingErrorWithTheLine) {
   EXPECT_EQ(rt::repeat_statement.load(), 0);
   EXPECT_EQ(rt::pending_error.load(), 0);
   EXPECT_EQ(rt::error_line, 58);
-  EXPECT_EQ(last_text, "Line: 58 (in main module)\nIllegal function call\nContinue?");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Line: 58 (in main module)\nIllegal function call\nContinue?");
 }
 
 TEST_F(StatementCheckTest, WithNothingPendingItOnlyClearsTheRequest) {
   rt::check_pending = 1;
   rt::statement_check(13);
   EXPECT_EQ(rt::check_pending.load(), 0);
-  EXPECT_TRUE(last_text.empty());
+  EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(StatementCheckTest, WaitsWhilePausedAndGoesOnWhenThePauseEnds) {

@@ -1,5 +1,7 @@
 #include "support/headless_program.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "runtime/graphics/image.h"
 #include "runtime/host/keyboard.h"
 #include "support/runtime_reset.h"
+#include "support/thread_sleeps.h"
 
 namespace test_support {
 
@@ -40,6 +43,30 @@ std::uint64_t driven_clock() {
   if (now >= moved_to.load()) reads_since_move.fetch_add(1);
   clock_read_count.fetch_add(1);
   return now;
+}
+
+// The program's sleeps on the driven clock: one plus the reading at which the last one began (0:
+// none yet). Writer: the program thread, in driven_sleep. Reader: the test (wait_for_clock_sleep).
+std::atomic<std::uint64_t> last_clock_sleep_at{0};
+
+// The driven clock's sleeper: as long as a source without a sleeper of its own sleeps (a
+// millisecond of real time, or until a wake), unless the clock already reads the target. The
+// test's move of the clock wakes it (advance_clock).
+void driven_sleep(std::uint64_t target_ms, std::uint64_t seen_wakes) {
+  const std::uint64_t now = driven_ms.load();
+  last_clock_sleep_at.store(now + 1);
+  if (now >= target_ms) return;
+  rt::idle_wait_until(steady::now() + 1ms, seen_wakes);
+}
+
+// The program thread's id (0 until it runs). Writer: the program thread as it starts. Readers:
+// the test's waits for its sleeps.
+std::atomic<pid_t> program_thread_id{0};
+
+// How often the program thread has slept so far (thread_sleeps.h); -1 before it runs.
+long program_sleeps() {
+  const pid_t thread = program_thread_id.load();
+  return thread == 0 ? -1 : thread_sleeps(getpid(), thread);
 }
 
 // The dialogs shown, answered Yes so that the program goes on (the program thread writes, the
@@ -93,7 +120,8 @@ void set_up_headless_runtime(std::uint32_t time_of_day_ms) {
   clock_read_count.store(0);
   moved_to.store(0);
   reads_since_move.store(0);
-  rt::set_clock_source(driven_clock);
+  last_clock_sleep_at.store(0);
+  rt::set_clock_source(driven_clock, driven_sleep);
   rt::set_clock_base(0, time_of_day_ms);
 
   test_support::start_runtime_state();
@@ -101,7 +129,10 @@ void set_up_headless_runtime(std::uint32_t time_of_day_ms) {
   game::forget_game_state();
 }
 
-void advance_clock(std::uint64_t ms) { driven_ms.fetch_add(ms); }
+void advance_clock(std::uint64_t ms) {
+  driven_ms.fetch_add(ms);
+  rt::wake_program_thread();  // a program asleep on the clock looks at once
+}
 std::uint64_t clock_now() { return driven_ms.load(); }
 std::uint64_t clock_reads() { return clock_read_count.load(); }
 
@@ -143,7 +174,11 @@ headless_program::headless_program(program main, std::uint32_t time_of_day_ms, c
     rt::set_journal_clock(clock_now);  // not counted as the program's readings
     rt::journal_message_boxes_and_process_end();
   }
-  std::thread(rt::run_program_thread, main).detach();
+  program_thread_id.store(0);
+  std::thread([main] {
+    program_thread_id.store(this_thread_id());
+    rt::run_program_thread(main);
+  }).detach();
 }
 
 void headless_program::finish_recording() { rt::finish_journal(); }
@@ -206,33 +241,46 @@ bool headless_program::run_until(const std::function<bool()>& check, std::chrono
 }
 
 bool headless_program::settle() {
-  // Quiet for a quarter of a second of polls: long enough that a program still drawing, even one
-  // kept waiting for a processor by a loaded machine, changes the screen or reads the clock in it.
-  constexpr auto quiet_time = 250ms;
+  // Settled: four looks in a row find the same screen and no key waiting, and between two looks
+  // the program slept again and again, as a loop that only polls for a key or for the clock does;
+  // a program still drawing or working does not sleep (thread_sleeps.h). A loaded machine only
+  // makes the looks come later. The clock was either not read between the looks (a wait for a
+  // key) or read in every sleep (a wait for the clock).
+  constexpr long sleeps_between_looks = 4;
+  constexpr int quiet_looks_wanted = 3;
+  if (!wait_for([] { return program_sleeps() >= 0; })) return false;
   const auto deadline = steady::now() + wait_limit;
   std::uint64_t last_hash = 0;
   std::uint64_t last_reads = 0;
-  int quiet_polls = 0;
-  auto quiet_since = steady::now();
+  bool first_look = true;
+  int quiet_looks = 0;
   while (steady::now() < deadline) {
-    std::this_thread::sleep_for(20ms);
     if (!freeze()) return false;
     const std::uint64_t hash = screen_hash();
     const std::uint64_t reads = clock_reads();
     const bool keys_taken = rt::key_buffer_count() == 0;
-    // Either no reading of the clock (a wait for a key) or many (a wait for the clock).
-    const bool quiet = keys_taken && hash == last_hash && (reads == last_reads || reads > last_reads + 2);
+    const bool quiet = !first_look && keys_taken && hash == last_hash && (reads == last_reads || reads > last_reads + 2);
     thaw();
-    if (!quiet) {
-      quiet_polls = 0;
-      quiet_since = steady::now();
-    } else if (++quiet_polls >= 3 && steady::now() - quiet_since >= quiet_time) {
-      return true;
-    }
+    const long sleeps_at_look = program_sleeps();
+    quiet_looks = quiet ? quiet_looks + 1 : 0;
+    if (quiet_looks >= quiet_looks_wanted) return true;
+    first_look = false;
     last_hash = hash;
     last_reads = reads;
+    if (!wait_for([sleeps_at_look] { return program_sleeps() >= sleeps_at_look + sleeps_between_looks; })) return false;
   }
   return false;
+}
+
+bool headless_program::wait_for_sleep() {
+  const long sleeps_before = program_sleeps();
+  return sleeps_before >= 0 && wait_for([sleeps_before] { return program_sleeps() > sleeps_before; });
+}
+
+bool headless_program::wait_for_clock_sleep() {
+  if (frozen_) thaw();
+  const std::uint64_t now = driven_ms.load();
+  return wait_for([now] { return last_clock_sleep_at.load() >= now + 1; });
 }
 
 bool headless_program::next_frame() {

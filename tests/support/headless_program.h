@@ -3,7 +3,8 @@
 // The run-time is set up as start-up does it, minus everything that needs a window: the image
 // table, the strings, the key buffer, static storage, the palettes, the fonts and the initial
 // text screen (mode 0). The clock is driven by the test: it stands still until the test moves it,
-// so a frame of play waits until the test lets its time pass. Keys go into the real key buffer
+// so a frame of play waits until the test lets its time pass, and the program's sleeps on it are
+// seen by the test (wait_for_clock_sleep). Keys go into the real key buffer
 // through key_pressed, as the window thread would put them there.
 //
 // Synchronisation: freeze() holds the program thread at its next statement boundary (it waits
@@ -72,8 +73,17 @@ class headless_program {
   bool run_until(const std::function<bool()>& check, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
   // Waits until the program is idle: every key taken, the clock no longer read more than a
-  // statement's worth, and the screen unchanged over a few polls. Leaves it running.
+  // statement's worth, and the screen unchanged over a few looks between which the program
+  // slept again and again. Leaves it running.
   bool settle();
+
+  // Waits until the program thread sleeps once more from now on (in a poll for a key or for the
+  // clock, or in the closing prompt's wait); false when it did not within the time allowed.
+  bool wait_for_sleep();
+
+  // Waits until the program sleeps on the clock at the time the clock reads now: it waits for a
+  // time still to come (advance_clock wakes it). False when it did not within the time allowed.
+  bool wait_for_clock_sleep();
 
   // Lets the time of one frame pass (two ticks of the seconds timer) and waits until the program
   // waits in the next frame; false when no further frame came (the game left its frame loop).

@@ -234,6 +234,18 @@ unsigned long display::wait_for_window(const std::string& title, pid_t pid, int 
 
 bool display::window_shown(const std::string& title) { return wait_for_window(title, 0, 0) != 0; }
 
+windowed_program::windowed_program(display& x, const std::string& path, const std::vector<std::string>& args,
+                                   int timeout_ms)
+    : program(path, args) {
+  if (x.ok()) window_ = x.wait_for_window("Untitled", pid(), timeout_ms);
+}
+
+windowed_program::windowed_program(display& x, const std::string& path, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& environment_changes, int timeout_ms)
+    : program(path, args, environment_changes) {
+  if (x.ok()) window_ = x.wait_for_window("Untitled", pid(), timeout_ms);
+}
+
 int display::windows_of(pid_t pid) {
   Display* d = as_display(handle_);
   Window root = 0, parent = 0;

@@ -4,9 +4,11 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -44,6 +46,26 @@ class program {
   pid_t pid_ = -1;
   bool reaped_ = false;
   std::string output_path_;
+};
+
+class display;
+
+// A program started as `program` is, and its main window: the window titled "Untitled" that
+// carries the program's pid, once it mapped on `x` (within `timeout_ms`); window() is 0 when it
+// did not, and the program's output() says why.
+class windowed_program : public program {
+ public:
+  windowed_program(display& x, const std::string& path, const std::vector<std::string>& args = {},
+                   int timeout_ms = default_window_timeout_ms);
+  windowed_program(display& x, const std::string& path, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment_changes, int timeout_ms = default_window_timeout_ms);
+  unsigned long window() const { return window_; }
+
+  // Long enough for a loaded machine: start-up itself waits for the turn of a wall-clock second.
+  static constexpr int default_window_timeout_ms = 4000;
+
+ private:
+  unsigned long window_ = 0;
 };
 
 // An X connection to DISPLAY for the duration of a test.
@@ -105,5 +127,19 @@ class display {
 
 // Milliseconds since an arbitrary start (monotonic).
 long long now_ms();
+
+// Polls until `check` holds for the 640 by 480 picture of `window`; false after `timeout_ms`. A
+// picture of another size (the window still between modes) is not given to `check`.
+template <class Check>
+bool wait_for_picture(display& x, unsigned long window, Check check, int timeout_ms = 3000) {
+  constexpr int width = 640, height = 480;
+  const long long deadline = now_ms() + timeout_ms;
+  while (now_ms() < deadline) {
+    const std::vector<std::uint32_t> shot = x.screenshot(window, width, height);
+    if (shot.size() == static_cast<std::size_t>(width) * height && check(shot)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return false;
+}
 
 }  // namespace e2e

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/thread_sleeps.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -36,6 +38,24 @@ constexpr const char* bare_config =
 constexpr const char* stock_openbox_config = "/etc/xdg/openbox/rc.xml";
 
 }  // namespace
+
+bool wait_for_thread_sleep(const program& p, const std::string& thread_name, int timeout_ms) {
+  const long long deadline = now_ms() + timeout_ms;
+  pid_t thread = 0;
+  while ((thread = test_support::thread_named(p.pid(), thread_name)) == 0) {
+    if (now_ms() >= deadline) return false;
+    sleep_a_little(1);
+  }
+  const long sleeps_before = test_support::thread_sleeps(p.pid(), thread);
+  while (sleeps_before >= 0) {
+    const long sleeps = test_support::thread_sleeps(p.pid(), thread);
+    if (sleeps < 0) return false;  // the thread, or the program, ended
+    if (sleeps > sleeps_before) return true;
+    if (now_ms() >= deadline) return false;
+    sleep_a_little(1);
+  }
+  return false;
+}
 
 bool wait_for_output(const program& p, const std::string& text, int timeout_ms) {
   const long long deadline = now_ms() + timeout_ms;

@@ -15,6 +15,12 @@ namespace e2e {
 // Polls the program's output until it holds `text`; false after `timeout_ms`.
 bool wait_for_output(const program& p, const std::string& text, int timeout_ms);
 
+// Waits until the program's thread named `thread_name` (the run-time names them "program",
+// "frame" and "event") has slept once more from now on: the program thread sleeps only where it
+// waits for something, such as a key. False when it did not within `timeout_ms`, or the program
+// ended first.
+bool wait_for_thread_sleep(const program& p, const std::string& thread_name, int timeout_ms);
+
 // The lines of `output` that begin with "key ", in order.
 std::vector<std::string> key_lines(const std::string& output);
 // The number of lines of `output` that are exactly "tick".

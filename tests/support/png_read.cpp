@@ -2,8 +2,10 @@
 
 #include <png.h>
 
-namespace e2e {
+namespace test_support {
 
+// libpng's simplified interface: it reports errors through the png_image, with no long jump
+// through this code.
 png_picture read_png(const std::string& path) {
   png_picture picture;
   png_image image{};
@@ -28,4 +30,4 @@ png_picture read_png(const std::string& path) {
   return picture;
 }
 
-}  // namespace e2e
+}  // namespace test_support

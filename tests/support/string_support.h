@@ -1,4 +1,5 @@
-// Helpers of the string tests: a clean string state per test and short ways to make strings.
+// A fixture for tests of strings and of what makes them (the string, number-text and procedure
+// tests): a clean string state per test and short ways to make strings.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
-#include "runtime/core/private/string_pools.h"
 #include "runtime/core/strings.h"
 #include "support/runtime_reset.h"
 
@@ -50,6 +50,4 @@ class StringTest : public ::testing::Test {
   }
 
   static std::string text(const rt::string_desc* s) { return std::string(rt::string_view_of(s)); }
-
-  static std::size_t freed_descriptors() { return rt::strings::state.free_count; }
 };

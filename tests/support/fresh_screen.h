@@ -1,4 +1,5 @@
-// A fresh run-time screen for the image, palette, screen-mode, font and composer tests: the shared
+// A fresh run-time screen for the graphics tests (images, palettes, screen modes, fonts) and the
+// host's composer tests: the shared
 // words as at start-up (no error pending, no display host running), tables rebuilt, the start-up
 // text screen made, and then the mode asked for.
 #pragma once
