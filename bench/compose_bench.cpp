@@ -134,9 +134,9 @@ void palette_one_row_changed(benchmark::State& state) {
   fill_pattern(*rt::dest_image, 1);
   rt::compose_frame();
   std::uint8_t* row = rt::dest_image->pixels + 240 * 640;
-  std::uint8_t colour = 0;
+  std::uint8_t color = 0;
   for (auto _ : state) {
-    std::memset(row, colour++ & 15, 640);
+    std::memset(row, color++ & 15, 640);
     rt::compose_frame();
     // The window thread's part: the newest ready frame is shown and the one before it freed.
     rt::frame_slot* newest = nullptr;

@@ -70,7 +70,7 @@ void wireframe_draw_line(benchmark::State& state) {
   const std::vector<segment> scene = wireframe_scene();
   for (auto _ : state) {
     for (const segment& s : scene)
-      rt::draw_line(s.x1, s.y1, s.x2, s.y2, 15, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+      rt::draw_line(s.x1, s.y1, s.x2, s.y2, 15, rt::line_shape, 0, rt::line_first_given | rt::line_color_given);
     benchmark::ClobberMemory();
   }
   state.counters["lines"] = static_cast<double>(scene.size());
@@ -104,8 +104,8 @@ BENCHMARK(wireframe_reference_unclipped_walk)->Unit(benchmark::kMicrosecond);
 void sky_and_ground_boxes(benchmark::State& state) {
   page p;
   for (auto _ : state) {
-    rt::draw_line(0, 0, 639, 239, 1, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);
-    rt::draw_line(0, 240, 639, 479, 2, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);
+    rt::draw_line(0, 0, 639, 239, 1, rt::filled_box_shape, 0, rt::line_first_given | rt::line_color_given);
+    rt::draw_line(0, 240, 639, 479, 2, rt::filled_box_shape, 0, rt::line_first_given | rt::line_color_given);
     benchmark::ClobberMemory();
   }
 }
@@ -126,9 +126,9 @@ BENCHMARK(sky_and_ground_floor_memset)->Unit(benchmark::kMicrosecond);
 void disc_circle_and_fill(benchmark::State& state) {
   page p;
   for (auto _ : state) {
-    rt::draw_circle(320, 240, 20, 1, 0, 0, 0, rt::circle_colour_given);
-    rt::flood_fill(320, 240, 1, 0, rt::fill_colour_given);
-    rt::flood_fill(320, 240, 0, 0, rt::fill_colour_given);
+    rt::draw_circle(320, 240, 20, 1, 0, 0, 0, rt::circle_color_given);
+    rt::flood_fill(320, 240, 1, 0, rt::fill_color_given);
+    rt::flood_fill(320, 240, 0, 0, rt::fill_color_given);
     benchmark::ClobberMemory();
   }
 }
@@ -170,7 +170,7 @@ void plain_scanline_fill(std::uint8_t* pixels, int seed_x, int seed_y, std::uint
 void disc_circle_and_floor_scanline_fill(benchmark::State& state) {
   page p;
   for (auto _ : state) {
-    rt::draw_circle(320, 240, 20, 1, 0, 0, 0, rt::circle_colour_given);
+    rt::draw_circle(320, 240, 20, 1, 0, 0, 0, rt::circle_color_given);
     plain_scanline_fill(p.pixels.data(), 320, 240, 1, 1);
     plain_scanline_fill(p.pixels.data(), 320, 240, 0, 0);
     benchmark::ClobberMemory();
@@ -182,7 +182,7 @@ BENCHMARK(disc_circle_and_floor_scanline_fill)->Unit(benchmark::kMicrosecond);
 void disc_circle_only(benchmark::State& state) {
   page p;
   for (auto _ : state) {
-    rt::draw_circle(320, 240, 20, 1, 0, 0, 0, rt::circle_colour_given);
+    rt::draw_circle(320, 240, 20, 1, 0, 0, 0, rt::circle_color_given);
     benchmark::ClobberMemory();
   }
 }
@@ -192,10 +192,10 @@ BENCHMARK(disc_circle_only)->Unit(benchmark::kMicrosecond);
 void disc_reference_scanlines(benchmark::State& state) {
   page p;
   for (auto _ : state) {
-    for (std::uint8_t colour : {std::uint8_t{1}, std::uint8_t{0}}) {
+    for (std::uint8_t color : {std::uint8_t{1}, std::uint8_t{0}}) {
       for (int dy = -20; dy <= 20; ++dy) {
         const int half = static_cast<int>(std::sqrt(400.0 - dy * dy) + 0.5);
-        std::memset(&p.pixels[(240 + dy) * page_w + 320 - half], colour, 2 * half + 1);
+        std::memset(&p.pixels[(240 + dy) * page_w + 320 - half], color, 2 * half + 1);
       }
     }
     benchmark::ClobberMemory();
@@ -208,7 +208,7 @@ void largest_walked_circle(benchmark::State& state) {
   page p;
   constexpr double radius = 1048576.0;
   for (auto _ : state) {
-    rt::draw_circle(320, 240 + radius, radius, 1, 0, 0, 0, rt::circle_colour_given);
+    rt::draw_circle(320, 240 + radius, radius, 1, 0, 0, 0, rt::circle_color_given);
     benchmark::ClobberMemory();
   }
 }
@@ -219,8 +219,8 @@ BENCHMARK(largest_walked_circle)->Unit(benchmark::kMillisecond);
 void hostile_circles(benchmark::State& state) {
   page p;
   for (auto _ : state) {
-    rt::draw_circle(3e9, 2147483648.0, 1e38, 1, 0, 0, 0, rt::circle_colour_given);
-    rt::draw_circle(320, 240 + 3e9, 3e9, 1, 0, 0, 0, rt::circle_colour_given);
+    rt::draw_circle(3e9, 2147483648.0, 1e38, 1, 0, 0, 0, rt::circle_color_given);
+    rt::draw_circle(320, 240 + 3e9, 3e9, 1, 0, 0, 0, rt::circle_color_given);
     rt::pending_error.store(0);
     benchmark::ClobberMemory();
   }

@@ -47,8 +47,8 @@ BENCHMARK(heaviest_stage_one_frame)->Unit(benchmark::kMicrosecond);
 void floor_sky_and_ground(benchmark::State& state) {
   stage_one::set_up();
   for (auto _ : state) {
-    rt::draw_line(0, 0, 640, 240, 9, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);
-    rt::draw_line(0, 240, 640, 480, 8, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);
+    rt::draw_line(0, 0, 640, 240, 9, rt::filled_box_shape, 0, rt::line_first_given | rt::line_color_given);
+    rt::draw_line(0, 240, 640, 480, 8, rt::filled_box_shape, 0, rt::line_first_given | rt::line_color_given);
   }
 }
 BENCHMARK(floor_sky_and_ground)->Unit(benchmark::kMicrosecond);

@@ -44,7 +44,7 @@ void set_up_screen() {
 void draw_twenty_lines(int iteration) {
   for (int i = 0; i < 20; ++i) {
     const float x = static_cast<float>((i * 31 + iteration) % 640);
-    rt::draw_line(x, 0, 639 - x, 479, static_cast<std::uint32_t>(1 + i % 15), 0, 0, rt::line_first_given | rt::line_colour_given);
+    rt::draw_line(x, 0, 639 - x, 479, static_cast<std::uint32_t>(1 + i % 15), 0, 0, rt::line_first_given | rt::line_color_given);
   }
 }
 

@@ -11,8 +11,8 @@
 namespace game {
 
 // Colour number of the invisible printed copy, and the colour of the circles.
-inline constexpr std::int32_t hidden_colour = 2;
-inline constexpr std::int32_t big_text_colour = 5;
+inline constexpr std::int32_t hidden_color = 2;
+inline constexpr std::int32_t big_text_color = 5;
 
 // Draws `line` big as line `row` (1 to 5): the pixel (x, y) of the hidden copy, for x 1 to 300
 // and y 1 to 30, becomes a circle of radius 1 centred at (2x + 50, 2y + 50 * row). Leaves the

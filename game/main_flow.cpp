@@ -9,9 +9,9 @@ namespace game {
 
 namespace {
 
-constexpr std::int32_t title_colour = 4;
-constexpr std::int32_t marker_colour = 1;
-constexpr std::int32_t background_colour = 0;
+constexpr std::int32_t title_color = 4;
+constexpr std::int32_t marker_color = 1;
+constexpr std::int32_t background_color = 0;
 
 void screen(std::int32_t mode) { rt::set_screen_mode(mode, 0, 0, 0, 0, rt::screen_mode_given); }
 
@@ -23,11 +23,11 @@ void locate(std::int32_t row, std::int32_t column) {
 float marker_y(float choice) { return ext(choice) * 80 - 10; }
 
 void draw_marker(float choice) {
-  rt::draw_circle(180, marker_y(choice), 20, marker_colour, 0, 0, 0, rt::circle_colour_given);
+  rt::draw_circle(180, marker_y(choice), 20, marker_color, 0, 0, 0, rt::circle_color_given);
 }
 
-void fill_marker(float choice, std::int32_t colour) {
-  rt::flood_fill(180, marker_y(choice), colour, 0, rt::fill_colour_given);
+void fill_marker(float choice, std::int32_t color) {
+  rt::flood_fill(180, marker_y(choice), color, 0, rt::fill_color_given);
 }
 
 // The four menu items, at rows 5, 10, 15 and 20 of column 40.
@@ -55,7 +55,7 @@ void main_program() {
   for (int declaration = 17; declaration <= 22; ++declaration) p.run(declaration, [] {});
 
   p.run(23, [] { screen(12); });
-  p.run(24, [] { rt::set_color(title_colour, 0, 0, rt::color_fg_given); });
+  p.run(24, [] { rt::set_color(title_color, 0, 0, rt::color_fg_given); });
   p.run(25, [] { rt::print_line("      Vormentaquill inc. presents "); });
   p.run(26, [] { rt::print_line("          Skellwarden 3d demo"); });
   p.run(27, [] { rt::print_line("           Demo version 1.00      "); });
@@ -77,7 +77,7 @@ void main_program() {
   print_menu(p, 43);
   p.run(47, [] { menu_choice = 1; });
   p.run(48, [] { draw_marker(menu_choice); });
-  p.run(49, [] { fill_marker(menu_choice, marker_colour); });
+  p.run(49, [] { fill_marker(menu_choice, marker_color); });
 
   do {
     p.run(51, [] { stage_number = 1; });
@@ -89,7 +89,7 @@ void main_program() {
       print_menu(p, 57);
       p.run(61, [] { menu_choice = 1; });
       p.run(62, [] { draw_marker(menu_choice); });
-      p.run(63, [] { fill_marker(menu_choice, marker_colour); });
+      p.run(63, [] { fill_marker(menu_choice, marker_color); });
     }
   } while (!p.when(65, [] { return menu_choice == 4 && menu_key == chr(13); }));
 
@@ -119,18 +119,18 @@ void handle_menu_key(float& choice, string_var& key) {
   if (p.when(426, [&] { return rt::string_len(key) > 1; })) p.run(426, [&] { key = rt::substring(key, 2, 1, true); });
   p.run(427, [] { locate(1, 1); });
   if (p.when(428, [&] { return key == up_arrow; })) {
-    p.run(429, [&] { fill_marker(choice, background_colour); });
+    p.run(429, [&] { fill_marker(choice, background_color); });
     p.run(430, [&] { choice = ext(choice) - 1; });
     if (p.when(431, [&] { return choice == 0; })) p.run(431, [&] { choice = 4; });
     p.run(432, [&] { draw_marker(choice); });
-    p.run(432, [&] { fill_marker(choice, marker_colour); });
+    p.run(432, [&] { fill_marker(choice, marker_color); });
   }
   if (p.when(434, [&] { return key == down_arrow; })) {
-    p.run(435, [&] { fill_marker(choice, background_colour); });
+    p.run(435, [&] { fill_marker(choice, background_color); });
     p.run(436, [&] { choice = ext(choice) + 1; });
     if (p.when(437, [&] { return choice == 5; })) p.run(437, [&] { choice = 1; });
     p.run(438, [&] { draw_marker(choice); });
-    p.run(438, [&] { fill_marker(choice, marker_colour); });
+    p.run(438, [&] { fill_marker(choice, marker_color); });
   }
 }
 

@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 // The colour of the lines printed after the big text, which leaves colour 2 hidden on black.
-constexpr std::int32_t result_text_colour = 15;
+constexpr std::int32_t result_text_color = 15;
 
 void clear() { rt::clear_screen(0, 0, 0); }
 
@@ -80,7 +80,7 @@ void show_win_screen(rt::procedure_scope& p, float& elapsed_time) {
   loop_until(p, 271, [&] { return not_equal(rt::read_key(), text("")); });
   loop_until(p, 272, [&] { return not_equal(rt::read_key(), text("")); });
   p.run(273, [&] { clear(); });
-  p.run(274, [&] { rt::set_color(result_text_colour, 0, 0, rt::color_fg_given); });
+  p.run(274, [&] { rt::set_color(result_text_color, 0, 0, rt::color_fg_given); });
   p.run(275, [&] {
     rt::print_item("Your score Was - ");
     rt::print_line(score);
@@ -127,7 +127,7 @@ void play_game() {
   if (p.when(267, [&] { return stage_number > 3; })) show_win_screen(p, elapsed_time);
   if (p.when(279, [&] { return crashed == "y"; })) show_crash_screen(p);
 
-  p.run(284, [&] { rt::set_color(result_text_colour, 0, 0, rt::color_fg_given); });
+  p.run(284, [&] { rt::set_color(result_text_color, 0, 0, rt::color_fg_given); });
   p.run(285, [&] { rt::print_line(elapsed_time); });
 }
 

@@ -11,20 +11,20 @@
 namespace game {
 
 // Colours of the default 16-colour palette used by the view.
-inline constexpr float sky_colour = 9;
-inline constexpr float ground_colour = 8;
-inline constexpr float player_colour = 1;
-inline constexpr float pickup_colour = 10;
+inline constexpr float sky_color = 9;
+inline constexpr float ground_color = 8;
+inline constexpr float player_color = 1;
+inline constexpr float pickup_color = 10;
 
 // The colour of a block in `tier` (1 red, 2 black, 3 yellow, 4 white).
-float block_colour(float tier);
+float block_color(float tier);
 
 // The twelve edges of the cell at `lane` and `tier` whose near face is `depth` slices ahead
 // (a depth of 0.1 or less is drawn as 0.1).
-void draw_block(float& lane, float& tier, float depth, const float& colour);
+void draw_block(float& lane, float& tier, float depth, const float& color);
 
 // The six edges of the player figure (points 1 to 4 of player_x, player_y, player_z).
-void draw_player(const float& colour);
+void draw_player(const float& color);
 
 // The blocks and pickups of the ten slices ahead of `position`, near to far.
 void draw_track(float& position);

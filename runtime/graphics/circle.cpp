@@ -29,18 +29,18 @@ struct arc_range {
 };
 
 // plot_clipped for positions that may lie far beyond the int range of pixels.
-void plot_far(std::int64_t x, std::int64_t y, std::uint32_t colour) {
+void plot_far(std::int64_t x, std::int64_t y, std::uint32_t color) {
   const image_record& image = *dest_image;
   if (x < image.clip_x1 || x > image.clip_x2 || y < image.clip_y1 || y > image.clip_y2) return;
-  plot_clipped(static_cast<int>(x), static_cast<int>(y), colour);
+  plot_clipped(static_cast<int>(x), static_cast<int>(y), color);
 }
 
 // The radius line from the pixel centre to the arc's end at `angle`.
-void radius_line(int pcx, int pcy, double rx, double ry, double angle, std::uint32_t colour) {
+void radius_line(int pcx, int pcy, double rx, double ry, double angle, std::uint32_t color) {
   const std::int64_t ex = pcx + draw::trunc_count(rx * std::cos(angle) + 0.5);
   const std::int64_t ey = pcy - draw::trunc_count(ry * std::sin(angle) - 0.5);
   const auto narrow = [](std::int64_t v) { return draw::saturate_to_pixel(static_cast<long double>(v)); };
-  plain_line(pcx, pcy, narrow(ex), narrow(ey), colour);
+  plain_line(pcx, pcy, narrow(ex), narrow(ey), color);
 }
 
 // The image to draw on: null when there is none or when it is a text page (error 5).
@@ -169,14 +169,14 @@ quarter_walk quarter_steps(double r) {
 // mirror images that lie within the arc. A point waits while the next one is still within one
 // pixel of the point plotted last; only the last of such a run is plotted.
 void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, const quarter_walk& walk,
-              std::uint32_t colour) {
+              std::uint32_t color) {
   // Angle counters of the four mirror images: k d, pi - k d, pi + k d and 2 pi - k d.
   double a1 = 0.0, a2 = pi, a3 = pi, a4 = two_pi;
   const auto plot_mirrors = [&](std::int64_t px, std::int64_t py) {
-    if (arc.passes(a1)) plot_far(pcx + px, pcy + py, colour);
-    if (arc.passes(a2)) plot_far(pcx - px, pcy + py, colour);
-    if (arc.passes(a3)) plot_far(pcx - px, pcy - py, colour);
-    if (arc.passes(a4)) plot_far(pcx + px, pcy - py, colour);
+    if (arc.passes(a1)) plot_far(pcx + px, pcy + py, color);
+    if (arc.passes(a2)) plot_far(pcx - px, pcy + py, color);
+    if (arc.passes(a3)) plot_far(pcx - px, pcy - py, color);
+    if (arc.passes(a4)) plot_far(pcx + px, pcy - py, color);
   };
 
   double c = 1.0, s = 0.0;
@@ -218,7 +218,7 @@ void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, cons
 // rectangle and bounds the radius it walks.
 enum class hostile_guard { on, off };
 
-void draw_circle_checked(double x, double y, double radius, std::uint32_t colour, double start, double end,
+void draw_circle_checked(double x, double y, double radius, std::uint32_t color, double start, double end,
                          double aspect, int given, hostile_guard guard) {
   if (error_pending()) return;
   image_record* image = circle_image();
@@ -242,7 +242,7 @@ void draw_circle_checked(double x, double y, double radius, std::uint32_t colour
     note_centre(*image, x, y);
     return;
   }
-  if ((given & circle_colour_given) == 0) colour = static_cast<std::uint32_t>(image->fg_color);
+  if ((given & circle_color_given) == 0) color = static_cast<std::uint32_t>(image->fg_color);
 
   // A centre or radius that is not a number lights nothing; nor does a curve whose hole holds the
   // whole clip rectangle, however large. Both leave the cursor and the drawing colour as the walk
@@ -252,7 +252,7 @@ void draw_circle_checked(double x, double y, double radius, std::uint32_t colour
   if (std::isnan(centre.x) || std::isnan(centre.y) || std::isnan(r) ||
       (guarded && !radius_lines && clip_inside_hole(*image, centre, rx, ry))) {
     note_centre(*image, x, y);
-    image->draw_color = colour;
+    image->draw_color = color;
     return;
   }
   if (guarded && !(r <= largest_walked_radius)) {
@@ -262,12 +262,12 @@ void draw_circle_checked(double x, double y, double radius, std::uint32_t colour
   note_centre(*image, x, y);
   const int pcx = draw::round_away(centre.x);
   const int pcy = draw::round_away(centre.y);
-  image->draw_color = colour;
+  image->draw_color = color;
   const quarter_walk walk = quarter_steps(r);
 
-  if (start_line) radius_line(pcx, pcy, rx, ry, start, colour);
-  plot_arc(pcx, pcy, rx, ry, arc, walk, colour);
-  if (end_line) radius_line(pcx, pcy, rx, ry, end, colour);
+  if (start_line) radius_line(pcx, pcy, rx, ry, start, color);
+  plot_arc(pcx, pcy, rx, ry, arc, walk, color);
+  if (end_line) radius_line(pcx, pcy, rx, ry, end, color);
 }
 
 }  // namespace
@@ -281,14 +281,14 @@ double default_aspect(int compat_mode) {
   }
 }
 
-void draw_circle(double x, double y, double radius, std::uint32_t colour, double start, double end, double aspect,
+void draw_circle(double x, double y, double radius, std::uint32_t color, double start, double end, double aspect,
                  int given) {
-  draw_circle_checked(x, y, radius, colour, start, end, aspect, given, hostile_guard::on);
+  draw_circle_checked(x, y, radius, color, start, end, aspect, given, hostile_guard::on);
 }
 
-void draw_circle_unbounded(double x, double y, double radius, std::uint32_t colour, double start, double end,
+void draw_circle_unbounded(double x, double y, double radius, std::uint32_t color, double start, double end,
                            double aspect, int given) {
-  draw_circle_checked(x, y, radius, colour, start, end, aspect, given, hostile_guard::off);
+  draw_circle_checked(x, y, radius, color, start, end, aspect, given, hostile_guard::off);
 }
 
 }  // namespace rt

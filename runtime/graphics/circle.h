@@ -7,7 +7,7 @@ namespace rt {
 
 // Bits of the `given` mask of draw_circle.
 inline constexpr int circle_relative = 1;  // the centre is an offset from the graphics cursor
-inline constexpr int circle_colour_given = 2;
+inline constexpr int circle_color_given = 2;
 inline constexpr int circle_start_given = 4;
 inline constexpr int circle_end_given = 8;
 inline constexpr int circle_aspect_given = 16;
@@ -22,7 +22,7 @@ double default_aspect(int compat_mode);
 // A text image or an angle above 2 pi is error 5. A curve that cannot reach the clip rectangle
 // (it lies outside it, or the rectangle lies in its hole) draws nothing, whatever its size; one
 // that might, with a radius above 2^20 pixels, is error 6 and leaves the cursor where it was.
-void draw_circle(double x, double y, double radius, std::uint32_t colour, double start, double end, double aspect,
+void draw_circle(double x, double y, double radius, std::uint32_t color, double start, double end, double aspect,
                  int given);
 
 }  // namespace rt

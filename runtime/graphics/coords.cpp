@@ -128,7 +128,7 @@ void set_window(float x1, float y1, float x2, float y2, int given) {
   image->last_y = static_cast<float>(py);
 }
 
-void set_view(int x1, int y1, int x2, int y2, std::uint32_t fill_colour, std::uint32_t border_colour,
+void set_view(int x1, int y1, int x2, int y2, std::uint32_t fill_color, std::uint32_t border_color,
               int given) {
   if (error_pending()) return;
   image_record* image = dest_image;
@@ -172,13 +172,13 @@ void set_view(int x1, int y1, int x2, int y2, std::uint32_t fill_colour, std::ui
     compute_window_map(*image, image->window_x1, image->window_y1, image->window_x2, image->window_y2);
   }
   if ((given & view_fill_given) != 0) {
-    fill_rect(image->clip_x1, image->clip_y1, image->clip_x2, image->clip_y2, fill_colour);
+    fill_rect(image->clip_x1, image->clip_y1, image->clip_x2, image->clip_y2, fill_color);
   }
   if ((given & view_border_given) != 0) {
     const int left = image->clip_x1 - 1, right = image->clip_x2 + 1;
     const int top = image->clip_y1 - 1, bottom = image->clip_y2 + 1;
-    const auto put = [image, border_colour](int x, int y) {
-      if (x >= 0 && x < image->width && y >= 0 && y < image->height) plot_pixel(x, y, border_colour);
+    const auto put = [image, border_color](int x, int y) {
+      if (x >= 0 && x < image->width && y >= 0 && y < image->height) plot_pixel(x, y, border_color);
     };
     for (int x = left; x <= right - 1; ++x) {
       put(x, top);

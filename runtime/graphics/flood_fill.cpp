@@ -19,7 +19,7 @@ fill_storage& palette_fill_storage() {
   return storage;
 }
 
-fill_storage& colour_fill_storage() {
+fill_storage& color_fill_storage() {
   static fill_storage storage;
   return storage;
 }
@@ -132,7 +132,7 @@ void flood_fill(float x, float y, std::uint32_t fill, std::uint32_t border, int 
   if ((given & fill_tile_given) != 0) return;
   if (image->bytes_per_pixel != 1 && image->bytes_per_pixel != 4) return;
 
-  if ((given & fill_colour_given) == 0) fill = static_cast<std::uint32_t>(image->fg_color);
+  if ((given & fill_color_given) == 0) fill = static_cast<std::uint32_t>(image->fg_color);
   if ((given & fill_border_given) == 0) border = fill;
   fill &= image->color_mask;
   border &= image->color_mask;
@@ -161,7 +161,7 @@ void flood_fill(float x, float y, std::uint32_t fill, std::uint32_t border, int 
   } else {
     std::uint32_t* words = reinterpret_cast<std::uint32_t*>(image->pixels);
     if (words[seed.y * width + seed.x] == border) return;
-    draw::fill_storage& storage = draw::colour_fill_storage();
+    draw::fill_storage& storage = draw::color_fill_storage();
     if (!prepare(storage, pixel_count)) return;
     const auto read = [=](int px, int py) { return words[py * width + px]; };
     if (image->blend_off != 0) {

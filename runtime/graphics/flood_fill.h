@@ -8,7 +8,7 @@ namespace rt {
 
 // Bits of the `given` mask of flood_fill.
 inline constexpr int fill_relative = 1;      // (x, y) is an offset from the graphics cursor
-inline constexpr int fill_colour_given = 2;
+inline constexpr int fill_color_given = 2;
 inline constexpr int fill_border_given = 4;
 inline constexpr int fill_tile_given = 8;    // a tile pattern: the tiled fill's business, not this one
 

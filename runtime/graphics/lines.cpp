@@ -80,17 +80,17 @@ clip_rect clip_of(const image_record& image) {
 
 // Walks a clipped line on dest_image with the fastest store its depth allows.
 template <bool styled>
-void walk_on_dest(const clipped_line& c, std::uint32_t pattern, std::uint32_t colour) {
+void walk_on_dest(const clipped_line& c, std::uint32_t pattern, std::uint32_t color) {
   image_record& image = *dest_image;
   if (image.bytes_per_pixel == 1) {
     std::uint8_t* pixels = image.pixels;
     const std::size_t width = image.width;
-    const auto value = static_cast<std::uint8_t>(colour & image.color_mask);
+    const auto value = static_cast<std::uint8_t>(color & image.color_mask);
     draw::walk_line<styled>(c, pattern, image.clip_x1, image.clip_y1, image.clip_x2, image.clip_y2,
                             [=](int x, int y) { pixels[static_cast<std::size_t>(y) * width + x] = value; });
   } else if (image.bytes_per_pixel == 4) {
     draw::walk_line<styled>(c, pattern, image.clip_x1, image.clip_y1, image.clip_x2, image.clip_y2,
-                            [=](int x, int y) { plot_pixel(x, y, colour); });
+                            [=](int x, int y) { plot_pixel(x, y, color); });
   }
 }
 
@@ -103,7 +103,7 @@ bool usable_graphics(image_record* image) {
   return true;
 }
 
-void point(float x, float y, std::uint32_t colour, int given, bool reset) {
+void point(float x, float y, std::uint32_t color, int given, bool reset) {
   if (error_pending()) return;
   image_record* image = dest_image;
   if (!usable_graphics(image)) return;
@@ -113,19 +113,19 @@ void point(float x, float y, std::uint32_t colour, int given, bool reset) {
   }
   image->last_x = x;
   image->last_y = y;
-  if ((given & point_colour_given) == 0) {
-    colour = reset ? image->bg_color : static_cast<std::uint32_t>(image->fg_color);
+  if ((given & point_color_given) == 0) {
+    color = reset ? image->bg_color : static_cast<std::uint32_t>(image->fg_color);
   }
-  image->draw_color = colour;
+  image->draw_color = color;
   const pixel_point p = point_pixel(*image, x, y);
-  plot_clipped(p.x, p.y, colour);
+  plot_clipped(p.x, p.y, color);
 }
 
 }  // namespace
 
-void set_pixel(float x, float y, std::uint32_t colour, int given) { point(x, y, colour, given, false); }
+void set_pixel(float x, float y, std::uint32_t color, int given) { point(x, y, color, given, false); }
 
-void reset_pixel(float x, float y, std::uint32_t colour, int given) { point(x, y, colour, given, true); }
+void reset_pixel(float x, float y, std::uint32_t color, int given) { point(x, y, color, given, true); }
 
 std::int64_t get_pixel(float x, float y) {
   if (error_pending()) return 0;
@@ -146,7 +146,7 @@ std::int64_t get_pixel(float x, float y) {
   return image->pixels[index] & image->color_mask;
 }
 
-void draw_line(float x1, float y1, float x2, float y2, std::uint32_t colour, int shape, int style, int given) {
+void draw_line(float x1, float y1, float x2, float y2, std::uint32_t color, int shape, int style, int given) {
   if (error_pending()) return;
   image_record* image = dest_image;
   if (!usable_graphics(image)) return;
@@ -167,21 +167,21 @@ void draw_line(float x1, float y1, float x2, float y2, std::uint32_t colour, int
   }
   image->last_x = x2;
   image->last_y = y2;
-  if ((given & line_colour_given) == 0) colour = static_cast<std::uint32_t>(image->fg_color);
-  image->draw_color = colour;
+  if ((given & line_color_given) == 0) color = static_cast<std::uint32_t>(image->fg_color);
+  image->draw_color = color;
   const std::uint32_t pattern = (given & line_style_given) != 0 ? static_cast<std::uint32_t>(style) & 0xFFFFu : 0xFFFFu;
   switch (shape) {
     case line_shape:
-      styled_line(x1, y1, x2, y2, colour, pattern);
+      styled_line(x1, y1, x2, y2, color, pattern);
       break;
     case box_shape:
-      styled_line(x1, y1, x2, y1, colour, pattern);
-      styled_line(x2, y1, x2, y2, colour, pattern);
-      styled_line(x2, y2, x1, y2, colour, pattern);
-      styled_line(x1, y2, x1, y1, colour, pattern);
+      styled_line(x1, y1, x2, y1, color, pattern);
+      styled_line(x2, y1, x2, y2, color, pattern);
+      styled_line(x2, y2, x1, y2, color, pattern);
+      styled_line(x1, y2, x1, y1, color, pattern);
       break;
     case filled_box_shape:
-      fill_box(x1, y1, x2, y2, colour);
+      fill_box(x1, y1, x2, y2, color);
       break;
     default:
       break;
@@ -210,7 +210,7 @@ clipped_line clip_line(int x1, int y1, int x2, int y2, int cx1, int cy1, int cx2
   return c;
 }
 
-void styled_line(float x1, float y1, float x2, float y2, std::uint32_t colour, std::uint32_t style) {
+void styled_line(float x1, float y1, float x2, float y2, std::uint32_t color, std::uint32_t style) {
   image_record* image = dest_image;
   if (image == nullptr) return;
   const pixel_point a = line_pixel(*image, x1, y1);
@@ -220,20 +220,20 @@ void styled_line(float x1, float y1, float x2, float y2, std::uint32_t colour, s
   pattern = std::rotl(pattern, c.skip & 15);
   if (!c.visible) return;
   if (pattern == 0xFFFFFFFFu) {
-    walk_on_dest<false>(c, pattern, colour);
+    walk_on_dest<false>(c, pattern, color);
   } else {
-    walk_on_dest<true>(c, pattern, colour);
+    walk_on_dest<true>(c, pattern, color);
   }
 }
 
-void plain_line(int x1, int y1, int x2, int y2, std::uint32_t colour) {
+void plain_line(int x1, int y1, int x2, int y2, std::uint32_t color) {
   image_record* image = dest_image;
   if (image == nullptr) return;
   const clipped_line c = clip_line(x1, y1, x2, y2, image->clip_x1, image->clip_y1, image->clip_x2, image->clip_y2);
-  if (c.visible) walk_on_dest<false>(c, 0xFFFFFFFFu, colour);
+  if (c.visible) walk_on_dest<false>(c, 0xFFFFFFFFu, color);
 }
 
-void fill_box(float x1, float y1, float x2, float y2, std::uint32_t colour) {
+void fill_box(float x1, float y1, float x2, float y2, std::uint32_t color) {
   image_record* image = dest_image;
   if (image == nullptr || image->is_text != 0) return;
   pixel_point a = line_pixel(*image, x1, y1);
@@ -245,37 +245,37 @@ void fill_box(float x1, float y1, float x2, float y2, std::uint32_t colour) {
   a.y = std::max(a.y, image->clip_y1);
   b.x = std::min(b.x, image->clip_x2);
   b.y = std::min(b.y, image->clip_y2);
-  fill_rect(a.x, a.y, b.x, b.y, colour);
+  fill_rect(a.x, a.y, b.x, b.y, color);
 }
 
-void fill_rect(int x1, int y1, int x2, int y2, std::uint32_t colour) {
+void fill_rect(int x1, int y1, int x2, int y2, std::uint32_t color) {
   image_record* image = dest_image;
   if (image == nullptr) return;
   const std::size_t width = image->width;
   const std::size_t count = static_cast<std::size_t>(x2 - x1) + 1;
   if (image->bytes_per_pixel == 1) {
-    const auto value = static_cast<std::uint8_t>(colour & image->color_mask);
+    const auto value = static_cast<std::uint8_t>(color & image->color_mask);
     for (int y = y1; y <= y2; ++y) std::memset(image->pixels + y * width + x1, value, count);
   } else if (image->bytes_per_pixel == 4) {
     std::uint32_t* words = reinterpret_cast<std::uint32_t*>(image->pixels);
-    const std::uint32_t alpha = colour >> 24;
+    const std::uint32_t alpha = color >> 24;
     if (image->blend_off != 0 || alpha == 255) {
       std::uint32_t* first = words + y1 * width + x1;
-      std::fill(first, first + count, colour);
+      std::fill(first, first + count, color);
       for (int y = y1 + 1; y <= y2; ++y) std::memcpy(words + y * width + x1, first, count * sizeof(std::uint32_t));
     } else if (alpha != 0) {
       for (int y = y1; y <= y2; ++y) {
         std::uint32_t* row = words + y * width;
-        for (int x = x1; x <= x2; ++x) row[x] = draw::blend_over(row[x], colour);
+        for (int x = x1; x <= x2; ++x) row[x] = draw::blend_over(row[x], color);
       }
     }
   }
 }
 
-void plot_clipped(int x, int y, std::uint32_t colour) {
+void plot_clipped(int x, int y, std::uint32_t color) {
   const image_record* image = dest_image;
   if (image == nullptr || clip_of(*image).outside(x, y)) return;
-  plot_pixel(x, y, colour);
+  plot_pixel(x, y, color);
 }
 
 }  // namespace rt

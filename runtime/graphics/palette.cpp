@@ -57,7 +57,7 @@ struct vga_table {
 
 constexpr vga_table vga_constants;
 
-constexpr std::uint32_t ega_colour(int n) {
+constexpr std::uint32_t ega_color(int n) {
   std::uint32_t blue = (n & 1 ? 0xAA : 0) + (n & 8 ? 0x55 : 0);
   std::uint32_t green = (n & 2 ? 0xAA : 0) + (n & 16 ? 0x55 : 0);
   std::uint32_t red = (n & 4 ? 0xAA : 0) + (n & 32 ? 0x55 : 0);
@@ -76,7 +76,7 @@ constexpr std::uint32_t mode10_defaults[4] = {0, 4, 6, 8};
 
 void init_palettes() {
   for (int i = 0; i < 256; ++i) vga_palette[i] = vga_constants.entries[i] | 0xFF000000u;
-  for (int i = 0; i < 64; ++i) ega_palette[i] = ega_colour(i) | 0xFF000000u;
+  for (int i = 0; i < 64; ++i) ega_palette[i] = ega_color(i) | 0xFF000000u;
   for (int n = 0; n < 9; ++n) {
     mode10_colors[0][n] = mode10_level[n / 3];
     mode10_colors[1][n] = mode10_level[n % 3];
@@ -183,7 +183,7 @@ void set_color(std::int32_t foreground, std::int32_t background, std::int32_t bo
   }
 }
 
-std::uint32_t convert_vga_colour(std::uint32_t colour) {
+std::uint32_t convert_vga_color(std::uint32_t color) {
   auto convert = [](std::uint32_t level) -> std::uint32_t {
     // Exact in double: a 6-bit level times a 24-bit constant, minus a 24-bit constant.
     const double scaled = static_cast<double>(level) * 4.0634918212890625 - 0.49999991059303284;
@@ -191,13 +191,13 @@ std::uint32_t convert_vga_colour(std::uint32_t colour) {
     if (rounded <= 0.0) return 0;
     return rounded >= 255.0 ? 255u : static_cast<std::uint32_t>(rounded);
   };
-  const std::uint32_t red = convert(colour & 0x3F);
-  const std::uint32_t green = convert((colour >> 8) & 0x3F);
-  const std::uint32_t blue = convert((colour >> 16) & 0x3F);
+  const std::uint32_t red = convert(color & 0x3F);
+  const std::uint32_t green = convert((color >> 8) & 0x3F);
+  const std::uint32_t blue = convert((color >> 16) & 0x3F);
   return red << 16 | green << 8 | blue;
 }
 
-void set_palette(std::int32_t attribute, std::int32_t colour, int given) {
+void set_palette(std::int32_t attribute, std::int32_t color, int given) {
   if (error_pending()) return;
   image_record* image = dest_image;
   if (image == nullptr) return;
@@ -206,7 +206,7 @@ void set_palette(std::int32_t attribute, std::int32_t colour, int given) {
     return;
   }
   const std::uint32_t index = static_cast<std::uint32_t>(attribute) & 0xFF;
-  const auto value = static_cast<std::uint32_t>(colour);
+  const auto value = static_cast<std::uint32_t>(color);
   std::uint32_t* palette = image->palette;
   if (image->compat_mode == 32 || palette == nullptr) {
     record_error(error_code::illegal_function_call);
@@ -216,15 +216,15 @@ void set_palette(std::int32_t attribute, std::int32_t colour, int given) {
   switch (image->compat_mode) {
     case 13: case 256:
       if (!vga6) break;
-      palette[index] = convert_vga_colour(value);
+      palette[index] = convert_vga_color(value);
       return;
     case 12:
       if (index > 15 || !vga6) break;
-      palette[index] = convert_vga_colour(value);
+      palette[index] = convert_vga_color(value);
       return;
     case 11:
       if (index > 1 || !vga6) break;
-      palette[index] = convert_vga_colour(value);
+      palette[index] = convert_vga_color(value);
       return;
     case 10:
       if (index > 3 || value > 8) break;

@@ -41,15 +41,15 @@ void set_color(std::int32_t foreground, std::int32_t background, std::int32_t bo
 
 // Bits of set_palette's `given` mask.
 inline constexpr int palette_attribute_given = 1;
-inline constexpr int palette_colour_given = 2;
+inline constexpr int palette_color_given = 2;
 
 // With `given` 0 restores dest_image's default palette; otherwise sets the entry of `attribute`
 // (low 8 bits) to `colour` by the rules of dest_image's mode. Error 5 for values out of range and
 // on a 32-bit image.
-void set_palette(std::int32_t attribute, std::int32_t colour, int given);
+void set_palette(std::int32_t attribute, std::int32_t color, int given);
 
 // A 6-bit VGA colour (red + 256 * green + 65536 * blue, components 0 to 63) as a palette entry
 // with alpha 0. The colour must already be checked.
-std::uint32_t convert_vga_colour(std::uint32_t colour);
+std::uint32_t convert_vga_color(std::uint32_t color);
 
 }  // namespace rt

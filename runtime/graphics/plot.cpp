@@ -28,19 +28,19 @@ std::uint8_t round_channel(float value) {
 
 }  // namespace
 
-std::uint32_t blend_over(std::uint32_t old, std::uint32_t colour) {
-  const std::uint32_t alpha = colour >> 24;
+std::uint32_t blend_over(std::uint32_t old, std::uint32_t color) {
+  const std::uint32_t alpha = color >> 24;
   if (alpha == 0) return old;
-  if (alpha == 255) return colour;
+  if (alpha == 255) return color;
   if (blend_channels == nullptr) ensure_blend_tables();
   const std::uint32_t combined = blend_alphas[(alpha << 8) | (old >> 24)];
   if (alpha == 127 || alpha == 128) {
-    return (combined << 24) | (((old & 0xFEFEFEu) + (colour & 0xFEFEFEu)) >> 1);
+    return (combined << 24) | (((old & 0xFEFEFEu) + (color & 0xFEFEFEu)) >> 1);
   }
   const std::uint8_t* row = blend_channel_row(alpha);
-  const std::uint32_t red = row[(colour >> 8 & 0xFF00u) | (old >> 16 & 0xFFu)];
-  const std::uint32_t green = row[(colour & 0xFF00u) | (old >> 8 & 0xFFu)];
-  const std::uint32_t blue = row[(colour << 8 & 0xFF00u) | (old & 0xFFu)];
+  const std::uint32_t red = row[(color >> 8 & 0xFF00u) | (old >> 16 & 0xFFu)];
+  const std::uint32_t green = row[(color & 0xFF00u) | (old >> 8 & 0xFFu)];
+  const std::uint32_t blue = row[(color << 8 & 0xFF00u) | (old & 0xFFu)];
   return (combined << 24) | (red << 16) | (green << 8) | blue;
 }
 
@@ -82,15 +82,15 @@ void ensure_blend_tables() {
   draw::blend_channels = channels.release();
 }
 
-void plot_pixel(int x, int y, std::uint32_t colour) {
+void plot_pixel(int x, int y, std::uint32_t color) {
   image_record* image = dest_image;
   if (image == nullptr) return;
   const std::size_t index = static_cast<std::size_t>(y) * image->width + static_cast<std::size_t>(x);
   if (image->bytes_per_pixel == 1) {
-    image->pixels[index] = static_cast<std::uint8_t>(colour & image->color_mask);
+    image->pixels[index] = static_cast<std::uint8_t>(color & image->color_mask);
   } else if (image->bytes_per_pixel == 4) {
     std::uint32_t* word = reinterpret_cast<std::uint32_t*>(image->pixels) + index;
-    *word = image->blend_off != 0 ? colour : draw::blend_over(*word, colour);
+    *word = image->blend_off != 0 ? color : draw::blend_over(*word, color);
   }
 }
 

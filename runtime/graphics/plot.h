@@ -18,6 +18,6 @@ void ensure_blend_tables();
 // the colour, 127 and 128 average old and new, any other alpha blends through the tables.
 // An internal store: it does not look at pending_error (its callers do) and does nothing on a
 // text image or without a dest_image.
-void plot_pixel(int x, int y, std::uint32_t colour);
+void plot_pixel(int x, int y, std::uint32_t color);
 
 }  // namespace rt

@@ -72,7 +72,7 @@ void free_other_pages(int keep) {
 
 // Resets a graphics image to its mode's defaults (which clears it) but keeps its colours, and
 // gives it `font`: what set_width does to an image whose text grid changes.
-void reset_keeping_colours(int slot, image_record* image, int font) {
+void reset_keeping_colors(int slot, image_record* image, int font) {
   const std::int32_t fg = image->fg_color;
   const std::uint32_t bg = image->bg_color;
   restore_image_defaults(slot);
@@ -328,8 +328,8 @@ bool switch_visual_page(int visual_page) {
 }  // namespace
 
 
-void set_screen_mode(int mode, int colour_switch, int active_page, int visual_page, int further, int given) {
-  (void)colour_switch;
+void set_screen_mode(int mode, int color_switch, int active_page, int visual_page, int further, int given) {
+  (void)color_switch;
   (void)further;
   if (error_pending()) return;
   const bool mode_given = (given & screen_mode_given) != 0;
@@ -411,7 +411,7 @@ void resize_image_to_cells(int slot, image_record* image, bool is_screen_page, i
   image->flags |= owns_pixels;
   image->width = static_cast<std::uint16_t>(new_width);
   image->height = static_cast<std::uint16_t>(new_height);
-  reset_keeping_colours(slot, image, image->font);
+  reset_keeping_colors(slot, image, image->font);
   if (is_screen_page) {
     screen_changed.store(0);
     end_screen_change();
@@ -475,7 +475,7 @@ void change_graphics_font(int slot, image_record* image, bool is_screen_page, in
     begin_screen_change();
     free_other_pages(slot);
   }
-  reset_keeping_colours(slot, image, font);
+  reset_keeping_colors(slot, image, font);
   if (is_screen_page) {
     screen_changed.store(0);
     end_screen_change();

@@ -47,7 +47,7 @@ inline constexpr int screen_visual_given = 8;
 // Changes the screen mode, the active page (drawn on and read from) and the visual page (shown).
 // The colour switch and the further value are accepted and ignored. Asking for the current mode
 // again with nothing pending changes nothing.
-void set_screen_mode(int mode, int colour_switch, int active_page, int visual_page, int further, int given);
+void set_screen_mode(int mode, int color_switch, int active_page, int visual_page, int further, int given);
 
 // Bits of set_width's `given` mask.
 inline constexpr int width_columns_given = 1;

@@ -250,9 +250,9 @@ bool start_from_last_frame(frame_slot& slot, int width, int height, bool cache_v
 void draw_text_cell(const image_record& page, frame_slot& slot, const page_reading& read, const text_phases& phases,
                     int col, int row, int cell_width, int cell_height, std::uint8_t character, std::uint8_t attribute) {
   const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
-  const text_cells::cell_indices colours = text_cells::cell_colour_indices(attribute, phases.blink_phase);
+  const text_cells::cell_indices colors = text_cells::cell_color_indices(attribute, phases.blink_phase);
   text_cells::draw_glyph(slot.pixels, slot.width, col, row, cell_width, cell_height, glyph_pixels(page.font, character),
-                         composer.palette_cache[colours.fg], composer.palette_cache[colours.bg]);
+                         composer.palette_cache[colors.fg], composer.palette_cache[colors.bg]);
   if (read.cursor_visible != 0 && phases.cursor_phase == 1 && is_cursor_cell) {
     text_cells::draw_cursor(slot.pixels, slot.width, col, row, cell_width, cell_height, read.cursor_start,
                             read.cursor_end, composer.palette_cache[attribute & 15]);
@@ -381,8 +381,8 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
     // the composer's own copy; the page's palette keeps only what the program wrote.
     const int phase = static_cast<int>((ms_clock() >> 9) & 1);
     for (int i = 0; i < 4; ++i) {
-      const std::uint32_t number_of_colour = read.palette[4 + i];
-      read.palette[i] = number_of_colour < 9 ? mode10_colors[phase][number_of_colour] : 0;
+      const std::uint32_t number_of_color = read.palette[4 + i];
+      read.palette[i] = number_of_color < 9 ? mode10_colors[phase][number_of_color] : 0;
     }
   }
   const bool palette_differs =
@@ -391,15 +391,15 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
   if (whole_picture_new) composer.palette_context = number;
   std::memcpy(composer.palette_cache, read.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
   // A local copy of the colours: the stores into the frame cannot alias it.
-  std::uint32_t colours[256];
-  std::memcpy(colours, composer.palette_cache, sizeof colours);
+  std::uint32_t colors[256];
+  std::memcpy(colors, composer.palette_cache, sizeof colors);
 
   const bool convert_every_row = whole_picture_new || !slot_holds_picture;
   const std::uint64_t slot_picture = slot.palette_picture;
   const auto row_needed = [&](int row) { return convert_every_row || composer.row_stamps[row] > slot_picture; };
   const auto convert_row = [&](int row) {
     const std::size_t first = static_cast<std::size_t>(row) * width;
-    compose::convert_indices(composer.pixel_cache.data() + first, slot.pixels + first, static_cast<std::size_t>(width), colours);
+    compose::convert_indices(composer.pixel_cache.data() + first, slot.pixels + first, static_cast<std::size_t>(width), colors);
   };
   bool building = whole_picture_new;
   read_visible_page_rows(page, read, height, static_cast<std::size_t>(width), [&](int row, bool changed) {

@@ -31,36 +31,36 @@ struct rectangle {
 };
 
 // The colours of one frame and each pixel's index, in the order the colours first appear.
-class colour_table {
+class color_table {
  public:
   void clear() {
     used_.fill(false);
-    colours_.clear();
+    colors_.clear();
   }
   // The index of `rgb`, added when new; -1 when the table holds 256 colours already.
   int index_of(std::uint32_t rgb) {
     std::size_t slot = (rgb * 2654435761u) >> 22;  // 10 bits
     for (;;) {
       if (!used_[slot]) {
-        if (colours_.size() == 256) return -1;
+        if (colors_.size() == 256) return -1;
         used_[slot] = true;
         keys_[slot] = rgb;
-        values_[slot] = static_cast<std::uint8_t>(colours_.size());
-        colours_.push_back(rgb);
+        values_[slot] = static_cast<std::uint8_t>(colors_.size());
+        colors_.push_back(rgb);
         return values_[slot];
       }
       if (keys_[slot] == rgb) return values_[slot];
       slot = (slot + 1) & (slots - 1);
     }
   }
-  const std::vector<std::uint32_t>& colours() const { return colours_; }
+  const std::vector<std::uint32_t>& colors() const { return colors_; }
 
  private:
   static constexpr std::size_t slots = 1024;
   std::array<bool, slots> used_{};
   std::array<std::uint32_t, slots> keys_{};
   std::array<std::uint8_t, slots> values_{};
-  std::vector<std::uint32_t> colours_;
+  std::vector<std::uint32_t> colors_;
 };
 
 // 3 bits of red, 3 of green and 2 of blue: the colours of a rectangle that has too many.
@@ -83,7 +83,7 @@ struct gif_clip::state {
   std::vector<std::uint32_t> canvas;
   int canvas_width = 0;
   int canvas_height = 0;
-  colour_table table;
+  color_table table;
   std::vector<GifPixelType> line;
 
   std::uint32_t shown_at(const page_picture& picture, int x, int y) const {
@@ -168,13 +168,13 @@ struct gif_clip::state {
     if (!fill_table(picture, part, reduce)) return false;
 
     int map_size = 2;
-    while (map_size < static_cast<int>(table.colours().size())) map_size *= 2;
-    std::vector<GifColorType> colours(static_cast<std::size_t>(map_size), GifColorType{0, 0, 0});
-    for (std::size_t i = 0; i < table.colours().size(); ++i) {
-      const std::uint32_t rgb = table.colours()[i];
-      colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)};
+    while (map_size < static_cast<int>(table.colors().size())) map_size *= 2;
+    std::vector<GifColorType> colors(static_cast<std::size_t>(map_size), GifColorType{0, 0, 0});
+    for (std::size_t i = 0; i < table.colors().size(); ++i) {
+      const std::uint32_t rgb = table.colors()[i];
+      colors[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)};
     }
-    ColorMapObject* map = GifMakeMapObject(map_size, colours.data());
+    ColorMapObject* map = GifMakeMapObject(map_size, colors.data());
     if (map == nullptr) return false;
 
     GraphicsControlBlock control{};

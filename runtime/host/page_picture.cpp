@@ -23,16 +23,16 @@ void size_picture(page_picture& picture, int width, int height) {
 
 // The palette a palette page is shown with: its used entries, the rest black; in mode 10 entries
 // 0 to 3 are the blinking colours that entries 4 to 7 name, in this moment's phase.
-void shown_palette(const image_record& page, std::uint64_t time_ms, std::uint32_t (&colours)[256]) {
-  std::memset(colours, 0, sizeof colours);
+void shown_palette(const image_record& page, std::uint64_t time_ms, std::uint32_t (&colors)[256]) {
+  std::memset(colors, 0, sizeof colors);
   if (page.palette == nullptr) return;
   const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
-  std::memcpy(colours, page.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
+  std::memcpy(colors, page.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
   if (page.compat_mode == 10) {
     const int phase = blink_phase_of(page, time_ms);
     for (int i = 0; i < 4; ++i) {
-      const std::uint32_t number_of_colour = page.palette[4 + i];
-      colours[i] = number_of_colour < 9 ? mode10_colors[phase][number_of_colour] : 0;
+      const std::uint32_t number_of_color = page.palette[4 + i];
+      colors[i] = number_of_color < 9 ? mode10_colors[phase][number_of_color] : 0;
     }
   }
 }
@@ -57,9 +57,9 @@ bool picture_of_text(const image_record& page, std::uint64_t time_ms, page_pictu
       const std::size_t at = (static_cast<std::size_t>(row) * columns + col) * 2;
       const std::uint8_t character = page.pixels[at];
       const std::uint8_t attribute = page.pixels[at + 1];
-      const text_cells::cell_indices colours = text_cells::cell_colour_indices(attribute, phase);
+      const text_cells::cell_indices colors = text_cells::cell_color_indices(attribute, phase);
       text_cells::draw_glyph(picture.pixels.data(), picture.width, col, row, cell_width, cell_height,
-                             glyph_pixels(page.font, character), page.palette[colours.fg], page.palette[colours.bg]);
+                             glyph_pixels(page.font, character), page.palette[colors.fg], page.palette[colors.bg]);
       if (page.cursor_visible != 0 && phase == 1 && col == cursor_col && row == cursor_row) {
         text_cells::draw_cursor(picture.pixels.data(), picture.width, col, row, cell_width, cell_height,
                                 page.cursor_start, page.cursor_end, page.palette[attribute & 15]);
@@ -70,10 +70,10 @@ bool picture_of_text(const image_record& page, std::uint64_t time_ms, page_pictu
 }
 
 void picture_of_palette_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
-  std::uint32_t colours[256];
-  shown_palette(page, time_ms, colours);
+  std::uint32_t colors[256];
+  shown_palette(page, time_ms, colors);
   size_picture(picture, page.width, page.height);
-  compose::convert_indices(page.pixels, picture.pixels.data(), picture.pixels.size(), colours);
+  compose::convert_indices(page.pixels, picture.pixels.data(), picture.pixels.size(), colors);
 }
 
 void picture_of_direct_page(const image_record& page, page_picture& picture) {

@@ -10,19 +10,19 @@ namespace rt::compose {
 
 namespace {
 
-void convert_plain(const std::uint8_t* index, std::uint32_t* out, std::size_t count, const std::uint32_t* colours) {
-  for (std::size_t i = 0; i < count; ++i) out[i] = colours[index[i]];
+void convert_plain(const std::uint8_t* index, std::uint32_t* out, std::size_t count, const std::uint32_t* colors) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = colors[index[i]];
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 
 // The first 16 colours split into four tables of 16 bytes, one per byte of the colour word.
-struct colour_planes {
+struct color_planes {
   alignas(16) std::uint8_t bytes[4][16];
 
-  explicit colour_planes(const std::uint32_t* colours) {
+  explicit color_planes(const std::uint32_t* colors) {
     for (int c = 0; c < 16; ++c)
-      for (int b = 0; b < 4; ++b) bytes[b][c] = static_cast<std::uint8_t>(colours[c] >> (8 * b));
+      for (int b = 0; b < 4; ++b) bytes[b][c] = static_cast<std::uint8_t>(colors[c] >> (8 * b));
   }
 };
 
@@ -30,8 +30,8 @@ struct colour_planes {
 // tables, and the four byte vectors are interleaved back into 16 colour words. A step whose 16
 // indices are not all below 16 is done by the plain lookup.
 [[gnu::target("ssse3")]] void convert_ssse3(const std::uint8_t* index, std::uint32_t* out, std::size_t count,
-                                            const std::uint32_t* colours) {
-  const colour_planes planes(colours);
+                                            const std::uint32_t* colors) {
+  const color_planes planes(colors);
   const __m128i plane0 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes.bytes[0]));
   const __m128i plane1 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes.bytes[1]));
   const __m128i plane2 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes.bytes[2]));
@@ -43,7 +43,7 @@ struct colour_planes {
   for (; i + 16 <= count; i += 16) {
     const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(indices, high_nibble), zero)) != 0xFFFF) {
-      convert_plain(index + i, out + i, 16, colours);
+      convert_plain(index + i, out + i, 16, colors);
       continue;
     }
     const __m128i byte0 = _mm_shuffle_epi8(plane0, indices);
@@ -60,15 +60,15 @@ struct colour_planes {
     _mm_storeu_si128(target + 2, _mm_unpacklo_epi16(high01, high23));
     _mm_storeu_si128(target + 3, _mm_unpackhi_epi16(high01, high23));
   }
-  convert_plain(index + i, out + i, count - i, colours);
+  convert_plain(index + i, out + i, count - i, colors);
 }
 
 // The same with 32 pixels per step, the rest one by one. The shuffles and interleaves work within each 16-byte half,
 // so the words come out as pixels 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31, and
 // are put back in order by swapping halves before the stores.
 [[gnu::target("avx2")]] void convert_avx2(const std::uint8_t* index, std::uint32_t* out, std::size_t count,
-                                          const std::uint32_t* colours) {
-  const colour_planes planes(colours);
+                                          const std::uint32_t* colors) {
+  const color_planes planes(colors);
   const __m256i plane0 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes.bytes[0])));
   const __m256i plane1 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes.bytes[1])));
   const __m256i plane2 = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes.bytes[2])));
@@ -80,7 +80,7 @@ struct colour_planes {
   for (; i + 32 <= count; i += 32) {
     const __m256i indices = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(indices, high_nibble), zero)) != -1) {
-      for (std::size_t k = i; k < i + 32; ++k) out[k] = colours[index[k]];
+      for (std::size_t k = i; k < i + 32; ++k) out[k] = colors[index[k]];
       continue;
     }
     const __m256i byte0 = _mm256_shuffle_epi8(plane0, indices);
@@ -101,7 +101,7 @@ struct colour_planes {
     _mm256_storeu_si256(target + 2, _mm256_permute2x128_si256(a, b, 0x31));
     _mm256_storeu_si256(target + 3, _mm256_permute2x128_si256(c, d, 0x31));
   }
-  for (; i < count; ++i) out[i] = colours[index[i]];
+  for (; i < count; ++i) out[i] = colors[index[i]];
   // Leave no upper halves of the vector registers in use: code without AVX that runs next (the
   // plain loops, the C library) would otherwise pay for every instruction it runs.
   _mm256_zeroupper();
@@ -145,18 +145,18 @@ conversion_form best_conversion_form() {
 }
 
 void convert_indices_as(conversion_form form, const std::uint8_t* index, std::uint32_t* out, std::size_t count,
-                        const std::uint32_t* colours) {
+                        const std::uint32_t* colors) {
   switch (form) {
 #if defined(__x86_64__) || defined(__i386__)
-    case conversion_form::avx2: convert_avx2(index, out, count, colours); return;
-    case conversion_form::ssse3: convert_ssse3(index, out, count, colours); return;
+    case conversion_form::avx2: convert_avx2(index, out, count, colors); return;
+    case conversion_form::ssse3: convert_ssse3(index, out, count, colors); return;
 #endif
-    default: convert_plain(index, out, count, colours); return;
+    default: convert_plain(index, out, count, colors); return;
   }
 }
 
-void convert_indices(const std::uint8_t* index, std::uint32_t* out, std::size_t count, const std::uint32_t* colours) {
-  convert_indices_as(best_conversion_form(), index, out, count, colours);
+void convert_indices(const std::uint8_t* index, std::uint32_t* out, std::size_t count, const std::uint32_t* colors) {
+  convert_indices_as(best_conversion_form(), index, out, count, colors);
 }
 
 }  // namespace rt::compose

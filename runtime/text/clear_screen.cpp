@@ -23,18 +23,18 @@ void centre_graphics_cursor(image_record& image) {
   }
 }
 
-void fill_viewport(image_record& image, std::uint32_t colour) {
-  print_detail::fill_pixels(image, image.clip_x1, image.clip_y1, image.clip_x2, image.clip_y2, colour);
+void fill_viewport(image_record& image, std::uint32_t color) {
+  print_detail::fill_pixels(image, image.clip_x1, image.clip_y1, image.clip_x2, image.clip_y2, color);
 }
 
 }  // namespace
 
-void clear_screen(std::int32_t mode, std::uint32_t colour, int given) {
+void clear_screen(std::int32_t mode, std::uint32_t color, int given) {
   if (error_pending() || dest_image == nullptr) return;
   image_record& image = *dest_image;
   const bool mode_given = (given & clear_mode_given) != 0;
-  const bool colour_given = (given & clear_colour_given) != 0;
-  if (colour_given && image.bytes_per_pixel == 1 && colour > image.color_mask) {
+  const bool color_given = (given & clear_color_given) != 0;
+  if (color_given && image.bytes_per_pixel == 1 && color > image.color_mask) {
     record_error(error_code::illegal_function_call);
     return;
   }
@@ -42,7 +42,7 @@ void clear_screen(std::int32_t mode, std::uint32_t colour, int given) {
     record_error(error_code::illegal_function_call);
     return;
   }
-  const std::uint32_t fill = colour_given ? colour : image.bg_color;
+  const std::uint32_t fill = color_given ? color : image.bg_color;
 
   image.cursor_col = 1;
   image.cursor_row = image.top_row;

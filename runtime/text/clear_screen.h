@@ -7,7 +7,7 @@ namespace rt {
 
 // Bits of clear_screen's `given` mask.
 inline constexpr int clear_mode_given = 1;
-inline constexpr int clear_colour_given = 2;
+inline constexpr int clear_color_given = 2;
 
 // Clears dest_image and puts the cursor on column 1 of the text view's top row, with no held
 // line end. The fill colour is `colour` when given, else the background colour; on a palette
@@ -19,6 +19,6 @@ inline constexpr int clear_colour_given = 2;
 //   2          the rows of the text view
 // Any other mode is error 5. On a graphics image every mode but 2 also puts the graphics cursor
 // back at the centre of the viewport. Does nothing while an error is pending.
-void clear_screen(std::int32_t mode, std::uint32_t colour, int given);
+void clear_screen(std::int32_t mode, std::uint32_t color, int given);
 
 }  // namespace rt

@@ -18,13 +18,13 @@ std::size_t row_bytes(const image_record& image) {
 
 }  // namespace
 
-void fill_pixels(image_record& image, int x1, int y1, int x2, int y2, std::uint32_t colour) {
+void fill_pixels(image_record& image, int x1, int y1, int x2, int y2, std::uint32_t color) {
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);
   x2 = std::min(x2, image.width - 1);
   y2 = std::min(y2, image.height - 1);
   if (x1 > x2 || y1 > y2 || image.pixels == nullptr) return;
-  fill_rect(x1, y1, x2, y2, colour);
+  fill_rect(x1, y1, x2, y2, color);
 }
 
 int grid_columns(const image_record& image) {
@@ -46,13 +46,13 @@ std::uint8_t cell_attribute(std::int32_t foreground, std::uint32_t background) {
   return static_cast<std::uint8_t>(blink | (background & 7u) << 4 | (foreground & 15));
 }
 
-void fill_text_rows(image_record& image, int first_row, int last_row, std::uint32_t colour) {
+void fill_text_rows(image_record& image, int first_row, int last_row, std::uint32_t color) {
   first_row = std::max(first_row, 1);
   if (image.pixels == nullptr) return;
   if (image.is_text != 0) {
     last_row = std::min(last_row, static_cast<int>(image.height));
     if (first_row > last_row) return;
-    const std::uint8_t attribute = cell_attribute(image.fg_color, colour);
+    const std::uint8_t attribute = cell_attribute(image.fg_color, color);
     std::uint8_t* cell = image.pixels + static_cast<std::size_t>(first_row - 1) * image.width * 2;
     const std::size_t cells = static_cast<std::size_t>(last_row - first_row + 1) * image.width;
     for (std::size_t i = 0; i < cells; ++i, cell += 2) {
@@ -65,7 +65,7 @@ void fill_text_rows(image_record& image, int first_row, int last_row, std::uint3
   if (cell_height <= 0) return;
   const int y1 = (first_row - 1) * cell_height;
   const int y2 = std::min(last_row * cell_height, static_cast<int>(image.height)) - 1;
-  fill_pixels(image, 0, y1, image.width - 1, y2, colour);
+  fill_pixels(image, 0, y1, image.width - 1, y2, color);
 }
 
 void advance_line(image_record& image) {

@@ -162,8 +162,8 @@ TEST(e2e_keys, alt_enter_cycles_through_four_full_screen_states_back_to_the_wind
         int blended = 0;
         for (int y = frame_top; y < frame_top + 40; ++y) {
           for (int x = 0; x < 200; ++x) {
-            const std::uint32_t colour = shot[y * 1280 + x];
-            blended += colour != blue && colour != 0xFFFFFF && colour != black;
+            const std::uint32_t color = shot[y * 1280 + x];
+            blended += color != blue && color != 0xFFFFFF && color != black;
           }
         }
         const bool placed = shot[50 * 1280 + 640] == (aspect_kept ? black : blue) && shot[600 * 1280 + 640] == blue;

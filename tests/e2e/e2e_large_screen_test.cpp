@@ -126,7 +126,7 @@ std::vector<std::uint32_t> pattern_picture() {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(e2e::screenshot_width) * e2e::screenshot_height);
   for (int y = 0; y < e2e::screenshot_height; ++y) {
     for (int x = 0; x < e2e::screenshot_width; ++x) {
-      pixels[static_cast<std::size_t>(y) * e2e::screenshot_width + x] = e2e::mode12_colours[e2e::screenshot_pattern_index(x, y)];
+      pixels[static_cast<std::size_t>(y) * e2e::screenshot_width + x] = e2e::mode12_colors[e2e::screenshot_pattern_index(x, y)];
     }
   }
   return pixels;

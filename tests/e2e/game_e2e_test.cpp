@@ -26,10 +26,10 @@ std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden";
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Pixels of `colour` in the text cells from `column` (1-based) of text row `row`, `length` wide.
-int text_pixels(const std::vector<std::uint32_t>& shot, int row, int column, int length, std::uint32_t colour) {
+int text_pixels(const std::vector<std::uint32_t>& shot, int row, int column, int length, std::uint32_t color) {
   int count = 0;
   for (int y = (row - 1) * 16; y < row * 16; ++y) {
-    for (int x = (column - 1) * 8; x < (column - 1 + length) * 8; ++x) count += (shot[y * 640 + x] & 0xFFFFFF) == colour;
+    for (int x = (column - 1) * 8; x < (column - 1 + length) * 8; ++x) count += (shot[y * 640 + x] & 0xFFFFFF) == color;
   }
   return count;
 }

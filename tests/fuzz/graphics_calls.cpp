@@ -128,13 +128,13 @@ void screen_mode_call(fuzz_context& c) {
   hostile_values& v = c.values;
   if (v.chance(60)) {
     const int mode = v.chance(5) && !c.images.empty() ? c.images.front() : v.any_mode();
-    const int colour_switch = v.any_int();
+    const int color_switch = v.any_int();
     const int active = any_page(v);
     const int visual = any_page(v);
     const int further = v.any_int();
     const int given = v.chance(50) ? rt::screen_mode_given : v.mask(4);
-    c.call(call_text("set_screen_mode", mode, colour_switch, active, visual, further, given),
-           [&] { rt::set_screen_mode(mode, colour_switch, active, visual, further, given); });
+    c.call(call_text("set_screen_mode", mode, color_switch, active, visual, further, given),
+           [&] { rt::set_screen_mode(mode, color_switch, active, visual, further, given); });
     return;
   }
   static constexpr int common_columns[] = {20, 40, 80, 132};
@@ -161,9 +161,9 @@ void palette_call(fuzz_context& c) {
     }
     case 1: {
       const std::int32_t attribute = v.mostly(0, 255);
-      const std::int32_t colour = v.chance(50) ? v.mostly(0, 63) : static_cast<std::int32_t>(v.any_colour());
+      const std::int32_t color = v.chance(50) ? v.mostly(0, 63) : static_cast<std::int32_t>(v.any_color());
       const int given = v.mask(2);
-      c.call(call_text("set_palette", attribute, colour, given), [&] { rt::set_palette(attribute, colour, given); });
+      c.call(call_text("set_palette", attribute, color, given), [&] { rt::set_palette(attribute, color, given); });
       return;
     }
     default:
@@ -177,7 +177,7 @@ void view_window_call(fuzz_context& c) {
   switch (v.between(0, 2)) {
     case 0: {
       const int x1 = v.mostly(-10, 700), y1 = v.mostly(-10, 500), x2 = v.mostly(-10, 700), y2 = v.mostly(-10, 500);
-      const std::uint32_t fill = v.any_colour(), border = v.any_colour();
+      const std::uint32_t fill = v.any_color(), border = v.any_color();
       const int given = v.chance(70) ? (rt::view_corners_given | v.mask(4)) : v.mask(4);
       c.call(call_text("set_view", x1, y1, x2, y2, fill, border, given),
              [&] { rt::set_view(x1, y1, x2, y2, fill, border, given); });
@@ -200,16 +200,16 @@ void view_window_call(fuzz_context& c) {
 void points_lines_call(fuzz_context& c) {
   hostile_values& v = c.values;
   const float x1 = v.any_float(), y1 = v.any_float(), x2 = v.any_float(), y2 = v.any_float();
-  const std::uint32_t colour = v.any_colour();
+  const std::uint32_t color = v.any_color();
   switch (v.between(0, 3)) {
     case 0: {
       const int given = v.mask(2);
-      c.call(call_text("set_pixel", x1, y1, colour, given), [&] { rt::set_pixel(x1, y1, colour, given); });
+      c.call(call_text("set_pixel", x1, y1, color, given), [&] { rt::set_pixel(x1, y1, color, given); });
       return;
     }
     case 1: {
       const int given = v.mask(2);
-      c.call(call_text("reset_pixel", x1, y1, colour, given), [&] { rt::reset_pixel(x1, y1, colour, given); });
+      c.call(call_text("reset_pixel", x1, y1, color, given), [&] { rt::reset_pixel(x1, y1, color, given); });
       return;
     }
     case 2:
@@ -219,8 +219,8 @@ void points_lines_call(fuzz_context& c) {
       const int shape = v.chance(90) ? static_cast<int>(v.between(0, 2)) : v.any_int();
       const int style = v.chance(50) ? 0xFFFF : v.any_int();
       const int given = v.mask(5);
-      c.call(call_text("draw_line", x1, y1, x2, y2, colour, shape, style, given),
-             [&] { rt::draw_line(x1, y1, x2, y2, colour, shape, style, given); });
+      c.call(call_text("draw_line", x1, y1, x2, y2, color, shape, style, given),
+             [&] { rt::draw_line(x1, y1, x2, y2, color, shape, style, given); });
       return;
     }
   }
@@ -240,17 +240,17 @@ void circle_call(fuzz_context& c) {
     radius = bound(radius, -2000, 2000);
     aspect = bound(aspect, 0.01, 100);
   }
-  const std::uint32_t colour = v.any_colour();
+  const std::uint32_t color = v.any_color();
   const double start = v.any_angle(), end = v.any_angle();
   const int given = v.mask(5);
-  c.call(call_text("draw_circle", x, y, radius, colour, start, end, aspect, given),
-         [&] { rt::draw_circle(x, y, radius, colour, start, end, aspect, given); });
+  c.call(call_text("draw_circle", x, y, radius, color, start, end, aspect, given),
+         [&] { rt::draw_circle(x, y, radius, color, start, end, aspect, given); });
 }
 
 void flood_fill_call(fuzz_context& c) {
   hostile_values& v = c.values;
   const float x = v.any_float(), y = v.any_float();
-  const std::uint32_t fill = v.any_colour(), border = v.any_colour();
+  const std::uint32_t fill = v.any_color(), border = v.any_color();
   const int given = v.mask(4);
   c.call(call_text("flood_fill", x, y, fill, border, given), [&] { rt::flood_fill(x, y, fill, border, given); });
 }

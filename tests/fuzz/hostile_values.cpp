@@ -78,7 +78,7 @@ double hostile_values::any_angle() {
   return any_double();
 }
 
-std::uint32_t hostile_values::any_colour() {
+std::uint32_t hostile_values::any_color() {
   switch (between(0, 3)) {
     case 0: return static_cast<std::uint32_t>(between(0, 15));
     case 1: return static_cast<std::uint32_t>(between(0, 255));

@@ -29,7 +29,7 @@ class hostile_values {
   // An angle: inside 0..2 pi or its negative most of the time, else hostile.
   double any_angle();
   // A colour: a palette index, a 32-bit colour or an edge value.
-  std::uint32_t any_colour();
+  std::uint32_t any_color();
   // A `given` mask of `bits` bits, all values equally likely.
   int mask(int bits) { return static_cast<int>(between(0, (1 << bits) - 1)); }
   // A screen mode number, valid or not.

@@ -83,9 +83,9 @@ void printing_call(fuzz_context& c) {
     }
     case 12: {
       const std::int32_t mode = v.mostly(0, 3);
-      const std::uint32_t colour = v.any_colour();
+      const std::uint32_t color = v.any_color();
       const int given = v.mask(2);
-      c.call(call_text("clear_screen", mode, colour, given), [&] { rt::clear_screen(mode, colour, given); });
+      c.call(call_text("clear_screen", mode, color, given), [&] { rt::clear_screen(mode, color, given); });
       return;
     }
     default:

@@ -41,12 +41,12 @@ expected_screen title_fixture() {
 }
 
 // The menu's four items at column 40 of rows 5, 10, 15 and 20, and the disc of the selected item.
-expected_screen menu_fixture(std::uint8_t colour, int selected) {
+expected_screen menu_fixture(std::uint8_t color, int selected) {
   expected_screen fixture;
-  fixture.print(5, 40, "Start Game", colour);
-  fixture.print(10, 40, "Veiw high Scores", colour);
-  fixture.print(15, 40, "Veiw intro", colour);
-  fixture.print(20, 40, "quit game", colour);
+  fixture.print(5, 40, "Start Game", color);
+  fixture.print(10, 40, "Veiw high Scores", color);
+  fixture.print(15, 40, "Veiw intro", color);
+  fixture.print(20, 40, "quit game", color);
   for (int y = 0; y < expected_screen::height; ++y) {
     for (int x = 0; x < expected_screen::width; ++x) {
       if (std::hypot(x - 180.0, y - (80.0 * selected - 10)) <= 20.0) fixture.set(x, y, blue);
@@ -65,12 +65,12 @@ bool near_a_marker_outline(int x, int y) {
   return false;
 }
 
-std::string compare_menu(std::uint8_t colour, int selected) {
-  return test_support::compare_screen(test_support::screen_copy(), menu_fixture(colour, selected),
+std::string compare_menu(std::uint8_t color, int selected) {
+  return test_support::compare_screen(test_support::screen_copy(), menu_fixture(color, selected),
                                       near_a_marker_outline);
 }
 
-expected_screen closing_fixture(std::uint8_t colour) {
+expected_screen closing_fixture(std::uint8_t color) {
   const char* lines[] = {"         Thank you for playing",
                          "          Skellwarden 3d demo",
                          "           Demo version 1.00      ",
@@ -85,7 +85,7 @@ expected_screen closing_fixture(std::uint8_t colour) {
                          game::donation_line_3,
                          "       <Press escape to continue>"};
   expected_screen fixture;
-  for (int row = 1; row <= 13; ++row) fixture.print(row, 1, lines[row - 1], colour);
+  for (int row = 1; row <= 13; ++row) fixture.print(row, 1, lines[row - 1], color);
   return fixture;
 }
 

@@ -80,7 +80,7 @@ expected_screen big_text_fixture(std::initializer_list<std::pair<int, std::strin
     add_big_text(fixture, line, row);
     last = line;
   }
-  fixture.print(1, 1, last, game::hidden_colour);
+  fixture.print(1, 1, last, game::hidden_color);
   return fixture;
 }
 
@@ -103,10 +103,10 @@ float timer_at(std::uint64_t ms, std::uint32_t time_of_day_ms = test_support::no
 }
 
 // The menu's first item as printed after a game: in white.
-bool menu_shown_in(std::uint8_t colour) {
+bool menu_shown_in(std::uint8_t color) {
   expected_screen items;
-  items.print(5, 40, "Start Game", colour);
-  items.print(20, 40, "quit game", colour);
+  items.print(5, 40, "Start Game", color);
+  items.print(20, 40, "quit game", color);
   for (int y = 64; y < 80; ++y) {
     for (int x = 312; x < 392; ++x) {
       if (test_support::screen_pixel(x, y) != items.at(x, y)) return false;
@@ -143,7 +143,7 @@ TEST(PlayLoopTest, GameWithoutInputFallsOutOfTheFloorAndIsLost) {
 
   // The game-over screen, waiting for a key; colour 2 is black now.
   EXPECT_EQ(screen_differences(game_over_fixture()), "");
-  EXPECT_EQ(rt::display_image.load()->palette[game::hidden_colour] & 0xFFFFFFu, 0u);
+  EXPECT_EQ(rt::display_image.load()->palette[game::hidden_color] & 0xFFFFFFu, 0u);
   program.press('k');
   ASSERT_TRUE(program.settle());
   EXPECT_TRUE(menu_shown_in(white));

@@ -105,20 +105,20 @@ TEST_F(ViewTest, TrackShowsTheTenSlicesAheadOnly) {
   EXPECT_TRUE(blank(drawn_track(0.5f)));
 }
 
-TEST_F(ViewTest, ColoursByTierAndPickupsGreen) {
+TEST_F(ViewTest, ColorsByTierAndPickupsGreen) {
   const struct {
     int tier;
     float cell;
-    std::uint8_t colour;
+    std::uint8_t color;
   } cases[] = {{1, 1, 4}, {3, 1, 14}, {4, 1, 15}, {2, 2, 10}, {4, 2, 10}};
   for (const auto& c : cases) {
     game::clear_track();
     game::track_grid(5, c.tier, 3) = c.cell;
     const auto screen = drawn_track(0.5f);
-    std::vector<std::uint8_t> colours(screen);
-    std::sort(colours.begin(), colours.end());
-    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
-    EXPECT_EQ(colours, (std::vector<std::uint8_t>{0, c.colour})) << "tier " << c.tier << " cell " << c.cell;
+    std::vector<std::uint8_t> colors(screen);
+    std::sort(colors.begin(), colors.end());
+    colors.erase(std::unique(colors.begin(), colors.end()), colors.end());
+    EXPECT_EQ(colors, (std::vector<std::uint8_t>{0, c.color})) << "tier " << c.tier << " cell " << c.cell;
   }
   // A tier-2 block is drawn black: on the black screen nothing shows.
   game::clear_track();

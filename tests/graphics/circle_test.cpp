@@ -18,10 +18,10 @@ using draw_test::pixel_set;
 using draw_test::test_image;
 
 constexpr double pi = 3.141592653589793;
-constexpr int colour_only = rt::circle_colour_given;
-constexpr int arc = rt::circle_colour_given | rt::circle_start_given | rt::circle_end_given;
+constexpr int color_only = rt::circle_color_given;
+constexpr int arc = rt::circle_color_given | rt::circle_start_given | rt::circle_end_given;
 
-void circle(double x, double y, double r, double start = 0, double end = 0, int given = colour_only) {
+void circle(double x, double y, double r, double start = 0, double end = 0, int given = color_only) {
   rt::draw_circle(x, y, r, 1, start, end, 0, given);
 }
 
@@ -39,13 +39,13 @@ TEST(Circle, SmallCirclesPixelExact) {
     std::vector<std::string> picture;  // 7 x 7 around the centre (3, 3)
   };
   const small_case cases[] = {
-      {"radius 0: the centre only", 0, 0, 0, colour_only, {"", "", "", "...#"}},
+      {"radius 0: the centre only", 0, 0, 0, color_only, {"", "", "", "...#"}},
       // n = 2 steps of 45 degrees: (1, 0), then (1, -1) and (0, -1) are each within a pixel of
       // the last point plotted, so only (0, -1) follows.
-      {"radius 1: four neighbours, not the centre", 1, 0, 0, colour_only, {"", "", "...#", "..#.#", "...#"}},
+      {"radius 1: four neighbours, not the centre", 1, 0, 0, color_only, {"", "", "...#", "..#.#", "...#"}},
       // n = 3 steps of 30 degrees: (2, 0), (2, -1) held, (1, -2) makes it plot, (0, -2) makes
       // (1, -2) plot, (0, -2) plotted last.
-      {"radius 2", 2, 0, 0, colour_only, {"", "..###", ".#...#", ".#...#", ".#...#", "..###"}},
+      {"radius 2", 2, 0, 0, color_only, {"", "..###", ".#...#", ".#...#", ".#...#", "..###"}},
       {"arc 0 to pi/2: the upper-right quarter", 2, 0, pi / 2, arc, {"", "...##", ".....#", ".....#"}},
       // Start line to (0, -1) (trunc(2 - 0.5) = 1), end line to (-1, 0) (trunc(-2 + 0.5) = -1).
       // The point (1, -2) is plotted late, with the counters of the step at pi/2 (accumulated
@@ -104,14 +104,14 @@ TEST(Circle, RadiusTwentyInModesTwelveAndNine) {
 
   // An explicit aspect overrides the mode; above 1 it narrows x instead.
   test_image tall(260, 160, 12);
-  rt::draw_circle(180, 70, 20, 1, 0, 0, 2.0, colour_only | rt::circle_aspect_given);
+  rt::draw_circle(180, 70, 20, 1, 0, 0, 2.0, color_only | rt::circle_aspect_given);
   expect_sound_ellipse(tall.lit(), 180, 70, 10, 20, 10, 20);
   // A negative aspect above -1 squeezes y by (a + 1); -1 or below changes nothing.
   test_image squeezed(260, 160, 12);
-  rt::draw_circle(180, 70, 20, 1, 0, 0, -0.5, colour_only | rt::circle_aspect_given);
+  rt::draw_circle(180, 70, 20, 1, 0, 0, -0.5, color_only | rt::circle_aspect_given);
   expect_sound_ellipse(squeezed.lit(), 180, 70, 20, 10, 20, 10);
   test_image unsqueezed(260, 160, 9);
-  rt::draw_circle(180, 70, 20, 1, 0, 0, -3.0, colour_only | rt::circle_aspect_given);
+  rt::draw_circle(180, 70, 20, 1, 0, 0, -3.0, color_only | rt::circle_aspect_given);
   EXPECT_EQ(unsqueezed.lit(), round);
 }
 
@@ -171,7 +171,7 @@ TEST(Circle, CentreRelativeAndThroughAWindow) {
   test_image image(100, 100);
   image.record().last_x = 40;
   image.record().last_y = 30;
-  circle(10, 20, 2, 0, 0, colour_only | rt::circle_relative);
+  circle(10, 20, 2, 0, 0, color_only | rt::circle_relative);
   EXPECT_EQ(image.lit(), shifted(from_picture({"", "..###", ".#...#", ".#...#", ".#...#", "..###"}), 47, 47));
   EXPECT_EQ(image.record().last_x, 50.0f);
   EXPECT_EQ(image.record().last_y, 50.0f);
@@ -262,7 +262,7 @@ TEST(Circle, QuickRejectionAtEachEdgeOfTheClipRectangle) {
     record.clip_x1 = record.clip_y1 = 4;
     record.clip_x2 = record.clip_y2 = 7;
     record.draw_color = 9;
-    rt::draw_circle(c.x, c.y, 1, 1, 0, 0, c.aspect, colour_only | rt::circle_aspect_given);
+    rt::draw_circle(c.x, c.y, 1, 1, 0, 0, c.aspect, color_only | rt::circle_aspect_given);
     EXPECT_EQ(record.last_x, static_cast<float>(c.x)) << c.what << ": the cursor moves to the centre";
     EXPECT_EQ(record.last_y, static_cast<float>(c.y)) << c.what;
     if (c.rejected) {
@@ -276,7 +276,7 @@ TEST(Circle, QuickRejectionAtEachEdgeOfTheClipRectangle) {
   // the second case both round to pixel 3, so their walks are the same, and the second's lights x = 4.
   test_image image(12, 12);
   image.record().clip_x1 = 4;
-  rt::draw_circle(3.0, 5.5, 1, 1, 0, 0, 2.0, colour_only | rt::circle_aspect_given);
+  rt::draw_circle(3.0, 5.5, 1, 1, 0, 0, 2.0, color_only | rt::circle_aspect_given);
   EXPECT_TRUE(image.lit().count({4, 6})) << image.picture();
 }
 
@@ -285,7 +285,7 @@ TEST(Circle, QuickRejectionAtEachEdgeOfTheClipRectangle) {
 TEST(Circle, TinyCircleAboveTheScreenDrawsNothing) {
   test_image image(640, 480);
   image.record().draw_color = 15;
-  rt::draw_circle(30.3, -1.2, 1, 11, 0, 0, 0.5, colour_only | rt::circle_aspect_given);
+  rt::draw_circle(30.3, -1.2, 1, 11, 0, 0, 0.5, color_only | rt::circle_aspect_given);
   EXPECT_TRUE(image.lit().empty());
   EXPECT_EQ(image.record().draw_color, 15u);
   EXPECT_EQ(image.record().last_x, 30.3f);
@@ -328,7 +328,7 @@ TEST(Circle, GuardsNeverChangeWhatThePlainAlgorithmDraws) {
                                      : coordinate(-radius - 6, 20 + radius);
     const double y = small_rectangle ? coordinate(record.clip_y1 - 3, record.clip_y2 + 3)
                                      : coordinate(-radius - 6, 18 + radius);
-    int given = colour_only;
+    int given = color_only;
     double start = 0, end = 0, aspect = 0;
     if (whole(0, 2) == 0) {
       given |= rt::circle_start_given | rt::circle_end_given;
@@ -343,7 +343,7 @@ TEST(Circle, GuardsNeverChangeWhatThePlainAlgorithmDraws) {
     record.draw_color = 9;
     rt::draw_circle_unbounded(x, y, radius, 1, start, end, aspect, given);
     const pixel_set walked = image.lit();
-    const std::uint32_t walked_colour = record.draw_color;
+    const std::uint32_t walked_color = record.draw_color;
     image.fill(0);
     record.draw_color = 9;
     rt::draw_circle(x, y, radius, 1, start, end, aspect, given);
@@ -351,7 +351,7 @@ TEST(Circle, GuardsNeverChangeWhatThePlainAlgorithmDraws) {
                                    << " radius " << radius << " angles " << start << "," << end << " aspect "
                                    << aspect << " given " << given << " clip " << record.clip_x1 << ","
                                    << record.clip_y1 << "-" << record.clip_x2 << "," << record.clip_y2;
-    ASSERT_EQ(record.draw_color, walked_colour) << "case " << i << " (seed " << seed << ")";
+    ASSERT_EQ(record.draw_color, walked_color) << "case " << i << " (seed " << seed << ")";
     ASSERT_EQ(rt::pending_error.load(), 0);
     if (!walked.empty()) ++drawn;
     const bool centre_inside = x >= record.clip_x1 && x <= record.clip_x2 && y >= record.clip_y1 && y <= record.clip_y2;
@@ -377,22 +377,22 @@ TEST(Circle, HostileSizesDrawNothingOrOverflowAtOnce) {
     int given;
     int error;          // 0 or 6
     bool shows;         // lights some pixel of the 64 x 48 page
-    bool sets_colour;   // passes the quick rejection, so draw_color becomes the colour as a walk's would
+    bool sets_color;   // passes the quick rejection, so draw_color becomes the colour as a walk's would
   };
   const hostile_case cases[] = {
-      {"far centre, radius 1e38: the page is in the hole", 3e9, 2147483648.0, 1e38, 0, 0, colour_only, 0, false, true},
-      {"centre on the page, radius 3e9: in the hole", 32, 24, 3e9, 0, 0, colour_only, 0, false, true},
-      {"infinite radius: in the hole", 32, 24, inf, 0, 0, colour_only, 0, false, true},
-      {"far centre, small radius: outside", 1e38, -1e38, 5, 0, 0, colour_only, 0, false, false},
-      {"infinite centre: the radius -inf - -inf is not a number", -inf, 24, 5, 0, 0, colour_only, 0, false, true},
-      {"not a number for a centre, huge radius", nan, 24, 1e38, 0, 0, colour_only, 0, false, true},
-      {"not a number for a radius", 32, 24, nan, 0, 0, colour_only, 0, false, true},
-      {"radius 3e9 through the page", 32, 24 + 3e9, 3e9, 0, 0, colour_only, 6, false, false},
-      {"radius 1e38 through the page from the left", -1e38 + 32, 24, 1e38, 0, 0, colour_only, 6, false, false},
+      {"far centre, radius 1e38: the page is in the hole", 3e9, 2147483648.0, 1e38, 0, 0, color_only, 0, false, true},
+      {"centre on the page, radius 3e9: in the hole", 32, 24, 3e9, 0, 0, color_only, 0, false, true},
+      {"infinite radius: in the hole", 32, 24, inf, 0, 0, color_only, 0, false, true},
+      {"far centre, small radius: outside", 1e38, -1e38, 5, 0, 0, color_only, 0, false, false},
+      {"infinite centre: the radius -inf - -inf is not a number", -inf, 24, 5, 0, 0, color_only, 0, false, true},
+      {"not a number for a centre, huge radius", nan, 24, 1e38, 0, 0, color_only, 0, false, true},
+      {"not a number for a radius", 32, 24, nan, 0, 0, color_only, 0, false, true},
+      {"radius 3e9 through the page", 32, 24 + 3e9, 3e9, 0, 0, color_only, 6, false, false},
+      {"radius 1e38 through the page from the left", -1e38 + 32, 24, 1e38, 0, 0, color_only, 6, false, false},
       {"arc in the hole but radius lines across the page", 32, 24, 1e9, -0.5, -1, arc, 6, false, false},
       {"the same arc without radius lines", 32, 24, 1e9, 0.5, 1, arc, 0, false, true},
-      {"radius 2^20 + 1 through the page", 32, 24 + limit + 1, limit + 1, 0, 0, colour_only, 6, false, false},
-      {"radius 2^20 through the page", 32, 24 + limit, limit, 0, 0, colour_only, 0, true, true},
+      {"radius 2^20 + 1 through the page", 32, 24 + limit + 1, limit + 1, 0, 0, color_only, 6, false, false},
+      {"radius 2^20 through the page", 32, 24 + limit, limit, 0, 0, color_only, 0, true, true},
   };
   for (const hostile_case& c : cases) {
     test_image image(64, 48);
@@ -403,7 +403,7 @@ TEST(Circle, HostileSizesDrawNothingOrOverflowAtOnce) {
     EXPECT_LT(took, std::chrono::seconds(1)) << c.what;
     EXPECT_EQ(rt::pending_error.load(), c.error) << c.what;
     EXPECT_EQ(!image.lit().empty(), c.shows) << c.what;
-    EXPECT_EQ(image.record().draw_color, c.sets_colour ? 1u : 9u) << c.what;
+    EXPECT_EQ(image.record().draw_color, c.sets_color ? 1u : 9u) << c.what;
     if (c.error != 0) {
       EXPECT_EQ(image.record().last_x, 32.0f) << c.what << ": the cursor stays";
     } else if (!std::isnan(c.x)) {

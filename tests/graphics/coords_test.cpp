@@ -12,14 +12,14 @@ using draw_test::from_picture;
 using draw_test::pixel_set;
 using draw_test::test_image;
 
-void dot(float x, float y) { rt::set_pixel(x, y, 1, rt::point_colour_given); }
+void dot(float x, float y) { rt::set_pixel(x, y, 1, rt::point_color_given); }
 
 TEST(Coordinates, DefaultsRoundHalvesToEven) {
   test_image screen(640, 480);
   dot(319.5f, 0);
   dot(318.5f, 1);
   dot(-0.5f, 2);  // rounds to 0
-  rt::draw_line(2.5f, 3, 2.5f, 3, 1, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+  rt::draw_line(2.5f, 3, 2.5f, 3, 1, rt::line_shape, 0, rt::line_first_given | rt::line_color_given);
   EXPECT_EQ(screen.lit(), (pixel_set{{320, 0}, {318, 1}, {0, 2}, {2, 3}}));
 }
 
@@ -30,7 +30,7 @@ TEST(Coordinates, WindowWithYGrowingUpwards) {
   EXPECT_EQ(screen.record().window_y1, 100.0f) << "the larger y is stored first";
   dot(0, 0);
   dot(100, 100);
-  rt::draw_line(0, 100, 0, 100, 1, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+  rt::draw_line(0, 100, 0, 100, 1, rt::line_shape, 0, rt::line_first_given | rt::line_color_given);
   EXPECT_EQ(screen.lit(), (pixel_set{{0, 479}, {639, 0}, {0, 0}}));
   // The cursor is the last point drawn, (0, 100): pixel (0, 0).
   EXPECT_EQ(rt::graphics_cursor_query(0), 0.0f);
@@ -156,7 +156,7 @@ TEST(Coordinates, LinesRoundTheStoredProductPointsTheFullOne) {
   EXPECT_EQ(rt::line_pixel(r, 0.5f, 0).x, 2);
   EXPECT_EQ(rt::point_pixel(r, 0.5f, 0).x, 3);
   dot(0.5f, 0);
-  rt::draw_line(0.5f, 1, 0.5f, 1, 1, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+  rt::draw_line(0.5f, 1, 0.5f, 1, 1, rt::line_shape, 0, rt::line_first_given | rt::line_color_given);
   EXPECT_EQ(image.lit(), (pixel_set{{3, 0}, {2, 1}}));
   EXPECT_EQ(rt::get_pixel(0.5f, 1), 1);
   EXPECT_EQ(rt::get_pixel(0.5f, 0), 0);

@@ -19,7 +19,7 @@ using draw_test::from_picture;
 using draw_test::pixel_set;
 using draw_test::test_image;
 
-constexpr int colours = rt::fill_colour_given | rt::fill_border_given;
+constexpr int colors = rt::fill_color_given | rt::fill_border_given;
 
 bool map_is_clear(const rt::draw::fill_storage& storage) {
   return std::all_of(storage.visited.begin(), storage.visited.end(), [](std::uint8_t v) { return v == 0; });
@@ -78,9 +78,9 @@ void paint(test_image& image, const std::vector<std::string>& rows, std::uint32_
 
 TEST(FloodFill, FillsTheInsideOfACircleAndErasesADisc) {
   test_image image(101, 101);
-  rt::draw_circle(50, 50, 20, 1, 0, 0, 0, rt::circle_colour_given);
+  rt::draw_circle(50, 50, 20, 1, 0, 0, 0, rt::circle_color_given);
   const pixel_set outline = image.lit();
-  rt::flood_fill(50, 50, 1, 0, rt::fill_colour_given);  // border defaults to the fill colour
+  rt::flood_fill(50, 50, 1, 0, rt::fill_color_given);  // border defaults to the fill colour
   // Every row between the outline's leftmost and rightmost pixels is solid, nothing outside.
   pixel_set expected;
   for (int y = 0; y < 101; ++y) {
@@ -93,7 +93,7 @@ TEST(FloodFill, FillsTheInsideOfACircleAndErasesADisc) {
   EXPECT_TRUE(map_is_clear(rt::draw::palette_fill_storage()));
 
   // Colour 0 with border 0 on a disc of colour 1 surrounded by 0: the disc goes.
-  rt::flood_fill(50, 50, 0, 0, rt::fill_colour_given);
+  rt::flood_fill(50, 50, 0, 0, rt::fill_color_given);
   EXPECT_TRUE(image.lit().empty());
   EXPECT_TRUE(map_is_clear(rt::draw::palette_fill_storage()));
 }
@@ -110,7 +110,7 @@ TEST(FloodFill, MazeWithWallsAndAPassThroughPixel) {
             "..........",
         },
         2);
-  rt::flood_fill(3, 0, 3, 2, colours);
+  rt::flood_fill(3, 0, 3, 2, colors);
   // The pixel at (3, 3) already has the fill colour: the fill passes through it to the rooms
   // below. The closed room and the top-left corner stay 0.
   EXPECT_EQ(image.with(3), from_picture({
@@ -131,22 +131,22 @@ TEST(FloodFill, StopsAtTheClippingRectangleAndOnTheBorder) {
   image.record().clip_y1 = 1;
   image.record().clip_x2 = 6;
   image.record().clip_y2 = 4;
-  rt::flood_fill(3, 2, 4, 9, colours);
+  rt::flood_fill(3, 2, 4, 9, colors);
   EXPECT_EQ(image.lit(), from_picture({"", "..#####", "..#####", "..#####", "..#####"}));
 
   // Seed outside the rectangle: nothing, but cursor and draw_color are updated.
   image.fill(0);
-  rt::flood_fill(8, 2, 5, 9, colours);
+  rt::flood_fill(8, 2, 5, 9, colors);
   EXPECT_TRUE(image.lit().empty());
   EXPECT_EQ(image.record().last_x, 8.0f);
   EXPECT_EQ(image.record().draw_color, 5u);
   // Seed on the border colour: nothing.
   image.put(4, 3, 9);
-  rt::flood_fill(4, 3, 6, 9, colours);
+  rt::flood_fill(4, 3, 6, 9, colors);
   EXPECT_EQ(image.lit(), (pixel_set{{4, 3}}));
   EXPECT_EQ(image.record().draw_color, 6u);
   // Colours are masked: 17 fills with 1 up to border 25 = 9.
-  rt::flood_fill(-1, -1, 17, 25, colours | rt::fill_relative);  // from (4, 3) by (-1, -1)
+  rt::flood_fill(-1, -1, 17, 25, colors | rt::fill_relative);  // from (4, 3) by (-1, -1)
   EXPECT_EQ(image.with(1).size(), 5u * 4u - 1u);
   EXPECT_EQ(image.record().draw_color, 1u);
   EXPECT_EQ(image.record().last_x, 3.0f);
@@ -158,7 +158,7 @@ TEST(FloodFill, ThirtyTwoBitImages) {
     image.record().blend_off = 1;
     image.fill(0xFF000000u);
     for (int y = 0; y < 4; ++y) image.put(3, y, 0xFF0000FFu);
-    rt::flood_fill(0, 0, 0x11223344u, 0xFF0000FFu, colours);
+    rt::flood_fill(0, 0, 0x11223344u, 0xFF0000FFu, colors);
     EXPECT_EQ(image.with(0x11223344u), from_picture({"###", "###", "###", "###"}));
     EXPECT_EQ(image.with(0xFF000000u).size(), 8u);
   }
@@ -167,23 +167,23 @@ TEST(FloodFill, ThirtyTwoBitImages) {
     // fill, so a border equal to the blended result does not stop it.
     test_image image(5, 4, 32);
     image.fill(0xFF000000u);
-    rt::flood_fill(2, 2, 0x80FEFEFEu, 0xFF7F7F7Fu, colours);
+    rt::flood_fill(2, 2, 0x80FEFEFEu, 0xFF7F7F7Fu, colors);
     EXPECT_EQ(image.with(0xFF7F7F7Fu).size(), 20u) << std::hex << image.at(0, 0);
-    EXPECT_TRUE(map_is_clear(rt::draw::colour_fill_storage()));
+    EXPECT_TRUE(map_is_clear(rt::draw::color_fill_storage()));
   }
 }
 
 TEST(FloodFill, ErrorsTilesAndPendingErrors) {
   test_image image(4, 4);
   image.record().is_text = 1;
-  rt::flood_fill(1, 1, 3, 0, rt::fill_colour_given);
+  rt::flood_fill(1, 1, 3, 0, rt::fill_color_given);
   EXPECT_EQ(rt::pending_error.load(), 5);
   rt::pending_error.store(0);
   image.record().is_text = 0;
-  rt::flood_fill(1, 1, 3, 0, rt::fill_colour_given | rt::fill_tile_given);
+  rt::flood_fill(1, 1, 3, 0, rt::fill_color_given | rt::fill_tile_given);
   EXPECT_TRUE(image.lit().empty());
   rt::pending_error.store(4);
-  rt::flood_fill(1, 1, 3, 0, rt::fill_colour_given);
+  rt::flood_fill(1, 1, 3, 0, rt::fill_color_given);
   EXPECT_TRUE(image.lit().empty());
   EXPECT_EQ(image.record().last_x, 2.0f);
 }
@@ -191,13 +191,13 @@ TEST(FloodFill, ErrorsTilesAndPendingErrors) {
 // A whole 1024 x 1024 image: larger than the first visited map, which is replaced.
 TEST(FloodFill, WholeLargeImage) {
   test_image image(1024, 1024, 13);
-  rt::flood_fill(512, 512, 9, 1, colours);
+  rt::flood_fill(512, 512, 9, 1, colors);
   EXPECT_EQ(image.count(9), 1024u * 1024u);
   const rt::draw::fill_storage& storage = rt::draw::palette_fill_storage();
   EXPECT_GE(storage.visited.size(), 1024u * 1024u);
   EXPECT_TRUE(map_is_clear(storage));
   // The same image filled back, from a corner.
-  rt::flood_fill(1023, 0, 0, 1, colours);
+  rt::flood_fill(1023, 0, 0, 1, colors);
   EXPECT_EQ(image.count(0), 1024u * 1024u);
 }
 
@@ -249,7 +249,7 @@ TEST(FloodFill, BranchingMazeSamePixelsAsTheBreadthFirstFill) {
 
   const int seed_x = 2 * (nodes_w / 2), seed_y = 2 * (nodes_h / 2);
   const std::vector<std::uint32_t> expected = reference_fill(image, seed_x, seed_y, 2, [](std::uint32_t) { return 7u; });
-  rt::flood_fill(seed_x, seed_y, 7, 2, colours);
+  rt::flood_fill(seed_x, seed_y, 7, 2, colors);
   EXPECT_EQ(image.count(7), maze.opened);
   EXPECT_EQ(image.count(0), 0u) << "every path pixel is reached";
   EXPECT_EQ(image.count(2), walls);
@@ -267,7 +267,7 @@ TEST(FloodFill, ManyRunsGrowTheSpanStack) {
     image.put(x, 1, x % 2 == 0 ? 0 : 2);
     image.put(x, 2, 2);
   }
-  rt::flood_fill(5, 0, 7, 2, colours);
+  rt::flood_fill(5, 0, 7, 2, colors);
   EXPECT_EQ(image.count(7), std::size_t{width + width / 2});
   const rt::draw::fill_storage& storage = rt::draw::palette_fill_storage();
   EXPECT_GT(storage.spans.capacity(), rt::draw::span_stack_start);
@@ -294,10 +294,10 @@ TEST(FloodFill, SamePixelsAsTheBreadthFirstFillOnRandomMazes) {
       image.record().blend_off = k.blend ? 0 : 1;
       // Colours: a small set, so walls, fill and border meet; 32-bit words with varied alpha.
       static constexpr std::uint32_t words[4] = {0xFF000000u, 0x80FF0000u, 0xFF00FF00u, 0x00000000u};
-      const auto colour = [&](int i) { return k.mode == 32 ? words[i] : static_cast<std::uint32_t>(i); };
+      const auto color = [&](int i) { return k.mode == 32 ? words[i] : static_cast<std::uint32_t>(i); };
       const int wall_percent = 20 + below(50);
       for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.put(x, y, colour(below(100) < wall_percent ? 1 : below(4)));
+        for (int x = 0; x < width; ++x) image.put(x, y, color(below(100) < wall_percent ? 1 : below(4)));
       rt::image_record& r = image.record();
       if (below(3) == 0) {
         r.clip_x1 = below(width);
@@ -307,19 +307,19 @@ TEST(FloodFill, SamePixelsAsTheBreadthFirstFillOnRandomMazes) {
       }
       const int seed_x = below(width), seed_y = below(height);
       const std::uint32_t fill = k.mode == 32 ? 0x40123456u + static_cast<std::uint32_t>(below(2)) * 0xBF000000u
-                                              : colour(below(4));
-      const std::uint32_t border = colour(below(4));
+                                              : color(below(4));
+      const std::uint32_t border = color(below(4));
       const std::function<std::uint32_t(std::uint32_t)> paint =
           k.blend ? std::function<std::uint32_t(std::uint32_t)>(
                         [fill](std::uint32_t old) { return rt::draw::blend_over(old, fill); })
                   : [fill](std::uint32_t) { return fill; };
       const std::vector<std::uint32_t> expected = reference_fill(image, seed_x, seed_y, border, paint);
-      rt::flood_fill(static_cast<float>(seed_x), static_cast<float>(seed_y), fill, border, colours);
+      rt::flood_fill(static_cast<float>(seed_x), static_cast<float>(seed_y), fill, border, colors);
       ASSERT_TRUE(pixels_of(image) == expected) << image.picture();
     }
   }
   EXPECT_TRUE(map_is_clear(rt::draw::palette_fill_storage()));
-  EXPECT_TRUE(map_is_clear(rt::draw::colour_fill_storage()));
+  EXPECT_TRUE(map_is_clear(rt::draw::color_fill_storage()));
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(DrawLine, PixelExactWalks) {
   };
   for (const line_case& c : cases) {
     test_image image(16, 12);
-    rt::draw_line(c.x1, c.y1, c.x2, c.y2, 9, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+    rt::draw_line(c.x1, c.y1, c.x2, c.y2, 9, rt::line_shape, 0, rt::line_first_given | rt::line_color_given);
     EXPECT_EQ(image.lit(), c.expected) << c.what << image.picture();
     EXPECT_EQ(image.with(9), image.lit()) << c.what;
   }
@@ -105,8 +105,8 @@ TEST(DrawLine, ClippingRectangleOfAView) {
   image.record().clip_y1 = 3;
   image.record().clip_x2 = 10;
   image.record().clip_y2 = 8;
-  rt::draw_line(0, 5, 15, 5, 2, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
-  rt::draw_line(0, 0, 15, 15, 3, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+  rt::draw_line(0, 5, 15, 5, 2, rt::line_shape, 0, rt::line_first_given | rt::line_color_given);
+  rt::draw_line(0, 0, 15, 15, 3, rt::line_shape, 0, rt::line_first_given | rt::line_color_given);
   pixel_set expected = row_span(5, 4, 10);
   for (int i = 4; i <= 8; ++i) expected.insert({i, i});
   EXPECT_EQ(image.lit(), expected) << image.picture();
@@ -121,7 +121,7 @@ TEST(DrawLine, RandomLinesStayOnTheTrueLine) {
   for (int trial = 0; trial < 300; ++trial) {
     image.fill(0);
     const int x1 = coordinate(random), y1 = coordinate(random), x2 = coordinate(random), y2 = coordinate(random);
-    rt::draw_line(x1, y1, x2, y2, 1, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+    rt::draw_line(x1, y1, x2, y2, 1, rt::line_shape, 0, rt::line_first_given | rt::line_color_given);
     const pixel_set lit = image.lit();
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     ASSERT_EQ(lit.size(), static_cast<std::size_t>(std::max(dx, dy) + 1));
@@ -152,7 +152,7 @@ TEST(DrawLine, RandomFarLinesAreClippedSafely) {
     image.fill(0);
     const float x1 = std::nearbyint(coordinate(random)), y1 = std::nearbyint(coordinate(random));
     const float x2 = std::nearbyint(coordinate(random)), y2 = std::nearbyint(coordinate(random));
-    rt::draw_line(x1, y1, x2, y2, 1, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+    rt::draw_line(x1, y1, x2, y2, 1, rt::line_shape, 0, rt::line_first_given | rt::line_color_given);
     const double length = std::hypot(x2 - x1, y2 - y1);
     for (auto [x, y] : image.lit()) {
       ASSERT_TRUE(x >= 5 && x <= 50 && y >= 7 && y <= 40) << x << "," << y;
@@ -168,7 +168,7 @@ TEST(DrawLine, StylesKeepTheirPhase) {
   {
     test_image image(32, 2);
     rt::draw_line(0, 0, 31, 0, 1, rt::line_shape, style,
-                  rt::line_first_given | rt::line_colour_given | rt::line_style_given);
+                  rt::line_first_given | rt::line_color_given | rt::line_style_given);
     pixel_set expected;
     for (int x : {0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27}) expected.insert({x, 0});
     EXPECT_EQ(image.lit(), expected) << image.picture();
@@ -177,7 +177,7 @@ TEST(DrawLine, StylesKeepTheirPhase) {
     // The first point lies 5 pixels off the image: pixel x is pattern position x + 5.
     test_image image(32, 2);
     rt::draw_line(-5, 1, 31, 1, 1, rt::line_shape, style,
-                  rt::line_first_given | rt::line_colour_given | rt::line_style_given);
+                  rt::line_first_given | rt::line_color_given | rt::line_style_given);
     pixel_set expected;
     for (int x = 0; x < 32; ++x)
       if ((x + 5) % 8 < 4) expected.insert({x, 1});
@@ -187,7 +187,7 @@ TEST(DrawLine, StylesKeepTheirPhase) {
     // Only the low 16 bits of the style count; bit 15 is the first pixel.
     test_image image(20, 1);
     rt::draw_line(0, 0, 19, 0, 1, rt::line_shape, 0x38001,
-                  rt::line_first_given | rt::line_colour_given | rt::line_style_given);
+                  rt::line_first_given | rt::line_color_given | rt::line_style_given);
     EXPECT_EQ(image.lit(), (pixel_set{{0, 0}, {15, 0}, {16, 0}})) << image.picture();
   }
 }
@@ -196,12 +196,12 @@ TEST(DrawLine, BoxOutlineRestartsTheStyleAtEachCorner) {
   test_image image(10, 8);
   // Two pixels on, fourteen off: each side shows its first two pixels only.
   rt::draw_line(0, 0, 7, 5, 1, rt::box_shape, 0xC000,
-                rt::line_first_given | rt::line_colour_given | rt::line_style_given);
+                rt::line_first_given | rt::line_color_given | rt::line_style_given);
   EXPECT_EQ(image.lit(), (pixel_set{{0, 0}, {1, 0}, {7, 0}, {7, 1}, {7, 5}, {6, 5}, {0, 5}, {0, 4}}))
       << image.picture();
 
   test_image solid(10, 8);
-  rt::draw_line(6, 4, 1, 1, 1, rt::box_shape, 0, rt::line_first_given | rt::line_colour_given);
+  rt::draw_line(6, 4, 1, 1, 1, rt::box_shape, 0, rt::line_first_given | rt::line_color_given);
   EXPECT_EQ(solid.lit(), from_picture({
                              "..........",
                              ".######...",
@@ -214,7 +214,7 @@ TEST(DrawLine, BoxOutlineRestartsTheStyleAtEachCorner) {
 
 TEST(DrawLine, FilledBoxes) {
   test_image screen(640, 480);
-  rt::draw_line(0, 0, 640, 240, 3, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);
+  rt::draw_line(0, 0, 640, 240, 3, rt::filled_box_shape, 0, rt::line_first_given | rt::line_color_given);
   EXPECT_EQ(screen.with(3).size(), 640u * 241u);
   EXPECT_EQ(screen.lit().size(), 640u * 241u);
   EXPECT_EQ(screen.at(639, 240), 3u);
@@ -227,7 +227,7 @@ TEST(DrawLine, FilledBoxes) {
   image.record().clip_y2 = 4;
   // Corners in either order, clamped to the clipping rectangle; colour 20 is 4 on 16 colours.
   rt::draw_line(7, 2, 3, -9, 20, rt::filled_box_shape, 0x1234,
-                rt::line_first_given | rt::line_colour_given | rt::line_style_given);
+                rt::line_first_given | rt::line_color_given | rt::line_style_given);
   EXPECT_EQ(image.with(4), from_picture({
                                "........",
                                "...###..",
@@ -237,7 +237,7 @@ TEST(DrawLine, FilledBoxes) {
   EXPECT_EQ(image.record().draw_color, 20u);
   // Wholly outside the rectangle: nothing.
   image.fill(0);
-  rt::draw_line(6, 0, 7, 5, 1, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);
+  rt::draw_line(6, 0, 7, 5, 1, rt::filled_box_shape, 0, rt::line_first_given | rt::line_color_given);
   EXPECT_TRUE(image.lit().empty());
 }
 
@@ -262,15 +262,15 @@ TEST(DrawLine, GraphicsCursorChainsAndRelativePoints) {
   image.record().last_x = 1;
   image.record().last_y = 1;
   // Second point only: continue from the cursor.
-  rt::draw_line(0, 0, 5, 1, 1, rt::line_shape, 0, rt::line_colour_given);
-  rt::draw_line(0, 0, 5, 4, 1, rt::line_shape, 0, rt::line_colour_given);
+  rt::draw_line(0, 0, 5, 1, 1, rt::line_shape, 0, rt::line_color_given);
+  rt::draw_line(0, 0, 5, 4, 1, rt::line_shape, 0, rt::line_color_given);
   EXPECT_EQ(image.record().last_x, 5.0f);
   EXPECT_EQ(image.record().last_y, 4.0f);
   // Relative second point: from (5, 4) by (-3, 0).
-  rt::draw_line(0, 0, -3, 0, 1, rt::line_shape, 0, rt::line_colour_given | rt::line_second_relative);
+  rt::draw_line(0, 0, -3, 0, 1, rt::line_shape, 0, rt::line_color_given | rt::line_second_relative);
   // Relative first point: from the cursor (2, 4) by (0, 2), then relative second by (0, 3).
   rt::draw_line(0, 2, 0, 3, 1, rt::line_shape, 0,
-                rt::line_first_given | rt::line_first_relative | rt::line_second_relative | rt::line_colour_given);
+                rt::line_first_given | rt::line_first_relative | rt::line_second_relative | rt::line_color_given);
   EXPECT_EQ(image.lit(), from_picture({
                              "................",
                              ".#####..........",
@@ -305,7 +305,7 @@ TEST(Points, SetResetAndRead) {
   EXPECT_EQ(screen.record().last_x, 325.0f);
   rt::reset_pixel(0, 0, 0, rt::point_relative);
   EXPECT_TRUE(screen.lit().empty()) << "reset_pixel defaults to bg_color";
-  rt::set_pixel(10, 10, 2, rt::point_colour_given);
+  rt::set_pixel(10, 10, 2, rt::point_color_given);
   screen.record().palette[2] = 0;  // the value read is the index, whatever its colour
   EXPECT_EQ(rt::get_pixel(10, 10), 2);
   // Read positions round halves to even: 9.5 and 10.5 are both column 10, 11.5 is column 12.
@@ -315,19 +315,19 @@ TEST(Points, SetResetAndRead) {
   EXPECT_EQ(rt::get_pixel(-1, 0), -1);
   EXPECT_EQ(rt::get_pixel(640, 0), -1);
   EXPECT_EQ(screen.record().last_x, 10.0f) << "reads leave the cursor alone";
-  rt::set_pixel(-1, 5, 3, rt::point_colour_given);  // outside: nothing
+  rt::set_pixel(-1, 5, 3, rt::point_color_given);  // outside: nothing
   EXPECT_EQ(screen.lit().size(), 1u);
   EXPECT_EQ(screen.record().draw_color, 3u);
 
   test_image deep(4, 4, 32);
-  rt::set_pixel(1, 2, 0xFE010203u, rt::point_colour_given);
+  rt::set_pixel(1, 2, 0xFE010203u, rt::point_color_given);
   EXPECT_EQ(rt::get_pixel(1, 2), 0x00000000FE010203LL) << "a 32-bit read is the unsigned word";
 }
 
 TEST(Points, TextImagesAndPendingErrors) {
   test_image image(8, 8);
   image.record().is_text = 1;
-  rt::set_pixel(1, 1, 1, rt::point_colour_given);
+  rt::set_pixel(1, 1, 1, rt::point_color_given);
   EXPECT_EQ(rt::pending_error.load(), 5);
   rt::pending_error.store(0);
   EXPECT_EQ(rt::get_pixel(1, 1), 0);
@@ -340,7 +340,7 @@ TEST(Points, TextImagesAndPendingErrors) {
 
   image.record().is_text = 0;
   rt::pending_error.store(7);
-  rt::set_pixel(1, 1, 1, rt::point_colour_given);
+  rt::set_pixel(1, 1, 1, rt::point_color_given);
   rt::draw_line(0, 0, 5, 5, 1, rt::filled_box_shape, 0, rt::line_first_given);
   EXPECT_EQ(rt::get_pixel(1, 1), 0);
   EXPECT_TRUE(image.lit().empty());

@@ -9,7 +9,7 @@ namespace {
 using screen_test::fresh_screen;
 using screen_test::take_error;
 
-TEST(ColourTables, VgaEgaAndModeTenTables) {
+TEST(ColorTables, VgaEgaAndModeTenTables) {
   rt::init_palettes();
   const std::uint32_t standard[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
@@ -17,14 +17,14 @@ TEST(ColourTables, VgaEgaAndModeTenTables) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(rt::vga_palette[i], 0xFF000000u | standard[i]) << i;
   struct entry {
     int index;
-    std::uint32_t colour;
+    std::uint32_t color;
   };
   const entry samples[] = {{16, 0x000000}, {17, 0x141414}, {18, 0x202020}, {30, 0xE3E3E3}, {31, 0xFFFFFF},
                            {32, 0x0000FF}, {33, 0x4100FF}, {34, 0x7D00FF}, {35, 0xBE00FF}, {36, 0xFF00FF},
                            {37, 0xFF00BE}, {38, 0xFF007D}, {39, 0xFF0041}, {40, 0xFF0000}, {44, 0xFFFF00},
                            {48, 0x00FF00}, {52, 0x00FFFF}, {55, 0x0041FF}, {104, 0x000071}, {247, 0x2D3141},
                            {248, 0x000000}, {255, 0x000000}};
-  for (const entry& e : samples) EXPECT_EQ(rt::vga_palette[e.index], 0xFF000000u | e.colour) << e.index;
+  for (const entry& e : samples) EXPECT_EQ(rt::vga_palette[e.index], 0xFF000000u | e.color) << e.index;
 
   EXPECT_EQ(rt::ega_palette[0], 0xFF000000u);
   EXPECT_EQ(rt::ega_palette[20], 0xFFAA5500u);
@@ -42,7 +42,7 @@ TEST(DefaultPalettes, EachModeSetsItsEntries) {
   struct expectation {
     int mode;
     int index;
-    std::uint32_t colour;
+    std::uint32_t color;
   };
   const expectation table[] = {
       {0, 7, 0xFFAAAAAA},  {12, 15, 0xFFFFFFFF}, {12, 16, 0},          {7, 14, 0xFFFFFF55},
@@ -54,7 +54,7 @@ TEST(DefaultPalettes, EachModeSetsItsEntries) {
   };
   for (const expectation& e : table) {
     fresh_screen(e.mode);
-    EXPECT_EQ(rt::dest_image->palette[e.index], e.colour) << "mode " << e.mode << " entry " << e.index;
+    EXPECT_EQ(rt::dest_image->palette[e.index], e.color) << "mode " << e.mode << " entry " << e.index;
   }
   const int new_image = rt::new_image(4, 4, 256, rt::image_mode_given);
   EXPECT_EQ(rt::image_slot(-new_image)->palette[200], rt::vga_palette[200]);
@@ -63,7 +63,7 @@ TEST(DefaultPalettes, EachModeSetsItsEntries) {
 }
 
 TEST(SetColor, PerModeRules) {
-  struct colour_case {
+  struct color_case {
     int mode;
     std::int32_t fg, bg, border;
     int given;
@@ -71,7 +71,7 @@ TEST(SetColor, PerModeRules) {
     std::int32_t fg_after;
     std::uint32_t bg_after;
   };
-  const colour_case cases[] = {
+  const color_case cases[] = {
       {12, 4, 0, 0, 1, 0, 4, 0},           // foreground only: background stays
       {12, 16, 0, 0, 1, 5, 15, 0},         // out of range
       {12, 3, 9, 0, 3, 0, 3, 9},
@@ -92,7 +92,7 @@ TEST(SetColor, PerModeRules) {
       {2, 2, 0, 0, 1, 5, 1, 0},
       {0, 0, 0, 0, 0, 0, 7, 0},            // nothing given: nothing happens
   };
-  for (const colour_case& c : cases) {
+  for (const color_case& c : cases) {
     fresh_screen(c.mode);
     rt::set_color(c.fg, c.bg, c.border, c.given);
     EXPECT_EQ(take_error(), c.error) << "mode " << c.mode << " fg " << c.fg << " bg " << c.bg;
@@ -106,7 +106,7 @@ TEST(SetColor, BackgroundThroughThePalette) {
     int mode;
     std::int32_t bg;
     int index;
-    std::uint32_t colour;
+    std::uint32_t color;
   };
   const palette_case cases[] = {
       {7, 1, 0, 0xFF0000AA}, {8, 15, 0, 0xFFFFFFFF}, {2, 4, 0, 0xFFAA0000},
@@ -117,7 +117,7 @@ TEST(SetColor, BackgroundThroughThePalette) {
     const std::int32_t fg_before = rt::dest_image->fg_color;
     rt::set_color(0, c.bg, 0, rt::color_bg_given);
     EXPECT_EQ(take_error(), 0);
-    EXPECT_EQ(rt::dest_image->palette[c.index], c.colour) << "mode " << c.mode;
+    EXPECT_EQ(rt::dest_image->palette[c.index], c.color) << "mode " << c.mode;
     EXPECT_EQ(rt::dest_image->fg_color, fg_before);
     EXPECT_EQ(rt::dest_image->bg_color, 0u);
   }
@@ -168,7 +168,7 @@ TEST(ResetColors, DefaultsPerMode) {
 TEST(SetPalette, PerModeRulesAndConversion) {
   struct palette_case {
     int mode;
-    std::int32_t attribute, colour;
+    std::int32_t attribute, color;
     int error;
     int index;
     std::uint32_t after;
@@ -203,18 +203,18 @@ TEST(SetPalette, PerModeRulesAndConversion) {
   };
   for (const palette_case& c : cases) {
     fresh_screen(c.mode);
-    rt::set_palette(c.attribute, c.colour, rt::palette_attribute_given | rt::palette_colour_given);
-    EXPECT_EQ(take_error(), c.error) << "mode " << c.mode << " attribute " << c.attribute << " colour " << c.colour;
+    rt::set_palette(c.attribute, c.color, rt::palette_attribute_given | rt::palette_color_given);
+    EXPECT_EQ(take_error(), c.error) << "mode " << c.mode << " attribute " << c.attribute << " colour " << c.color;
     EXPECT_EQ(rt::dest_image->palette[c.index], c.after) << "mode " << c.mode << " attribute " << c.attribute;
   }
   // Every 6-bit level goes through the rounding: the ends and monotonic in between.
   std::uint32_t previous = 0;
   for (std::uint32_t level = 0; level < 64; ++level) {
-    const std::uint32_t red = rt::convert_vga_colour(level) >> 16;
+    const std::uint32_t red = rt::convert_vga_color(level) >> 16;
     EXPECT_GE(red, previous);
     previous = red;
   }
-  EXPECT_EQ(rt::convert_vga_colour(0), 0u);
+  EXPECT_EQ(rt::convert_vga_color(0), 0u);
   EXPECT_EQ(previous, 255u);
 }
 

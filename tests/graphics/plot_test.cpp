@@ -11,10 +11,10 @@ namespace {
 
 using draw_test::test_image;
 
-TEST(PlotPixel, PaletteImagesKeepOnlyTheirColourBits) {
+TEST(PlotPixel, PaletteImagesKeepOnlyTheirColorBits) {
   struct mode_case {
     int mode;
-    std::uint32_t colour;
+    std::uint32_t color;
     std::uint32_t stored;
   };
   const mode_case cases[] = {
@@ -22,7 +22,7 @@ TEST(PlotPixel, PaletteImagesKeepOnlyTheirColourBits) {
   };
   for (const mode_case& c : cases) {
     test_image image(4, 3, c.mode);
-    rt::plot_pixel(2, 1, c.colour);
+    rt::plot_pixel(2, 1, c.color);
     EXPECT_EQ(image.at(2, 1), c.stored) << "mode " << c.mode;
     EXPECT_EQ(image.lit().size(), c.stored == 0 ? 0u : 1u) << "mode " << c.mode;
   }
@@ -33,7 +33,7 @@ TEST(PlotPixel, ThirtyTwoBitRules) {
     const char* what;
     std::uint8_t blend_off;
     std::uint32_t old;
-    std::uint32_t colour;
+    std::uint32_t color;
     std::uint32_t expected;
   };
   const blend_case cases[] = {
@@ -55,7 +55,7 @@ TEST(PlotPixel, ThirtyTwoBitRules) {
     test_image image(3, 2, 32);
     image.record().blend_off = c.blend_off;
     image.put(1, 1, c.old);
-    rt::plot_pixel(1, 1, c.colour);
+    rt::plot_pixel(1, 1, c.color);
     EXPECT_EQ(image.at(1, 1), c.expected) << c.what;
     EXPECT_EQ(image.lit().size(), 1u) << c.what;
   }

@@ -276,7 +276,7 @@ TEST(SetWidth, GraphicsModesChooseAFont) {
   }
 }
 
-TEST(SetWidth, GraphicsFontChangeResetsTheScreenKeepingColours) {
+TEST(SetWidth, GraphicsFontChangeResetsTheScreenKeepingColors) {
   fresh_screen(12);
   rt::set_dest(1);
   rt::set_dest(0);
@@ -316,7 +316,7 @@ TEST(SetWidth, ResetForgetsTheViewAndTheWindow) {
     rt::image_record& image = *rt::dest_image;
     std::memset(image.pixels, 0, static_cast<std::size_t>(image.width) * image.height);
     rt::draw_line(0, 0, image.width - 1, image.height - 1, 1, rt::line_shape, 0,
-                  rt::line_first_given | rt::line_colour_given);
+                  rt::line_first_given | rt::line_color_given);
     std::vector<std::uint8_t> lit(image.pixels, image.pixels + static_cast<std::size_t>(image.width) * image.height);
     return lit;
   };
@@ -354,7 +354,7 @@ TEST(SetWidth, ResetForgetsTheViewAndTheWindow) {
   fresh_screen(12);
   rt::set_view(100, 100, 500, 400, 0, 0, rt::view_corners_given);
   rt::set_width(0, 80, 60, rt::width_columns_given | rt::width_rows_given);
-  rt::draw_line(0, 0, 639, 479, 1, rt::line_shape, 0, rt::line_first_given | rt::line_colour_given);
+  rt::draw_line(0, 0, 639, 479, 1, rt::line_shape, 0, rt::line_first_given | rt::line_color_given);
   const rt::image_record& screen = page(0);
   EXPECT_EQ(screen.pixels[0], 1);
   EXPECT_EQ(screen.pixels[50 * 640 + 67], 1);  // above the old view: at column 67 the line is at row 50.2
@@ -474,7 +474,7 @@ TEST(ScreenModes, ANegativeHandleNamesTheSamePageAfterAChange) {
   EXPECT_EQ(page(7).pixels[0], ' ');
 }
 
-TEST(CopyPage, ChecksDepthSizeAndColours) {
+TEST(CopyPage, ChecksDepthSizeAndColors) {
   fresh_screen(12);
   rt::dest_image->pixels[3] = 9;
   rt::copy_page(0, 1);

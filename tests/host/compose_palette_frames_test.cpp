@@ -33,7 +33,7 @@ std::vector<std::uint32_t> plain_frame(const rt::image_record& page) {
 
 struct mode_case {
   int mode;
-  int colours;
+  int colors;
 };
 
 TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
@@ -51,16 +51,16 @@ TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
       bool forced = false;
       switch (below(8)) {
         case 0:  // a few pixels anywhere
-          for (int n = 1 + below(5); n > 0; --n) page.pixels[below(width * height)] = static_cast<std::uint8_t>(below(m.colours));
+          for (int n = 1 + below(5); n > 0; --n) page.pixels[below(width * height)] = static_cast<std::uint8_t>(below(m.colors));
           break;
         case 1: {  // part of a row, or a few whole rows
           const int row = below(height), first = below(width), length = 1 + below(width - first);
-          std::memset(page.pixels + row * width + first, below(m.colours), static_cast<std::size_t>(length));
-          for (int n = below(3); n > 0; --n) std::memset(page.pixels + below(height) * width, below(m.colours), width);
+          std::memset(page.pixels + row * width + first, below(m.colors), static_cast<std::size_t>(length));
+          for (int n = below(3); n > 0; --n) std::memset(page.pixels + below(height) * width, below(m.colors), width);
           break;
         }
         case 2:  // a palette entry
-          page.palette[below(m.colours)] = static_cast<std::uint32_t>(random()) | 0xFF000000u;
+          page.palette[below(m.colors)] = static_cast<std::uint32_t>(random()) | 0xFF000000u;
           break;
         case 3:  // nothing
           break;
@@ -69,14 +69,14 @@ TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
           forced = true;
           break;
         case 5:  // every pixel
-          for (int i = 0; i < width * height; ++i) page.pixels[i] = static_cast<std::uint8_t>(below(m.colours));
+          for (int i = 0; i < width * height; ++i) page.pixels[i] = static_cast<std::uint8_t>(below(m.colors));
           break;
         case 6:  // a pixel set to the value it has: not a change
           page.pixels[0] = page.pixels[0];
           break;
         default:  // the first and the last row
-          page.pixels[below(width)] = static_cast<std::uint8_t>(below(m.colours));
-          page.pixels[(height - 1) * width + below(width)] = static_cast<std::uint8_t>(below(m.colours));
+          page.pixels[below(width)] = static_cast<std::uint8_t>(below(m.colors));
+          page.pixels[(height - 1) * width + below(width)] = static_cast<std::uint8_t>(below(m.colors));
           break;
       }
       if (step == 30) {
@@ -86,12 +86,12 @@ TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
         present();
         rt::set_screen_mode(m.mode, 0, 0, 0, 0, rt::screen_mode_given);
         rt::image_record& again = *rt::display_image.load();
-        for (int i = 0; i < again.width * again.height; ++i) again.pixels[i] = static_cast<std::uint8_t>(below(m.colours));
+        for (int i = 0; i < again.width * again.height; ++i) again.pixels[i] = static_cast<std::uint8_t>(below(m.colors));
         shown_pixels.clear();
       }
       const rt::image_record& now = *rt::display_image.load();
       const std::vector<std::uint8_t> pixels(now.pixels, now.pixels + static_cast<std::size_t>(now.width) * now.height);
-      const std::vector<std::uint32_t> palette(now.palette, now.palette + m.colours);
+      const std::vector<std::uint32_t> palette(now.palette, now.palette + m.colors);
       const bool picture_changed = pixels != shown_pixels || palette != shown_palette;
 
       rt::frame_slot* frame = compose();

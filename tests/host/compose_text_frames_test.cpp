@@ -44,9 +44,9 @@ std::vector<std::uint32_t> plain_screen(const rt::image_record& page) {
       for (int y = 0; y < cell_height; ++y) {
         for (int x = 0; x < cell_width; ++x) {
           const bool ink = glyph[y * rt::glyph_row_stride + x * 8 / cell_width] != 0;
-          std::uint32_t colour = page.palette[ink ? foreground : background];
-          if (cursor_here && y >= lines.first && y < lines.first + lines.count) colour = page.palette[attribute & 15];
-          out[static_cast<std::size_t>(row * cell_height + y) * width + col * cell_width + x] = colour;
+          std::uint32_t color = page.palette[ink ? foreground : background];
+          if (cursor_here && y >= lines.first && y < lines.first + lines.count) color = page.palette[attribute & 15];
+          out[static_cast<std::size_t>(row * cell_height + y) * width + col * cell_width + x] = color;
         }
       }
     }

@@ -30,7 +30,7 @@ constexpr int page_height = 8;
 constexpr int page_pixels = page_width * page_height;
 
 // The page's palette is set so that colour index k becomes the pixel value colour(k).
-std::uint32_t colour(int index) { return 0xFF000000u | static_cast<std::uint32_t>(index & 255); }
+std::uint32_t color(int index) { return 0xFF000000u | static_cast<std::uint32_t>(index & 255); }
 
 // Picture `step` of the program: pixel i in colour step + i, never one colour all over.
 void draw_picture(rt::image_record& page, std::uint32_t step) {
@@ -41,7 +41,7 @@ void draw_picture(rt::image_record& page, std::uint32_t step) {
 bool whole_picture(const std::vector<std::uint32_t>& pixels) {
   const int step = static_cast<int>(pixels[0] & 255);
   for (int i = 0; i < page_pixels; ++i) {
-    if (pixels[i] != colour(step + i)) return false;
+    if (pixels[i] != color(step + i)) return false;
   }
   return true;
 }
@@ -215,7 +215,7 @@ TEST(frame_slots_threads, the_presentation_sees_whole_frames_in_order_and_ends_o
   rt::image_record& page = *rt::display_image.load();
   ASSERT_EQ(page.width, page_width);
   ASSERT_EQ(page.height, page_height);
-  for (int k = 0; k < 256; ++k) page.palette[k] = colour(k);
+  for (int k = 0; k < 256; ++k) page.palette[k] = color(k);
   rt::reset_frame_slots();
   rt::reset_frame_composer();
   rt::newest_frame.store(0);
@@ -275,7 +275,7 @@ TEST(frame_slots_threads, the_presentation_sees_whole_frames_in_order_and_ends_o
   rt::compose_frame();
   ASSERT_EQ(window.present_once(), "");
   EXPECT_EQ(window.number(), rt::newest_frame.load());
-  EXPECT_EQ(window.pixels()[0], colour(static_cast<int>(step)));
+  EXPECT_EQ(window.pixels()[0], color(static_cast<int>(step)));
   EXPECT_EQ(slots_in(rt::slot_state::displayed), 1);
   EXPECT_EQ(slots_in(rt::slot_state::being_composed), 0);
 

@@ -14,8 +14,8 @@ using rt::compose::conversion_form;
 
 TEST(PaletteConvert, EveryFormGivesThePlainLookup) {
   std::mt19937 random(99);
-  std::vector<std::uint32_t> colours(256);
-  for (std::uint32_t& c : colours) c = static_cast<std::uint32_t>(random());
+  std::vector<std::uint32_t> colors(256);
+  for (std::uint32_t& c : colors) c = static_cast<std::uint32_t>(random());
   const struct {
     const char* name;
     conversion_form form;
@@ -34,9 +34,9 @@ TEST(PaletteConvert, EveryFormGivesThePlainLookup) {
         if (kind == 1 && random() % 50 == 0) i = static_cast<std::uint8_t>(16 + random() % 240);
       }
       std::vector<std::uint32_t> fast(start + count + 40, 0xDEADBEEFu), plain(fast);
-      rt::compose::convert_indices_as(f.form, index.data() + start, fast.data() + start, count, colours.data());
+      rt::compose::convert_indices_as(f.form, index.data() + start, fast.data() + start, count, colors.data());
       rt::compose::convert_indices_as(conversion_form::plain, index.data() + start, plain.data() + start, count,
-                                      colours.data());
+                                      colors.data());
       ASSERT_EQ(fast, plain) << f.name << " round " << round << " start " << start << " count " << count;
     }
   }
@@ -47,13 +47,13 @@ TEST(PaletteConvert, EveryFormGivesThePlainLookup) {
 }
 
 TEST(PaletteConvert, PlainIsTheTableLookup) {
-  std::vector<std::uint32_t> colours(256);
-  for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010203);
+  std::vector<std::uint32_t> colors(256);
+  for (int i = 0; i < 256; ++i) colors[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010203);
   std::vector<std::uint8_t> index(256);
   for (int i = 0; i < 256; ++i) index[i] = static_cast<std::uint8_t>(255 - i);
   std::vector<std::uint32_t> out(256);
-  rt::compose::convert_indices(index.data(), out.data(), out.size(), colours.data());
-  for (int i = 0; i < 256; ++i) ASSERT_EQ(out[i], colours[255 - i]) << i;
+  rt::compose::convert_indices(index.data(), out.data(), out.size(), colors.data());
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(out[i], colors[255 - i]) << i;
 }
 
 }  // namespace

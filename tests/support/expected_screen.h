@@ -20,8 +20,8 @@ struct expected_screen {
   // character, ink in `foreground` and the rest of each cell in `background`.
   void print(int row, int column, std::string_view text, std::uint8_t foreground, std::uint8_t background = 0);
 
-  void set(int x, int y, std::uint8_t colour) {
-    if (x >= 0 && y >= 0 && x < width && y < height) pixels[y * width + x] = colour;
+  void set(int x, int y, std::uint8_t color) {
+    if (x >= 0 && y >= 0 && x < width && y < height) pixels[y * width + x] = color;
   }
   std::uint8_t at(int x, int y) const { return pixels[y * width + x]; }
 

@@ -62,11 +62,11 @@ void draw(rt::image_record& image, std::uint8_t code) {
       if (x < 0 || x >= image.width || y < 0 || y >= image.height) continue;
       const bool on = ink(image.font, code, gy, gx / step);
       if (on ? !draw_ink : !draw_paper) continue;
-      const std::uint32_t colour = on ? static_cast<std::uint32_t>(image.fg_color) : image.bg_color;
+      const std::uint32_t color = on ? static_cast<std::uint32_t>(image.fg_color) : image.bg_color;
       if (image.bytes_per_pixel == 1) {
-        image.pixels[static_cast<std::size_t>(y) * image.width + x] = static_cast<std::uint8_t>(colour & image.color_mask);
+        image.pixels[static_cast<std::size_t>(y) * image.width + x] = static_cast<std::uint8_t>(color & image.color_mask);
       } else {
-        rt::plot_pixel(x, y, colour);
+        rt::plot_pixel(x, y, color);
       }
     }
   }

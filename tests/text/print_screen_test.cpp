@@ -42,7 +42,7 @@ class PrintScreenTest : public ::testing::Test {
   }
 };
 
-TEST_F(PrintScreenTest, ARowBeyondTheStartUpScreenGrowsItTo50RowsKeepingContentsAndColours) {
+TEST_F(PrintScreenTest, ARowBeyondTheStartUpScreenGrowsItTo50RowsKeepingContentsAndColors) {
   rt::dest_image->fg_color = 14;
   rt::dest_image->bg_color = 1;
   rt::locate_cursor(25, 3, 0, 0, 0, rt::locate_row_given | rt::locate_column_given);

@@ -339,7 +339,7 @@ TEST_F(PrintTest, AnImageSmallerThanACellIsDrawnOnlyInsideItself) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(page.at(x, y), 0);
 }
 
-TEST_F(PrintTest, ThirtyTwoBitImagesTakeWholeColoursAndScrollWholeWords) {
+TEST_F(PrintTest, ThirtyTwoBitImagesTakeWholeColorsAndScrollWholeWords) {
   // 16 by 48 pixels: 2 columns by 3 rows of the 16-pixel font, the view rows 1 to 2.
   test_page page(16, 48);
   std::vector<std::uint32_t> words(16 * 48, 0x11223344u);
@@ -640,18 +640,18 @@ TEST_F(PrintTest, ClearScreenWithoutArgumentsFillsTheWholeModeTwelvePageAndHomes
   EXPECT_EQ(page.record().last_x, 320.0f);
   EXPECT_EQ(page.record().last_y, 240.0f);
 
-  rt::clear_screen(0, 4, rt::clear_colour_given);
+  rt::clear_screen(0, 4, rt::clear_color_given);
   EXPECT_TRUE(page.rows_are(0, 479, 4));
 }
 
-TEST_F(PrintTest, ClearScreenRejectsColoursAboveThePaletteAndUnknownModes) {
+TEST_F(PrintTest, ClearScreenRejectsColorsAboveThePaletteAndUnknownModes) {
   test_page page(32, 64);
   page.fill(7);
   page.record().cursor_row = 3;
-  for (auto [mode, colour, given] : {std::tuple{0, 16u, rt::clear_colour_given}, std::tuple{3, 0u, rt::clear_mode_given},
+  for (auto [mode, color, given] : {std::tuple{0, 16u, rt::clear_color_given}, std::tuple{3, 0u, rt::clear_mode_given},
                                      std::tuple{-1, 0u, rt::clear_mode_given}}) {
-    rt::clear_screen(mode, colour, given);
-    EXPECT_EQ(rt::pending_error.load(), 5) << mode << " " << colour;
+    rt::clear_screen(mode, color, given);
+    EXPECT_EQ(rt::pending_error.load(), 5) << mode << " " << color;
     EXPECT_TRUE(page.rows_are(0, 63, 7));
     EXPECT_EQ(page.record().cursor_row, 3);
     rt::pending_error.store(0);
@@ -715,7 +715,7 @@ TEST_F(PrintTest, ClearScreenModesOnATextPage) {
     page.record().top_row = 3;
     page.record().bottom_row = 5;
     page.record().fg_color = 14;
-    rt::clear_screen(c.mode, 6, c.given | rt::clear_colour_given);
+    rt::clear_screen(c.mode, 6, c.given | rt::clear_color_given);
     for (int row = 1; row <= 25; ++row) {
       const bool cleared = std::find(c.cleared_rows.begin(), c.cleared_rows.end(), row) != c.cleared_rows.end();
       EXPECT_EQ(page.code(1, row), cleared ? ' ' : '#') << "mode " << c.mode << " row " << row;
@@ -735,7 +735,7 @@ TEST_F(PrintTest, NothingActsWhileAnErrorIsPending) {
   rt::record_error(5);
   print("abc", 1);
   rt::new_line();
-  rt::clear_screen(0, 3, rt::clear_colour_given);
+  rt::clear_screen(0, 3, rt::clear_color_given);
   rt::locate_cursor(1, 1, 0, 0, 0, row_and_column);
   rt::set_text_view(1, 2, 1);
   rt::draw_character('A');

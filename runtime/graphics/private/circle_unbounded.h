@@ -8,7 +8,7 @@
 
 namespace rt {
 
-void draw_circle_unbounded(double x, double y, double radius, std::uint32_t colour, double start, double end,
+void draw_circle_unbounded(double x, double y, double radius, std::uint32_t color, double start, double end,
                            double aspect, int given);
 
 }  // namespace rt

@@ -20,6 +20,6 @@ const std::uint8_t* blend_channel_row(std::uint32_t alpha);
 
 // The pixel that results from writing `colour` over `old` with blending on (the caller handles
 // blend_off). Builds the tables on first need.
-std::uint32_t blend_over(std::uint32_t old, std::uint32_t colour);
+std::uint32_t blend_over(std::uint32_t old, std::uint32_t color);
 
 }  // namespace rt::draw

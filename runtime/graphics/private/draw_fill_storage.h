@@ -30,6 +30,6 @@ struct fill_storage {
 
 // The storage of palette fills and that of 32-bit fills. Program thread only.
 fill_storage& palette_fill_storage();
-fill_storage& colour_fill_storage();
+fill_storage& color_fill_storage();
 
 }  // namespace rt::draw

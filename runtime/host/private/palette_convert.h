@@ -22,10 +22,10 @@ bool conversion_form_available(conversion_form form);
 conversion_form best_conversion_form();
 
 // out[i] = colours[index[i]] for i < count; `colours` has 256 entries. Uses the best form.
-void convert_indices(const std::uint8_t* index, std::uint32_t* out, std::size_t count, const std::uint32_t* colours);
+void convert_indices(const std::uint8_t* index, std::uint32_t* out, std::size_t count, const std::uint32_t* colors);
 
 // The same in a given form, which must be available (the tests compare every form with plain).
 void convert_indices_as(conversion_form form, const std::uint8_t* index, std::uint32_t* out, std::size_t count,
-                        const std::uint32_t* colours);
+                        const std::uint32_t* colors);
 
 }  // namespace rt::compose

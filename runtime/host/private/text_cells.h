@@ -20,7 +20,7 @@ struct cell_indices {
   int fg;
   int bg;
 };
-inline cell_indices cell_colour_indices(std::uint8_t attribute, int blink_phase) {
+inline cell_indices cell_color_indices(std::uint8_t attribute, int blink_phase) {
   int fg = attribute & 15;
   const int bg = (attribute >> 4) & 7;
   if ((attribute & 0x80) != 0 && blink_phase == 1) fg = bg;
@@ -39,9 +39,9 @@ inline void draw_glyph(std::uint32_t* pixels, int stride, int col, int row, int 
     std::uint32_t* out = origin + static_cast<std::size_t>(y) * stride;
     if (doubled) {
       for (int x = 0; x < 8; ++x) {
-        const std::uint32_t colour = glyph_row[x] != 0 ? fg : bg;
-        out[2 * x] = colour;
-        out[2 * x + 1] = colour;
+        const std::uint32_t color = glyph_row[x] != 0 ? fg : bg;
+        out[2 * x] = color;
+        out[2 * x + 1] = color;
       }
     } else {
       for (int x = 0; x < 8; ++x) out[x] = glyph_row[x] != 0 ? fg : bg;
@@ -51,14 +51,14 @@ inline void draw_glyph(std::uint32_t* pixels, int stride, int col, int row, int 
 
 // Draws the cursor's lines for scan lines `start` to `end` over cell (col, row) in `colour`.
 inline void draw_cursor(std::uint32_t* pixels, int stride, int col, int row, int cell_width, int cell_height,
-                        int start, int end, std::uint32_t colour) {
+                        int start, int end, std::uint32_t color) {
   const cursor_lines lines = text_cursor_lines(start, end, cell_height);
   for (int i = 0; i < lines.count; ++i) {
     const int line = lines.first + i;
     if (line < 0 || line >= cell_height) continue;
     std::uint32_t* out = pixels + (static_cast<std::size_t>(row) * cell_height + line) * stride +
                          static_cast<std::size_t>(col) * cell_width;
-    for (int x = 0; x < cell_width; ++x) out[x] = colour;
+    for (int x = 0; x < cell_width; ++x) out[x] = color;
   }
 }
 

@@ -24,7 +24,7 @@ void main_program() {
   p.run(1, [] { rt::set_screen_mode(12, 0, 0, 0, 0, rt::screen_mode_given); });
   p.run(2, [] { rt::print_line("The program has finished its work."); });
   p.run(3, [] {
-    rt::draw_line(0, 456, 639, 479, 4, rt::filled_box_shape, 0, rt::line_first_given | rt::line_colour_given);
+    rt::draw_line(0, 456, 639, 479, 4, rt::filled_box_shape, 0, rt::line_first_given | rt::line_color_given);
   });
   p.run(4, [] {
     std::puts("ready");

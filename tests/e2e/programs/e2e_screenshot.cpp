@@ -28,7 +28,7 @@ void main_program() {
       for (int x = 0; x < e2e::screenshot_width; ++x) {
         const int index = e2e::screenshot_pattern_index(x, y);
         rt::set_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<std::uint32_t>(index),
-                      rt::point_colour_given);
+                      rt::point_color_given);
       }
     }
   });

@@ -14,7 +14,7 @@ inline constexpr int screenshot_height = 480;
 inline int screenshot_pattern_index(int x, int y) { return (x / 8 + y / 6 + (x * y) / 97) % 16; }
 
 // The sixteen colours of mode 12's default palette, 0x00RRGGBB.
-inline constexpr std::uint32_t mode12_colours[16] = {
+inline constexpr std::uint32_t mode12_colors[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };

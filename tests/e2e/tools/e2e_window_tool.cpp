@@ -51,10 +51,10 @@ class screen_picture {
   }
 
   // Screen pixels of `colour` in the 8 x 16 text cells from `column` (1-based) of `row`.
-  int text_pixels(int row, int column, int length, std::uint32_t colour) const {
+  int text_pixels(int row, int column, int length, std::uint32_t color) const {
     int count = 0;
     for (int y = (row - 1) * 16; y < row * 16; ++y) {
-      for (int x = (column - 1) * 8; x < (column - 1 + length) * 8; ++x) count += at(x, y) == colour;
+      for (int x = (column - 1) * 8; x < (column - 1 + length) * 8; ++x) count += at(x, y) == color;
     }
     return count;
   }
