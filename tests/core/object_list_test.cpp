@@ -18,7 +18,7 @@ struct sample {
   char text[13];  // an odd size: records are padded, ids stay aligned
 };
 
-class object_list_test : public ::testing::TestWithParam<bool> {
+class ObjectListTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     list = GetParam() ? rt::list_create_locked(sizeof(sample)) : rt::list_create(sizeof(sample));
@@ -29,7 +29,7 @@ class object_list_test : public ::testing::TestWithParam<bool> {
   rt::object_list* list = nullptr;
 };
 
-TEST_P(object_list_test, ids_count_from_one_and_a_removed_id_comes_back_zero_filled) {
+TEST_P(ObjectListTest, IdsCountFromOneAndARemovedIdComesBackZeroFilled) {
   EXPECT_EQ(rt::list_add(list), 1);
   EXPECT_EQ(rt::list_add(list), 2);
   EXPECT_EQ(rt::list_add(list), 3);
@@ -48,7 +48,7 @@ TEST_P(object_list_test, ids_count_from_one_and_a_removed_id_comes_back_zero_fil
   EXPECT_EQ(rt::list_add(list), 4);
 }
 
-TEST_P(object_list_test, removing_what_is_not_there_returns_zero_and_changes_nothing) {
+TEST_P(ObjectListTest, RemovingWhatIsNotThereReturnsZeroAndChangesNothing) {
   ASSERT_EQ(rt::list_add(list), 1);
   ASSERT_EQ(rt::list_add(list), 2);
   ASSERT_EQ(rt::list_remove(list, 1), -1);
@@ -60,7 +60,7 @@ TEST_P(object_list_test, removing_what_is_not_there_returns_zero_and_changes_not
   EXPECT_EQ(rt::list_add(list), 3);
 }
 
-TEST_P(object_list_test, records_keep_their_address_and_content_while_the_list_grows) {
+TEST_P(ObjectListTest, RecordsKeepTheirAddressAndContentWhileTheListGrows) {
   std::vector<sample*> records;
   for (int i = 1; i <= 200; ++i) {
     ASSERT_EQ(rt::list_add(list), i);
@@ -85,12 +85,12 @@ TEST_P(object_list_test, records_keep_their_address_and_content_while_the_list_g
   EXPECT_EQ(rt::list_add(list), 201);
 }
 
-INSTANTIATE_TEST_SUITE_P(both_forms, object_list_test, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(BothForms, ObjectListTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("locked") : std::string("unlocked");
                          });
 
-TEST(object_list_failure, a_record_that_cannot_be_allocated_shows_the_two_alerts_and_gives_no_id) {
+TEST(ObjectListFailure, ARecordThatCannotBeAllocatedShowsTheTwoAlertsAndGivesNoId) {
   test_support::message_box_recorder boxes;
   const std::size_t huge = std::size_t{1} << 62;
   rt::object_list* list = rt::list_create(huge);

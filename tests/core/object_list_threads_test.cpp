@@ -13,7 +13,7 @@ struct tagged {
   std::uint32_t owner_id;  // written by the adder right after list_add
 };
 
-TEST(object_list_threads, lookups_run_beside_adds_and_removes) {
+TEST(ObjectListThreads, LookupsRunBesideAddsAndRemoves) {
   rt::object_list* list = rt::list_create_locked(sizeof(tagged));
   std::atomic<int> published{0};  // writer: the adder; reader: the looker
   std::atomic<bool> done{false};

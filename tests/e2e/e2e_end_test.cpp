@@ -81,7 +81,7 @@ struct end_program_run {
   }
 };
 
-TEST(e2e_end, the_prompt_shows_on_the_last_text_row_and_only_a_key_pressed_after_it_ends_the_program) {
+TEST(E2eEnd, ThePromptShowsOnTheLastTextRowAndOnlyAKeyPressedAfterItEndsTheProgram) {
   end_program_run run(2);
   ASSERT_NE(run.window, 0u) << run.program.output();
   // Pressed while the program still works (it waits for these two before it ends): thrown away.
@@ -108,7 +108,7 @@ TEST(e2e_end, the_prompt_shows_on_the_last_text_row_and_only_a_key_pressed_after
   EXPECT_LT(e2e::now_ms() - pressed, 1500);
 }
 
-TEST(e2e_end, at_the_prompt_a_pause_swallows_the_next_key_and_the_key_after_it_ends_the_program) {
+TEST(E2eEnd, AtThePromptAPauseSwallowsTheNextKeyAndTheKeyAfterItEndsTheProgram) {
   end_program_run run;
   ASSERT_NE(run.window, 0u) << run.program.output();
   ASSERT_EQ(run.wait_at_prompt(), "");
@@ -122,7 +122,7 @@ TEST(e2e_end, at_the_prompt_a_pause_swallows_the_next_key_and_the_key_after_it_e
   EXPECT_EQ(*code, 0);
 }
 
-TEST(e2e_end, closing_the_window_at_the_prompt_ends_the_process_with_code_0) {
+TEST(E2eEnd, ClosingTheWindowAtThePromptEndsTheProcessWithCode0) {
   end_program_run run;
   ASSERT_NE(run.window, 0u) << run.program.output();
   ASSERT_EQ(run.wait_for_prompt(), "");

@@ -23,7 +23,7 @@ constexpr const char* second_title = "Unhandled Error #6";
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-TEST(e2e_error_dialog, yes_goes_on_with_the_next_statement_and_no_ends_with_code_0) {
+TEST(E2eErrorDialog, YesGoesOnWithTheNextStatementAndNoEndsWithCode0) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
   ASSERT_FALSE(x.window_shown(first_title)) << "a box of an earlier run is still open";
@@ -50,7 +50,7 @@ TEST(e2e_error_dialog, yes_goes_on_with_the_next_statement_and_no_ends_with_code
   EXPECT_LT(e2e::now_ms() - answered, 1000);
 }
 
-TEST(e2e_error_dialog, closing_the_window_while_the_dialog_waits_ends_the_process_and_the_box) {
+TEST(E2eErrorDialog, ClosingTheWindowWhileTheDialogWaitsEndsTheProcessAndTheBox) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
   ASSERT_FALSE(x.window_shown(first_title)) << "a box of an earlier run is still open";
@@ -67,7 +67,7 @@ TEST(e2e_error_dialog, closing_the_window_while_the_dialog_waits_ends_the_proces
   EXPECT_EQ(x.wait_for_window("Untitled", game.pid(), 0), 0u) << "the window outlived its process";
 }
 
-TEST(e2e_error_dialog, division_by_zero_shows_the_critical_box_and_ends_with_code_2) {
+TEST(E2eErrorDialog, DivisionByZeroShowsTheCriticalBoxAndEndsWithCode2) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
   ASSERT_FALSE(x.window_shown("Critical Error")) << "a box of an earlier run is still open";
@@ -135,13 +135,13 @@ struct box_case {
 
 void PrintTo(const box_case& c, std::ostream* out) { *out << c.name; }
 
-class e2e_box_above_window : public testing::TestWithParam<box_case> {};
+class E2eBoxAboveWindow : public testing::TestWithParam<box_case> {};
 
 const std::vector<box_answer> yes_then_no = {{first_title, 3, "Return"}, {second_title, 3, "Escape"}};
 const std::vector<box_answer> critical_ok = {{"Critical Error", 1, "Return"}};
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, e2e_box_above_window,
+    Cases, E2eBoxAboveWindow,
     testing::Values(box_case{"error_before_the_window_without_window_manager", "e2e_error", false, false, yes_then_no, 0},
                     box_case{"error_before_the_window_with_openbox", "e2e_error", false, true, yes_then_no, 0},
                     box_case{"error_after_the_window_without_window_manager", "e2e_error_after_key", true, false,
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     box_case{"critical_error_with_openbox", "e2e_fpe", false, true, critical_ok, 2}),
     [](const testing::TestParamInfo<box_case>& info) { return std::string(info.param.name); });
 
-TEST_P(e2e_box_above_window, every_box_is_readable_above_the_window_and_answered_by_keys_typed_anywhere) {
+TEST_P(E2eBoxAboveWindow, EveryBoxIsReadableAboveTheWindowAndAnsweredByKeysTypedAnywhere) {
   const box_case& c = GetParam();
   e2e::display x;
   ASSERT_TRUE(x.ok());
@@ -186,7 +186,7 @@ TEST_P(e2e_box_above_window, every_box_is_readable_above_the_window_and_answered
 
 // Without a window manager nobody but the program gives its window the keyboard back when a box
 // that held it closes: keys typed then must reach the program, wherever the pointer is.
-TEST(e2e_error_dialog, without_a_window_manager_the_window_has_the_keyboard_again_once_the_boxes_are_answered) {
+TEST(E2eErrorDialog, WithoutAWindowManagerTheWindowHasTheKeyboardAgainOnceTheBoxesAreAnswered) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
   ASSERT_FALSE(x.window_shown(first_title)) << "a box of an earlier run is still open";

@@ -61,7 +61,7 @@ bool ticks_resume(const e2e::program& p, int timeout_ms) {
   return false;
 }
 
-TEST(e2e_keys, the_keys_of_a_game_arrive_with_their_character_and_scan_codes) {
+TEST(E2eKeys, TheKeysOfAGameArriveWithTheirCharacterAndScanCodes) {
   key_program k;
   ASSERT_NE(k.window, 0u) << k.program.output();
   struct case_row {
@@ -97,7 +97,7 @@ TEST(e2e_keys, the_keys_of_a_game_arrive_with_their_character_and_scan_codes) {
   EXPECT_FALSE(k.program.wait_exit(0).has_value());
 }
 
-TEST(e2e_keys, pause_freezes_the_program_until_the_next_key_which_it_never_sees) {
+TEST(E2eKeys, PauseFreezesTheProgramUntilTheNextKeyWhichItNeverSees) {
   key_program k({"ticks"});
   ASSERT_NE(k.window, 0u) << k.program.output();
   ASSERT_TRUE(ticks_resume(k.program, 1000)) << "the program does not tick";
@@ -112,7 +112,7 @@ TEST(e2e_keys, pause_freezes_the_program_until_the_next_key_which_it_never_sees)
   EXPECT_EQ(e2e::key_lines(k.program.output()), std::vector<std::string>{"key 121"});
 }
 
-TEST(e2e_keys, closing_the_window_while_paused_ends_the_process_with_code_0) {
+TEST(E2eKeys, ClosingTheWindowWhilePausedEndsTheProcessWithCode0) {
   key_program k({"ticks"});
   ASSERT_NE(k.window, 0u) << k.program.output();
   k.x.press_key(k.window, "Pause");
@@ -125,7 +125,7 @@ TEST(e2e_keys, closing_the_window_while_paused_ends_the_process_with_code_0) {
   EXPECT_LT(e2e::now_ms() - closed, 1000);
 }
 
-TEST(e2e_keys, ctrl_break_ends_the_process_with_code_0_and_no_key_read) {
+TEST(E2eKeys, CtrlBreakEndsTheProcessWithCode0AndNoKeyRead) {
   key_program k;
   ASSERT_NE(k.window, 0u) << k.program.output();
   const long long pressed = e2e::now_ms();
@@ -137,7 +137,7 @@ TEST(e2e_keys, ctrl_break_ends_the_process_with_code_0_and_no_key_read) {
   EXPECT_TRUE(e2e::key_lines(k.program.output()).empty()) << k.program.output();
 }
 
-TEST(e2e_keys, alt_enter_cycles_through_four_full_screen_states_back_to_the_window) {
+TEST(E2eKeys, AltEnterCyclesThroughFourFullScreenStatesBackToTheWindow) {
   key_program k;
   ASSERT_NE(k.window, 0u) << k.program.output();
   ASSERT_TRUE(k.x.wait_for_client_size(k.window, 640, 400, 1000));
@@ -197,7 +197,7 @@ TEST(e2e_keys, alt_enter_cycles_through_four_full_screen_states_back_to_the_wind
   EXPECT_FALSE(k.program.wait_exit(0).has_value());
 }
 
-TEST(e2e_keys, a_program_polling_for_keys_leaves_most_of_a_processor_free) {
+TEST(E2eKeys, AProgramPollingForKeysLeavesMostOfAProcessorFree) {
   key_program k;
   ASSERT_NE(k.window, 0u) << k.program.output();
   pause_ms(300);

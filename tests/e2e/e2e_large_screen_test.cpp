@@ -132,7 +132,7 @@ std::vector<std::uint32_t> pattern_picture() {
   return pixels;
 }
 
-class e2e_large_screen : public ::testing::Test {
+class E2eLargeScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.ready()) << "the 3840 by 2160 Xvfb did not start: " << server_.log();
@@ -145,7 +145,7 @@ class e2e_large_screen : public ::testing::Test {
   std::optional<e2e::display> x_;
 };
 
-TEST_F(e2e_large_screen, the_game_opens_at_the_scale_the_desktop_asks_for_and_an_option_still_wins) {
+TEST_F(E2eLargeScreen, TheGameOpensAtTheScaleTheDesktopAsksForAndAnOptionStillWins) {
   // The title screen at the screen's own size, for comparing.
   std::vector<std::uint32_t> title;
   {
@@ -179,7 +179,7 @@ TEST_F(e2e_large_screen, the_game_opens_at_the_scale_the_desktop_asks_for_and_an
   }
 }
 
-TEST_F(e2e_large_screen, a_resized_or_maximised_window_is_filled_at_whole_multiples_until_the_next_screen_mode) {
+TEST_F(E2eLargeScreen, AResizedOrMaximisedWindowIsFilledAtWholeMultiplesUntilTheNextScreenMode) {
   e2e::window_manager manager;
   ASSERT_TRUE(manager.started()) << "openbox could not be started";
   const std::vector<std::uint32_t> pattern = pattern_picture();

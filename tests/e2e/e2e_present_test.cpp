@@ -34,7 +34,7 @@ int mismatches_after_waiting(e2e::display& x, unsigned long window, int width, i
   }
 }
 
-TEST(e2e_present, an_injected_frame_appears_pixel_for_pixel) {
+TEST(E2ePresent, AnInjectedFrameAppearsPixelForPixel) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
   e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "400"});
@@ -44,7 +44,7 @@ TEST(e2e_present, an_injected_frame_appears_pixel_for_pixel) {
   EXPECT_EQ(mismatches_after_waiting(x, window, 640, 400, 2000, first), 0) << first;
 }
 
-TEST(e2e_present, a_640_by_480_frame_resizes_the_client_area_and_fills_it) {
+TEST(E2ePresent, A640By480FrameResizesTheClientAreaAndFillsIt) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
   e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "480"});
@@ -55,7 +55,7 @@ TEST(e2e_present, a_640_by_480_frame_resizes_the_client_area_and_fills_it) {
   EXPECT_EQ(mismatches_after_waiting(x, window, 640, 480, 2000, first), 0) << first;
 }
 
-TEST(e2e_present, an_uncovered_window_is_drawn_again_without_a_new_frame) {
+TEST(E2ePresent, AnUncoveredWindowIsDrawnAgainWithoutANewFrame) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
   e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "400"});
@@ -95,7 +95,7 @@ bool screen_alternates(e2e::display& x, unsigned long window, int timeout_ms) {
   return false;
 }
 
-TEST(e2e_present, while_paused_the_picture_stays_although_new_frames_keep_coming) {
+TEST(E2ePresent, WhilePausedThePictureStaysAlthoughNewFramesKeepComing) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
   e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "400", "cycle"});

@@ -76,7 +76,7 @@ std::vector<std::uint32_t> record_a_session(e2e::display& x, const std::string& 
   return last;
 }
 
-TEST(e2e_replay, a_session_recorded_in_the_window_replays_to_the_same_picture_and_keys_do_not_reach_it) {
+TEST(E2eReplay, ASessionRecordedInTheWindowReplaysToTheSamePictureAndKeysDoNotReachIt) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   const std::string path = temporary_path("session.rec");
@@ -120,7 +120,7 @@ TEST(e2e_replay, a_session_recorded_in_the_window_replays_to_the_same_picture_an
   std::remove(path.c_str());
 }
 
-TEST(e2e_replay, the_close_button_ends_a_replay_with_code_0) {
+TEST(E2eReplay, TheCloseButtonEndsAReplayWithCode0) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   const std::string path = temporary_path("close.rec");
@@ -138,7 +138,7 @@ TEST(e2e_replay, the_close_button_ends_a_replay_with_code_0) {
 
 // Every fault of a recording file, and every file that would be written over, is one line naming
 // the file and exit code 2 before the program starts; a clip asked for is not left behind.
-TEST(e2e_replay, bad_recordings_and_files_in_the_way_are_refused_with_one_line) {
+TEST(E2eReplay, BadRecordingsAndFilesInTheWayAreRefusedWithOneLine) {
   const std::string good = temporary_path("good.rec");
   {
     e2e::display x;

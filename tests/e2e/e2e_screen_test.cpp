@@ -57,7 +57,7 @@ std::string wait_for_picture(e2e::display& x, unsigned long window, const std::v
   }
 }
 
-TEST(e2e_screen, the_start_up_screen_is_an_empty_black_80_by_25_text_screen_without_a_cursor) {
+TEST(E2eScreen, TheStartUpScreenIsAnEmptyBlack80By25TextScreenWithoutACursor) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   e2e::windowed_program program(x, e2e::program_path("e2e_idle"));
@@ -76,7 +76,7 @@ TEST(e2e_screen, the_start_up_screen_is_an_empty_black_80_by_25_text_screen_with
   }
 }
 
-TEST(e2e_screen, mode_12_gives_a_black_640_by_480_client_area) {
+TEST(E2eScreen, Mode12GivesABlack640By480ClientArea) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   e2e::windowed_program program(x, e2e::program_path("e2e_screen_mode12"));
@@ -132,9 +132,9 @@ std::vector<std::uint32_t> expected_text_screen(const cursor_case& cursor, bool 
   return picture;
 }
 
-class e2e_screen_cursor : public testing::TestWithParam<cursor_case> {};
+class E2eScreenCursor : public testing::TestWithParam<cursor_case> {};
 
-TEST_P(e2e_screen_cursor, printed_text_and_the_cursor_show_pixel_for_pixel_in_both_blink_phases) {
+TEST_P(E2eScreenCursor, PrintedTextAndTheCursorShowPixelForPixelInBothBlinkPhases) {
   const cursor_case& cursor = GetParam();
   const std::vector<std::uint32_t> hidden = expected_text_screen(cursor, false);
   const std::vector<std::uint32_t> shown = expected_text_screen(cursor, true);
@@ -176,7 +176,7 @@ TEST_P(e2e_screen_cursor, printed_text_and_the_cursor_show_pixel_for_pixel_in_bo
   EXPECT_EQ(other_looks, 0) << "a third picture appeared between the blink phases: " << last_other;
 }
 
-TEST(e2e_screen, the_cursor_blinks_with_phases_of_about_a_quarter_second) {
+TEST(E2eScreen, TheCursorBlinksWithPhasesOfAboutAQuarterSecond) {
   const cursor_case cursor{"", 4, 4, 2, 5, 14, 1};
   const std::vector<std::uint32_t> hidden = expected_text_screen(cursor, false);
   const std::vector<std::uint32_t> shown = expected_text_screen(cursor, true);
@@ -213,7 +213,7 @@ TEST(e2e_screen, the_cursor_blinks_with_phases_of_about_a_quarter_second) {
 // Lines of the 16-line font: the shapes counted from the bottom start at line 14, the half-cell
 // shape at line 15.
 INSTANTIATE_TEST_SUITE_P(
-    shapes, e2e_screen_cursor,
+    Shapes, E2eScreenCursor,
     testing::Values(cursor_case{"one_line_from_the_bottom_on_a_letter", 4, 4, 2, 5, 14, 1},
                     cursor_case{"two_lines_from_the_bottom_at_the_top_left", 6, 7, 1, 1, 13, 2},
                     cursor_case{"end_above_start_from_the_end_line_down_after_the_text", 7, 2, 5, 28, 2, 14},

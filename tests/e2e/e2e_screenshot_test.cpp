@@ -117,7 +117,7 @@ std::string wait_until_shown(e2e::display& x, unsigned long window, int scale, c
   return difference;
 }
 
-TEST(e2e_screenshot, print_screen_saves_the_page_through_its_palette_at_the_screens_size_in_a_doubled_window) {
+TEST(E2eScreenshot, PrintScreenSavesThePageThroughItsPaletteAtTheScreensSizeInADoubledWindow) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   scratch_folder folder;
@@ -143,7 +143,7 @@ TEST(e2e_screenshot, print_screen_saves_the_page_through_its_palette_at_the_scre
   EXPECT_FALSE(program.wait_exit(0).has_value());
 }
 
-TEST(e2e_screenshot, a_second_picture_never_overwrites_the_first_and_the_key_never_reaches_the_program) {
+TEST(E2eScreenshot, ASecondPictureNeverOverwritesTheFirstAndTheKeyNeverReachesTheProgram) {
   scratch_folder folder;
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
@@ -172,7 +172,7 @@ TEST(e2e_screenshot, a_second_picture_never_overwrites_the_first_and_the_key_nev
   EXPECT_EQ(keys[0], "key 98");
 }
 
-TEST(e2e_screenshot, without_a_folder_pictures_go_to_the_directory_the_program_was_started_in) {
+TEST(E2eScreenshot, WithoutAFolderPicturesGoToTheDirectoryTheProgramWasStartedIn) {
   scratch_folder folder;
   const fs::path before = fs::current_path();
   fs::current_path(folder.path());  // the program inherits it, and later changes to its own directory
@@ -202,7 +202,7 @@ std::vector<std::string> lines_starting(const std::string& output, const std::st
   return lines;
 }
 
-TEST(e2e_screenshot, under_openbox_with_its_stock_keys_shift_f12_saves_where_print_screen_is_taken) {
+TEST(E2eScreenshot, UnderOpenboxWithItsStockKeysShiftF12SavesWherePrintScreenIsTaken) {
   scratch_folder folder;
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
@@ -233,7 +233,7 @@ TEST(e2e_screenshot, under_openbox_with_its_stock_keys_shift_f12_saves_where_pri
   EXPECT_EQ(file_names(folder.path()).size(), 1u);
 }
 
-TEST(e2e_screenshot, a_picture_that_cannot_be_saved_names_the_folder_and_the_reason) {
+TEST(E2eScreenshot, APictureThatCannotBeSavedNamesTheFolderAndTheReason) {
   scratch_folder folder;
   const std::string folder_path = fs::canonical(folder.path()).string();
   e2e::display x;

@@ -32,7 +32,7 @@ struct answer_case {
 };
 
 // These answer before a window is asked for, so they run without a display.
-TEST(e2e_start, help_version_and_bad_options_answer_without_a_display) {
+TEST(E2eStart, HelpVersionAndBadOptionsAnswerWithoutADisplay) {
   const answer_case cases[] = {
       {"help", {"--help"}, 0, "usage: skellwarden [--fullscreen] [--scale N]", 0},
       {"short help", {"-h"}, 0, "usage: skellwarden ", 0},
@@ -62,7 +62,7 @@ TEST(e2e_start, help_version_and_bad_options_answer_without_a_display) {
   }
 }
 
-TEST(e2e_start, without_any_display_the_game_writes_exactly_one_line_and_ends_with_code_1) {
+TEST(E2eStart, WithoutAnyDisplayTheGameWritesExactlyOneLineAndEndsWithCode1) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--scale", "2"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     // No DISPLAY, no WAYLAND_DISPLAY and no XDG_RUNTIME_DIR.
@@ -74,7 +74,7 @@ TEST(e2e_start, without_any_display_the_game_writes_exactly_one_line_and_ends_wi
   }
 }
 
-TEST(e2e_start, a_normal_start_writes_nothing) {
+TEST(E2eStart, ANormalStartWritesNothing) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   e2e::windowed_program game(x, game_path());
@@ -88,7 +88,7 @@ TEST(e2e_start, a_normal_start_writes_nothing) {
   EXPECT_EQ(game.output(), "");
 }
 
-TEST(e2e_start, scale_2_doubles_the_window_and_keeps_doubling_it_after_a_screen_mode_change) {
+TEST(E2eStart, Scale2DoublesTheWindowAndKeepsDoublingItAfterAScreenModeChange) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   // The program starts on the 640 by 400 text screen and changes to the 640 by 480 mode 12.
@@ -101,7 +101,7 @@ TEST(e2e_start, scale_2_doubles_the_window_and_keeps_doubling_it_after_a_screen_
   EXPECT_EQ(program.output(), "");
 }
 
-TEST(e2e_start, a_scale_larger_than_the_desktop_is_refused_with_one_line_and_code_2) {
+TEST(E2eStart, AScaleLargerThanTheDesktopIsRefusedWithOneLineAndCode2) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   // test.sh's display is 1280 by 1024: twice 640 by 480 fits, three times does not.
@@ -113,7 +113,7 @@ TEST(e2e_start, a_scale_larger_than_the_desktop_is_refused_with_one_line_and_cod
       << "the program ran before the refusal, or the line differs";
 }
 
-TEST(e2e_start, fullscreen_starts_in_full_screen_stretched) {
+TEST(E2eStart, FullscreenStartsInFullScreenStretched) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   e2e::window_manager manager;

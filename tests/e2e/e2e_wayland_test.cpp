@@ -121,7 +121,7 @@ std::size_t pixels_unlike(e2e::display& x, unsigned long output, const std::vect
   return differing;
 }
 
-class e2e_wayland : public ::testing::Test {
+class E2eWayland : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(x_.ok()) << "no X display";
@@ -142,7 +142,7 @@ class e2e_wayland : public ::testing::Test {
   unsigned long output_ = 0;
 };
 
-TEST_F(e2e_wayland, without_x11_the_game_draws_its_title_on_wayland_quietly_and_ends_with_0_on_sigterm) {
+TEST_F(E2eWayland, WithoutX11TheGameDrawsItsTitleOnWaylandQuietlyAndEndsWith0OnSigterm) {
   e2e::program game(game_path(), {}, weston_.client_environment(false));
   EXPECT_EQ(pixels_unlike(x_, output_, expected_), 0u) << "the title screen is not on weston's output; output: "
                                                        << game.output();
@@ -155,7 +155,7 @@ TEST_F(e2e_wayland, without_x11_the_game_draws_its_title_on_wayland_quietly_and_
   EXPECT_EQ(game.output(), "") << "the game wrote to standard output or error";
 }
 
-TEST_F(e2e_wayland, with_both_displays_x11_comes_first_unless_sdl_videodriver_asks_for_wayland) {
+TEST_F(E2eWayland, WithBothDisplaysX11ComesFirstUnlessSdlVideodriverAsksForWayland) {
   {
     e2e::windowed_program game(x_, game_path(), {}, weston_.client_environment(true));
     EXPECT_NE(game.window(), 0u) << "no window on X11; output: " << game.output();

@@ -64,7 +64,7 @@ bool windows_gone(e2e::display& x, pid_t pid, int timeout_ms) {
   return true;
 }
 
-TEST(e2e_ways_out, sigint_sigterm_and_sighup_end_the_program_with_code_0_within_a_second) {
+TEST(E2eWaysOut, SigintSigtermAndSighupEndTheProgramWithCode0WithinASecond) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   const std::pair<int, const char*> signals[] = {{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}};
@@ -84,7 +84,7 @@ TEST(e2e_ways_out, sigint_sigterm_and_sighup_end_the_program_with_code_0_within_
 }
 
 // A program started with SIGHUP ignored (as nohup starts it) keeps ignoring it.
-TEST(e2e_ways_out, a_hangup_ignored_from_the_start_stays_ignored) {
+TEST(E2eWaysOut, AHangupIgnoredFromTheStartStaysIgnored) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   struct sigaction ignore {}, previous {};
@@ -158,7 +158,7 @@ class private_x_server {
   bool ready_ = false;
 };
 
-TEST(e2e_ways_out, the_x_server_going_away_ends_the_program_with_code_1_and_one_line_on_stderr) {
+TEST(E2eWaysOut, TheXServerGoingAwayEndsTheProgramWithCode1AndOneLineOnStderr) {
   private_x_server server;
   ASSERT_TRUE(server.ready()) << "no private Xvfb " << server.name();
   const char* shared_display = std::getenv("DISPLAY");
@@ -237,7 +237,7 @@ std::uint32_t launch_seed() {
 // the handler is in place. Every launch must end with code 0 within a second of the request (so
 // it died of no signal and left no core) and leave no window. Rerun one sequence with
 // SKELL_WAYS_OUT_SEED=<seed>.
-TEST(e2e_ways_out, thirty_launches_ended_at_random_moments_by_a_random_way) {
+TEST(E2eWaysOut, ThirtyLaunchesEndedAtRandomMomentsByARandomWay) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   const std::uint32_t seed = launch_seed();

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(e2e_window, opens_titled_untitled_with_a_640_by_400_client_area) {
+TEST(E2eWindow, OpensTitledUntitledWithA640By400ClientArea) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   const long long started = e2e::now_ms();
@@ -19,7 +19,7 @@ TEST(e2e_window, opens_titled_untitled_with_a_640_by_400_client_area) {
   EXPECT_FALSE(game.wait_exit(0).has_value());
 }
 
-TEST(e2e_window, the_close_button_ends_the_process_with_code_0_within_a_second) {
+TEST(E2eWindow, TheCloseButtonEndsTheProcessWithCode0WithinASecond) {
   e2e::display x;
   ASSERT_TRUE(x.ok());
   e2e::windowed_program game(x, e2e::program_path("e2e_idle"));
@@ -34,7 +34,7 @@ TEST(e2e_window, the_close_button_ends_the_process_with_code_0_within_a_second) 
   EXPECT_EQ(x.wait_for_window("Untitled", game.pid(), 0), 0u) << "the window outlived its process";
 }
 
-TEST(e2e_window, without_a_display_the_process_ends_with_code_1_and_says_why) {
+TEST(E2eWindow, WithoutADisplayTheProcessEndsWithCode1AndSaysWhy) {
   e2e::program game(e2e::program_path("e2e_idle"), {}, false);
   const std::optional<int> code = game.wait_exit(4000);
   ASSERT_TRUE(code.has_value());

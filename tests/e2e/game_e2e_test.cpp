@@ -57,7 +57,7 @@ double processor_use(pid_t pid, int ms) {
   return 100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
 }
 
-TEST(game_e2e, a_whole_session_from_the_title_to_the_closing_prompt) {
+TEST(GameE2e, AWholeSessionFromTheTitleToTheClosingPrompt) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   e2e::windowed_program game(x, game_path());
@@ -109,7 +109,7 @@ TEST(game_e2e, a_whole_session_from_the_title_to_the_closing_prompt) {
 
 // The key-to-screen probe, asked for through the environment: one line per key press at the menu,
 // each the time from the key's arrival to the swap of the first picture that can show the answer.
-TEST(game_e2e, the_key_to_screen_probe_times_each_key_at_the_menu) {
+TEST(GameE2e, TheKeyToScreenProbeTimesEachKeyAtTheMenu) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   e2e::windowed_program game(x, game_path(), {}, {"SKELL_KEY_LATENCY=1"});
@@ -144,7 +144,7 @@ TEST(game_e2e, the_key_to_screen_probe_times_each_key_at_the_menu) {
   }
 }
 
-TEST(game_e2e, closing_the_window_during_play_ends_with_code_0_within_a_second) {
+TEST(GameE2e, ClosingTheWindowDuringPlayEndsWithCode0WithinASecond) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   e2e::windowed_program game(x, game_path());

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(desktop_scale, xft_dpi_is_read_from_the_resource_text) {
+TEST(DesktopScale, XftDpiIsReadFromTheResourceText) {
   const struct {
     const char* what;
     const char* resources;
@@ -29,7 +29,7 @@ TEST(desktop_scale, xft_dpi_is_read_from_the_resource_text) {
   }
 }
 
-TEST(desktop_scale, gdk_scale_is_a_whole_number_from_one) {
+TEST(DesktopScale, GdkScaleIsAWholeNumberFromOne) {
   const struct {
     const char* text;
     int scale;
@@ -41,7 +41,7 @@ TEST(desktop_scale, gdk_scale_is_a_whole_number_from_one) {
   }
 }
 
-TEST(desktop_scale, the_larger_ask_wins_within_what_the_desktop_holds) {
+TEST(DesktopScale, TheLargerAskWinsWithinWhatTheDesktopHolds) {
   const struct {
     const char* what;
     double dpi;

@@ -51,7 +51,7 @@ const fit_case fit_cases[] = {
     {"no_frame", 640, 480, 0, 0, 2, 0, 0, 0, -1, -1, 0, 0, 0.0f, 0.0f},
 };
 
-TEST(frame_fit, table_of_client_and_frame_sizes) {
+TEST(FrameFit, TableOfClientAndFrameSizes) {
   for (const fit_case& c : fit_cases) {
     SCOPED_TRACE(c.name);
     const rt::frame_fit fit = rt::fit_frame(c.client_w, c.client_h, c.frame_w, c.frame_h, c.mode, c.smooth);
@@ -59,7 +59,7 @@ TEST(frame_fit, table_of_client_and_frame_sizes) {
   }
 }
 
-TEST(frame_fit, mapping_counts_partly_covered_pixels_and_ignores_corner_order) {
+TEST(FrameFit, MappingCountsPartlyCoveredPixelsAndIgnoresCornerOrder) {
   const rt::frame_fit fit = rt::fit_frame(1920, 1080, 640, 480, 2, 0);
   const rt::window_rect whole = rt::map_to_window(fit, 0, 0, 639, 479);
   EXPECT_EQ(whole.left, 240);
@@ -107,7 +107,7 @@ const sizing_step sizing_steps[] = {
     {"leave_when_already_windowed", {0, 0, 0, 640, 480, 640, 480}, 640, 480, 0, -1, 0, 640, 480, false, 0, 0, false},
 };
 
-TEST(window_sizing, windowed_sizing_and_full_screen_steps) {
+TEST(WindowSizing, WindowedSizingAndFullScreenSteps) {
   for (const sizing_step& step : sizing_steps) {
     SCOPED_TRACE(step.name);
     rt::window_sizing state = step.before;
@@ -147,7 +147,7 @@ const scaled_fit_case scaled_fit_cases[] = {
     {"full_screen_stretched_and_smoothed_as_ever", 1280, 1024, 640, 512, 1, 1, 0, 0, 1279, 1023, 0, 1, 2.0f},
 };
 
-TEST(frame_fit, a_scaled_window_shows_each_pixel_as_a_square_of_the_scale) {
+TEST(FrameFit, AScaledWindowShowsEachPixelAsASquareOfTheScale) {
   for (const scaled_fit_case& c : scaled_fit_cases) {
     SCOPED_TRACE(c.name);
     const rt::frame_fit fit = rt::fit_frame(c.client_w, c.client_h, c.frame_w, c.frame_h, c.mode, c.smooth);
@@ -155,7 +155,7 @@ TEST(frame_fit, a_scaled_window_shows_each_pixel_as_a_square_of_the_scale) {
   }
 }
 
-TEST(window_sizing, a_scaled_window_keeps_its_scale_across_frame_sizes_and_full_screen) {
+TEST(WindowSizing, AScaledWindowKeepsItsScaleAcrossFrameSizesAndFullScreen) {
   rt::window_sizing state;
   state.window_scale = 2;
   state.resize_in_flight = 0;
@@ -184,7 +184,7 @@ TEST(window_sizing, a_scaled_window_keeps_its_scale_across_frame_sizes_and_full_
   EXPECT_EQ(state.fullscreen_mode, 0);
 }
 
-TEST(window_sizing, the_largest_window_scale_fits_a_640_by_480_screen_into_the_desktop) {
+TEST(WindowSizing, TheLargestWindowScaleFitsA640By480ScreenIntoTheDesktop) {
   const struct {
     int width, height, largest;
   } cases[] = {

@@ -28,7 +28,7 @@ const slot_case slot_cases[] = {
     {"composing_slot_never_touched", {{C, 2}, {R, 3}, {D, 1}}, 1, true, 4u},
 };
 
-TEST(slot_choice, decision_table) {
+TEST(SlotChoice, DecisionTable) {
   for (const slot_case& c : slot_cases) {
     SCOPED_TRACE(c.name);
     const rt::slot_plan plan = rt::plan_presentation(c.slots);
@@ -55,7 +55,7 @@ struct composing_case {
   bool was_ready;
 };
 
-TEST(frame_slot_protocol, the_composer_takes_the_last_free_slot_else_the_oldest_ready_one) {
+TEST(FrameSlotProtocol, TheComposerTakesTheLastFreeSlotElseTheOldestReadyOne) {
   const composing_case cases[] = {
       {"all_free_the_last_one", {{F, 0}, {F, 0}, {F, 0}}, 2, false},
       {"a_free_slot_before_a_ready_one", {{R, 4}, {F, 2}, {D, 3}}, 1, false},
@@ -77,7 +77,7 @@ TEST(frame_slot_protocol, the_composer_takes_the_last_free_slot_else_the_oldest_
   rt::reset_frame_slots();
 }
 
-TEST(frame_slot_protocol, a_composition_is_published_or_put_back) {
+TEST(FrameSlotProtocol, ACompositionIsPublishedOrPutBack) {
   rt::reset_frame_slots();
   set_slots({{R, 4}, {D, 3}, {C, 0}});
   rt::newest_frame.store(4);

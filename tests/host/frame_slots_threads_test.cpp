@@ -70,7 +70,7 @@ bool holds_whole_frame(const rt::frame_slot& slot, std::uint64_t number) {
   return true;
 }
 
-TEST(frame_slots_threads, the_taker_sees_only_whole_published_frames_in_order_never_one_being_written) {
+TEST(FrameSlotsThreads, TheTakerSeesOnlyWholePublishedFramesInOrderNeverOneBeingWritten) {
   rt::reset_frame_slots();
   rt::newest_frame.store(0);
   // Set by the publisher around its writes into a slot's pixels, read by the taker: a slot the
@@ -206,7 +206,7 @@ class window_side {
   int new_frames_ = 0;
 };
 
-TEST(frame_slots_threads, the_presentation_sees_whole_frames_in_order_and_ends_on_the_newest) {
+TEST(FrameSlotsThreads, ThePresentationSeesWholeFramesInOrderAndEndsOnTheNewest) {
   // A small 256-colour visible page, so that a frame costs little and the slots change hands often.
   fresh_screen(13);
   const int image = rt::new_image(page_width, page_height, 256, rt::image_mode_given);

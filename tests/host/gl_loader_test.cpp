@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(gl_loader, only_a_missing_opengl_capability_is_a_problem) {
+TEST(GlLoader, OnlyAMissingOpenglCapabilityIsAProblem) {
   struct loader_case {
     const char* what;
     unsigned int result;

@@ -59,7 +59,7 @@ class scratch_folder {
   int descriptor_ = -1;
 };
 
-TEST(screenshot_file, names_carry_the_date_and_time_and_a_count_after_the_first) {
+TEST(ScreenshotFile, NamesCarryTheDateAndTimeAndACountAfterTheFirst) {
   const std::tm t = moment(2026, 1, 2, 3, 4, 5);
   EXPECT_EQ(rt::screenshot_file_name("skellwarden", t, 0), "skellwarden-20260102-030405.png");
   EXPECT_EQ(rt::screenshot_file_name("skellwarden", t, 1), "skellwarden-20260102-030405-1.png");
@@ -67,7 +67,7 @@ TEST(screenshot_file, names_carry_the_date_and_time_and_a_count_after_the_first)
   EXPECT_EQ(rt::screenshot_file_name("game", moment(1999, 12, 31, 23, 59, 59), 0), "game-19991231-235959.png");
 }
 
-TEST(screenshot_file, a_taken_name_is_skipped_and_a_link_never_followed) {
+TEST(ScreenshotFile, ATakenNameIsSkippedAndALinkNeverFollowed) {
   scratch_folder folder;
   ASSERT_GE(folder.descriptor(), 0);
   const std::tm t = moment(2026, 12, 15, 10, 30, 0);
@@ -91,7 +91,7 @@ TEST(screenshot_file, a_taken_name_is_skipped_and_a_link_never_followed) {
   EXPECT_EQ(test_support::file_bytes(folder.path() / "shot-20261215-103000-3.png"), "new");
 }
 
-TEST(screenshot_file, a_folder_that_cannot_be_written_gives_no_file_and_says_why) {
+TEST(ScreenshotFile, AFolderThatCannotBeWrittenGivesNoFileAndSaysWhy) {
   const rt::created_file none = rt::create_screenshot_file(-1, "shot", moment(2026, 1, 1, 0, 0, 0));
   EXPECT_EQ(none.descriptor, -1);
   EXPECT_FALSE(none.error.empty());
@@ -106,7 +106,7 @@ TEST(screenshot_file, a_folder_that_cannot_be_written_gives_no_file_and_says_why
   close(plain);
 }
 
-TEST(png_file, a_written_picture_reads_back_pixel_for_pixel_without_its_alpha) {
+TEST(PngFile, AWrittenPictureReadsBackPixelForPixelWithoutItsAlpha) {
   scratch_folder folder;
   const int width = 37, height = 11;  // odd sizes: no row padding hides a stride mistake
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
@@ -131,7 +131,7 @@ TEST(png_file, a_written_picture_reads_back_pixel_for_pixel_without_its_alpha) {
   }
 }
 
-TEST(png_file, no_picture_is_refused_and_the_file_closed) {
+TEST(PngFile, NoPictureIsRefusedAndTheFileClosed) {
   scratch_folder folder;
   const int file = open((folder.path() / "empty.png").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   std::string error;
@@ -141,7 +141,7 @@ TEST(png_file, no_picture_is_refused_and_the_file_closed) {
   EXPECT_NE(test_support::read_png((folder.path() / "empty.png").string()).error, "");
 }
 
-TEST(png_file, a_failed_write_gives_the_systems_reason_and_closes_the_file) {
+TEST(PngFile, AFailedWriteGivesTheSystemsReasonAndClosesTheFile) {
   scratch_folder folder;
   std::ofstream(folder.path() / "read-only.png") << "";
   struct failure_case {
@@ -179,7 +179,7 @@ fs::path wait_for_file(const fs::path& folder) {
   return {};
 }
 
-TEST(screenshot, print_screen_saves_the_newest_displayed_slot_at_its_own_size) {
+TEST(Screenshot, PrintScreenSavesTheNewestDisplayedSlotAtItsOwnSize) {
   rt::reset_frame_slots();
   // Slot 0 ready with a newer frame (not shown yet), slot 1 displayed, slot 2 an older displayed
   // frame: the picture on the screen is slot 1's.

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(system_keys, decision_table) {
+TEST(SystemKeys, DecisionTable) {
   using rt::system_key;
   struct key_case {
     const char* what;

@@ -12,12 +12,12 @@
 
 namespace {
 
-TEST(texture_padding, next_power_of_two_keeps_powers_and_rounds_up_the_rest) {
+TEST(TexturePadding, NextPowerOfTwoKeepsPowersAndRoundsUpTheRest) {
   const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {400, 512}, {512, 512}, {513, 1024}, {640, 1024}};
   for (const auto& [n, power] : cases) EXPECT_EQ(rt::next_power_of_two(n), power) << n;
 }
 
-TEST(texture_padding, the_edge_column_and_row_repeat_and_the_rest_is_clear) {
+TEST(TexturePadding, TheEdgeColumnAndRowRepeatAndTheRestIsClear) {
   // 3 by 2 pixels: values 1..6.
   const std::uint32_t pixels[] = {1, 2, 3, 4, 5, 6};
   std::vector<std::uint32_t> buffer(99, 0xDEADu);  // a reused buffer with stale contents
@@ -38,7 +38,7 @@ TEST(texture_padding, the_edge_column_and_row_repeat_and_the_rest_is_clear) {
   EXPECT_EQ(buffer, (std::vector<std::uint32_t>{1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 7, 8, 9, 9}));
 }
 
-TEST(texture_store, deferred_images_get_ids_and_freeing_an_unknown_id_alerts) {
+TEST(TextureStore, DeferredImagesGetIdsAndFreeingAnUnknownIdAlerts) {
   ASSERT_TRUE(rt::init_hardware_images());
   test_support::message_box_recorder boxes;
   std::vector<std::uint32_t> pixels(4 * 2, 0xFF112233u);

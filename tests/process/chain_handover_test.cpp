@@ -13,7 +13,7 @@ namespace {
 
 const std::string tag = "(unique-tag:=/@*$+-)";
 
-TEST(chain_handover, the_tag_names_only_a_plain_file_of_the_expected_form) {
+TEST(ChainHandover, TheTagNamesOnlyAPlainFileOfTheExpectedForm) {
   struct named {
     std::string command_line;
     const char* file;  // null: no hand-over
@@ -43,7 +43,7 @@ TEST(chain_handover, the_tag_names_only_a_plain_file_of_the_expected_form) {
   }
 }
 
-TEST(chain_handover, contents_must_have_the_header_and_an_absolute_directory) {
+TEST(ChainHandover, ContentsMustHaveTheHeaderAndAnAbsoluteDirectory) {
   EXPECT_EQ(rt::parse_chain_handover("chain-handover 1\n/home/player/games\n"), "/home/player/games");
   EXPECT_EQ(rt::parse_chain_handover("chain-handover 1\n/tmp\nmore state\n"), "/tmp");
   const char* refused[] = {"",
@@ -61,7 +61,7 @@ TEST(chain_handover, contents_must_have_the_header_and_an_absolute_directory) {
   EXPECT_FALSE(rt::parse_chain_handover("chain-handover 1\n/tmp\n" + std::string(5000, 'x')).has_value());
 }
 
-class chain_handover_files : public ::testing::Test {
+class ChainHandoverFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     char here[PATH_MAX];
@@ -89,7 +89,7 @@ class chain_handover_files : public ::testing::Test {
   std::string original, program_dir, target_dir;
 };
 
-TEST_F(chain_handover_files, a_valid_file_is_read_deleted_and_its_directory_made_current) {
+TEST_F(ChainHandoverFiles, AValidFileIsReadDeletedAndItsDirectoryMadeCurrent) {
   write("chain007.tmp", "chain-handover 1\n" + target_dir + "\nother state\n");
   std::string line = "-level 2 " + tag + "chain007.tmp";
   EXPECT_TRUE(rt::take_chain_handover(line, program_dir));
@@ -98,7 +98,7 @@ TEST_F(chain_handover_files, a_valid_file_is_read_deleted_and_its_directory_made
   EXPECT_EQ(cwd(), target_dir);
 }
 
-TEST_F(chain_handover_files, anything_else_leaves_file_directory_and_command_line_alone) {
+TEST_F(ChainHandoverFiles, AnythingElseLeavesFileDirectoryAndCommandLineAlone) {
   const std::string before = cwd();
   // Wrong format: kept.
   write("chain001.tmp", "rm -rf /\n");

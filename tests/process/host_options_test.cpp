@@ -24,7 +24,7 @@ struct run_case {
   std::vector<std::string> program_arguments;
 };
 
-TEST(host_options, host_options_are_taken_out_and_the_program_arguments_kept_in_order) {
+TEST(HostOptions, HostOptionsAreTakenOutAndTheProgramArgumentsKeptInOrder) {
   const run_case cases[] = {
       {"nothing", {}, false, 0, nullptr, {}},
       {"program arguments only", {"level", "3"}, false, 0, nullptr, {"level", "3"}},
@@ -60,7 +60,7 @@ TEST(host_options, host_options_are_taken_out_and_the_program_arguments_kept_in_
   }
 }
 
-TEST(host_options, help_and_version_are_asked_for_wherever_they_stand_among_the_options) {
+TEST(HostOptions, HelpAndVersionAreAskedForWhereverTheyStandAmongTheOptions) {
   const std::pair<std::vector<std::string>, rt::host_action> cases[] = {
       {{"--help"}, rt::host_action::show_help},
       {{"-h"}, rt::host_action::show_help},
@@ -82,7 +82,7 @@ TEST(host_options, help_and_version_are_asked_for_wherever_they_stand_among_the_
   }
 }
 
-TEST(host_options, a_bad_option_is_refused_with_one_line_naming_it) {
+TEST(HostOptions, ABadOptionIsRefusedWithOneLineNamingIt) {
   struct refusal_case {
     std::vector<std::string> words;
     const char* error;
@@ -127,7 +127,7 @@ TEST(host_options, a_bad_option_is_refused_with_one_line_naming_it) {
   }
 }
 
-TEST(host_options, a_second_parse_starts_afresh) {
+TEST(HostOptions, ASecondParseStartsAfresh) {
   // getopt_long keeps its place between calls; each parse resets it.
   EXPECT_EQ(parse({"--bogus"}).action, rt::host_action::refuse);
   EXPECT_EQ(parse({"--scale", "2", "a"}).program_arguments, std::vector<std::string>{"a"});
@@ -135,7 +135,7 @@ TEST(host_options, a_second_parse_starts_afresh) {
   EXPECT_TRUE(parse({"--fullscreen"}).options.start_full_screen);
 }
 
-TEST(host_options, the_usage_names_every_option_and_both_screenshot_keys_and_the_version_the_build) {
+TEST(HostOptions, TheUsageNamesEveryOptionAndBothScreenshotKeysAndTheVersionTheBuild) {
   const std::string usage = rt::usage_text();
   EXPECT_EQ(usage.rfind("usage: skellwarden ", 0), 0u) << usage;
   for (const char* option : {"--help", "--version", "--fullscreen", "--scale N", "--screenshot-dir DIR", "--  ",

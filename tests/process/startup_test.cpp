@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(startup, command_line_joins_the_program_arguments_left_after_the_host_options) {
+TEST(Startup, CommandLineJoinsTheProgramArgumentsLeftAfterTheHostOptions) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{}, ""},
       {{"level"}, "level"},
@@ -19,7 +19,7 @@ TEST(startup, command_line_joins_the_program_arguments_left_after_the_host_optio
   for (const auto& [arguments, joined] : cases) EXPECT_EQ(rt::join_arguments(arguments), joined);
 }
 
-TEST(startup, the_program_directory_is_cut_at_the_last_separator) {
+TEST(Startup, TheProgramDirectoryIsCutAtTheLastSeparator) {
   const std::pair<const char*, const char*> cases[] = {
       {"/usr/local/games/skellwarden", "/usr/local/games"},
       {"C:\\games\\skell.exe", "C:\\games"},
@@ -32,7 +32,7 @@ TEST(startup, the_program_directory_is_cut_at_the_last_separator) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-TEST(startup, the_program_thread_computes_with_64_bit_precision_rounding_to_nearest) {
+TEST(Startup, TheProgramThreadComputesWith64BitPrecisionRoundingToNearest) {
   rt::prepare_program_thread_floating_point();
   unsigned short control = 0;
   asm volatile("fnstcw %0" : "=m"(control));
@@ -41,7 +41,7 @@ TEST(startup, the_program_thread_computes_with_64_bit_precision_rounding_to_near
 }
 #endif
 
-TEST(startup_death, a_division_by_zero_on_the_program_thread_is_critical_error_11) {
+TEST(StartupDeathTest, ADivisionByZeroOnTheProgramThreadIsCriticalError11) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

@@ -12,7 +12,7 @@ namespace {
 
 // Each case runs in a child process of its own (a death test), so the handlers it installs and
 // the signals it raises never reach the test runner.
-class stop_signals_death : public ::testing::Test {
+class StopSignalsDeathTest : public ::testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
@@ -26,7 +26,7 @@ constexpr int did_nothing = 8;
   std::_Exit(rt::close_request.load() != 0 ? asked_for_the_close : did_nothing);
 }
 
-TEST_F(stop_signals_death, before_the_frame_thread_runs_a_stop_signal_ends_the_process_with_code_0) {
+TEST_F(StopSignalsDeathTest, BeforeTheFrameThreadRunsAStopSignalEndsTheProcessWithCode0) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
@@ -40,7 +40,7 @@ TEST_F(stop_signals_death, before_the_frame_thread_runs_a_stop_signal_ends_the_p
   }
 }
 
-TEST_F(stop_signals_death, once_the_frame_thread_runs_a_stop_signal_asks_it_for_the_close) {
+TEST_F(StopSignalsDeathTest, OnceTheFrameThreadRunsAStopSignalAsksItForTheClose) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
@@ -55,7 +55,7 @@ TEST_F(stop_signals_death, once_the_frame_thread_runs_a_stop_signal_asks_it_for_
   }
 }
 
-TEST_F(stop_signals_death, sigint_ignored_from_the_start_is_taken_and_sighup_stays_ignored) {
+TEST_F(StopSignalsDeathTest, SigintIgnoredFromTheStartIsTakenAndSighupStaysIgnored) {
   EXPECT_EXIT(
       {
         std::signal(SIGINT, SIG_IGN);
