@@ -34,7 +34,8 @@ extern std::atomic<std::uint8_t> stop_program;
 extern std::atomic<std::uint8_t> pause_state;
 
 // Bit 1: the program thread has parked (park_program_thread). Bit 2: the event thread ended.
-// Writers: those two threads. Reader: the frame thread's exit sequence (waits for 3).
+// Writers: those two threads. Readers: the frame thread's exit sequence (waits for 3), and a
+// headless replay's caller (waits on it for bit 1; the program thread notifies when it parks).
 extern std::atomic<int> threads_done;
 
 }  // namespace rt

@@ -28,6 +28,7 @@ void name_this_thread(const char* name) { pthread_setname_np(pthread_self(), nam
 
 void park_program_thread() {
   threads_done.fetch_or(1);
+  threads_done.notify_all();
   wait_for_program_stop();
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }

@@ -106,6 +106,11 @@ void apply_mode_defaults(image_record& image, const mode_facts& d) {
 
 bool valid_image_mode(int mode) { return facts_of_mode(mode) != nullptr; }
 
+// Whether an image of this size and mode can be made: both sides 1 to 65535, a known mode.
+bool valid_image_shape(int width, int height, int mode) {
+  return width >= 1 && height >= 1 && width <= UINT16_MAX && height <= UINT16_MAX && valid_image_mode(mode);
+}
+
 }  // namespace
 
 int text_rows(const image_record& image, int font) {
@@ -214,8 +219,7 @@ int page_slot(int page) {
 
 bool init_image_record(image_record& record, std::uint8_t* pixels, std::uint32_t* palette, int width, int height,
                        int mode) {
-  const mode_facts* facts = facts_of_mode(mode);
-  if (width < 1 || height < 1 || width > UINT16_MAX || height > UINT16_MAX || facts == nullptr) return false;
+  if (!valid_image_shape(width, height, mode)) return false;
   record = image_record{};
   record.in_use = 1;
   record.pixels = pixels;
@@ -227,13 +231,13 @@ bool init_image_record(image_record& record, std::uint8_t* pixels, std::uint32_t
     record.palette = palette;
     record.transparent_color = -1;
   }
-  apply_mode_defaults(record, *facts);
+  apply_mode_defaults(record, *facts_of_mode(mode));
   load_default_palette(&record);
   return true;
 }
 
 int create_image_record(std::uint8_t* memory, int width, int height, int mode) {
-  if (width < 1 || height < 1 || width > UINT16_MAX || height > UINT16_MAX || facts_of_mode(mode) == nullptr) return 0;
+  if (!valid_image_shape(width, height, mode)) return 0;
   std::uint32_t* palette = nullptr;
   if (mode != 32) {
     palette = static_cast<std::uint32_t*>(std::calloc(256, sizeof(std::uint32_t)));

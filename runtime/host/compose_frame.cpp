@@ -15,6 +15,7 @@
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame_slot.h"
+#include "runtime/host/page_picture.h"
 #include "runtime/host/presentation.h"
 #include "runtime/host/private/latency_probe.h"
 #include "runtime/host/private/palette_convert.h"
@@ -213,12 +214,10 @@ struct text_phases {
 text_phases text_phases_now(const page_reading& read, int rows) {
   const int blink_phase = text_cells::blink_phase_at(frame_counter.load());
   const int cursor_phase = blink_phase;
-  int cursor_col = read.cursor_col - 1;
-  int cursor_row = read.cursor_row - 1;
-  if (read.line_end_hold == 2 && cursor_row < rows - 1) {
-    cursor_col = 0;
-    ++cursor_row;
-  }
+  const text_cells::cursor_cell cursor =
+      text_cells::shown_cursor_cell(read.cursor_col, read.cursor_row, read.line_end_hold, rows);
+  const int cursor_col = cursor.col;
+  const int cursor_row = cursor.row;
   const bool blink_flipped = blink_phase != composer.last_blink_phase;
   const bool cursor_flipped = cursor_phase != composer.last_cursor_phase;
   const bool cursor_moved = cursor_col != composer.last_cursor_col || cursor_row != composer.last_cursor_row;
@@ -379,11 +378,7 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
   if (page.compat_mode == 10) {
     // The four attributes blink between two colours every 512 ms. The colours are worked out in
     // the composer's own copy; the page's palette keeps only what the program wrote.
-    const int phase = static_cast<int>((ms_clock() >> 9) & 1);
-    for (int i = 0; i < 4; ++i) {
-      const std::uint32_t number_of_color = read.palette[4 + i];
-      read.palette[i] = number_of_color < 9 ? mode10_colors[phase][number_of_color] : 0;
-    }
+    text_cells::mode10_shown_colors(read.palette, blink_phase_of(page, ms_clock()), read.palette);
   }
   const bool palette_differs =
       std::memcmp(read.palette, composer.palette_cache, static_cast<std::size_t>(entries) * sizeof(std::uint32_t)) != 0;

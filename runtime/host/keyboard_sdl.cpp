@@ -195,7 +195,7 @@ void handle_sdl_key_event(const SDL_Event& event) {
   }
   const SDL_Keysym& key = event.key.keysym;
   std::int32_t value = sdl_key_value(key.sym, key.mod);
-  if (system_key_of(value, {}) == system_key::screenshot) {
+  if (value == key_screenshot) {
     if (event.key.repeat == 0) act_on_system_key(system_key::screenshot);
     value = 0;  // the program gets nothing
   }

@@ -29,11 +29,7 @@ void shown_palette(const image_record& page, std::uint64_t time_ms, std::uint32_
   const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
   std::memcpy(colors, page.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
   if (page.compat_mode == 10) {
-    const int phase = blink_phase_of(page, time_ms);
-    for (int i = 0; i < 4; ++i) {
-      const std::uint32_t number_of_color = page.palette[4 + i];
-      colors[i] = number_of_color < 9 ? mode10_colors[phase][number_of_color] : 0;
-    }
+    text_cells::mode10_shown_colors(page.palette, blink_phase_of(page, time_ms), colors);
   }
 }
 
@@ -45,13 +41,10 @@ bool picture_of_text(const image_record& page, std::uint64_t time_ms, page_pictu
   const int rows = page.height;
   size_picture(picture, columns * cell_width, rows * cell_height);
   const int phase = blink_phase_of(page, time_ms);
-  // A cursor held at the end of a line shows at the start of the next one.
-  int cursor_col = page.cursor_col - 1;
-  int cursor_row = page.cursor_row - 1;
-  if (page.line_end_hold == 2 && cursor_row < rows - 1) {
-    cursor_col = 0;
-    ++cursor_row;
-  }
+  const text_cells::cursor_cell cursor =
+      text_cells::shown_cursor_cell(page.cursor_col, page.cursor_row, page.line_end_hold, rows);
+  const int cursor_col = cursor.col;
+  const int cursor_row = cursor.row;
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < columns; ++col) {
       const std::size_t at = (static_cast<std::size_t>(row) * columns + col) * 2;

@@ -222,6 +222,8 @@ parsed_command_line parse_host_options(int argc, char** argv) {
   return parsed;
 }
 
+const char* program_name() { return build_name; }
+
 std::string version_line() { return std::string(build_name) + " " + build_version + "\n"; }
 
 std::string usage_text() {

@@ -56,6 +56,9 @@ parsed_command_line parse_host_options(int argc, char** argv);
 // "skellwarden 1.2.3": the name and version this build was made with.
 std::string version_line();
 
+// The build's name, as the program names itself in its messages: "skellwarden".
+const char* program_name();
+
 // The whole --help text; its first line is the usage line.
 std::string usage_text();
 

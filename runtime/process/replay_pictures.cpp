@@ -47,8 +47,9 @@ std::uint64_t picture_hash(const page_picture& picture) {
   return content_hash(hash, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
 }
 
-// The picture shown from `time_ms`: kept when it differs from the last one kept.
-void keep_if_new(const page_picture& picture, std::uint64_t time_ms) {
+// The picture shown from `time_ms`: kept when it differs from the last one kept. A kept picture
+// changes places with the last one, whose memory then serves the next picture.
+void keep_if_new(page_picture& picture, std::uint64_t time_ms) {
   if (pictures.has_kept && picture.width == pictures.last_kept.width && picture.height == pictures.last_kept.height &&
       picture.pixels == pictures.last_kept.pixels) {
     return;
@@ -62,7 +63,7 @@ void keep_if_new(const page_picture& picture, std::uint64_t time_ms) {
     std::fprintf(pictures.frame_log, "frame %" PRIu64 " at %" PRIu64 " ms: %016" PRIx64 "\n", summary.frames, time_ms, hash);
   }
   if (pictures.clip != nullptr) pictures.clip->show(picture, time_ms);
-  pictures.last_kept = picture;
+  std::swap(pictures.last_kept, picture);
   pictures.has_kept = true;
 }
 
@@ -115,12 +116,6 @@ gif_clip* end_replay_pictures(std::uint64_t end_ms) {
   pictures.active = false;
   pictures.clip = nullptr;
   return clip;
-}
-
-bool finish_replay_pictures(std::uint64_t end_ms, std::string& error) {
-  gif_clip* clip = end_replay_pictures(end_ms);
-  if (clip == nullptr) return true;
-  return clip->finish(end_ms, error);
 }
 
 void abandon_replay_pictures() {

@@ -42,9 +42,6 @@ void take_replay_pictures_until(std::uint64_t recorded_ms);
 // Stops: the pictures up to `end_ms` are taken with the page as it is now. Returns the clip
 // they went to (null for none), for its owner to complete.
 gif_clip* end_replay_pictures(std::uint64_t end_ms);
-// The same, and the clip is completed: the last picture stays until `end_ms`. False with `error`
-// set when the clip could not be written (its partial file is removed).
-bool finish_replay_pictures(std::uint64_t end_ms, std::string& error);
 
 // Removes the clip's partial file: the replay did not come to its end.
 void abandon_replay_pictures();

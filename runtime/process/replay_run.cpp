@@ -28,16 +28,11 @@ gif_clip replay_clip;
 std::string replay_clip_path;
 process_ender ender_before_clip = nullptr;
 
-std::string program_name() {
-  std::string line = version_line();
-  return line.substr(0, line.find(' '));
-}
-
 // Creates the clip or ends the process after one line (nothing has run yet).
 void create_clip_or_exit(const std::string& clip_path) {
   std::string error;
   if (!replay_clip.create(clip_path, error)) {
-    std::fprintf(stderr, "%s: --clip '%s': %s\n", program_name().c_str(), clip_path.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: --clip '%s': %s\n", program_name(), clip_path.c_str(), error.c_str());
     std::fflush(nullptr);
     _exit(exit_code_bad_option);
   }
@@ -50,7 +45,7 @@ bool complete_clip(std::uint64_t end_ms) {
   std::string error;
   end_replay_pictures(end_ms);
   if (!replay_clip.is_open() || replay_clip.finish(end_ms, error)) return true;
-  std::fprintf(stderr, "%s: --clip '%s': %s\n", program_name().c_str(), replay_clip_path.c_str(), error.c_str());
+  std::fprintf(stderr, "%s: --clip '%s': %s\n", program_name(), replay_clip_path.c_str(), error.c_str());
   return false;
 }
 
@@ -68,14 +63,15 @@ void end_with_clip(int exit_code) {
 // The recording ran out in the window: the clip ends here; the program thread then parks.
 void complete_clip_at_recording_end() { complete_clip(recorded_duration_ms()); }
 
-bool program_thread_parked() { return (threads_done.load() & 1) != 0; }
+// Sleeps until the program thread has parked.
+void wait_for_program_thread_parked() {
+  for (int done = threads_done.load(); (done & 1) == 0; done = threads_done.load()) threads_done.wait(done);
+}
 
 void prepare_runtime_from_recording() {
   prepare_runtime_lists();
-  command_line = recorded_command_line();
-  set_clock_base(recorded_clock_base_reading(), recorded_time_of_day_ms());
-  set_journal_page_hasher(visible_page_hash);
-  journal_message_boxes_and_process_end();
+  take_recorded_command_line_and_clock();
+  connect_journal();
   prepare_first_screen();
 }
 
@@ -95,7 +91,7 @@ headless_replay_result run_headless_replay(main_program_fn main, gif_clip* clip,
   std::thread(run_program_thread, main).detach();
   // The program parks when it ends, when the recording runs out, or when it leaves the recording
   // (which ends the process).
-  while (!program_thread_parked()) sleep_ms(1);
+  wait_for_program_thread_parked();
   headless_replay_result result;
   result.recorded_ms = replay_pictures_so_far().last_time_ms;
   end_replay_pictures(result.recorded_ms);

@@ -172,8 +172,7 @@ namespace {
 // recording then starts with.
 void take_command_line_and_clock(const parsed_command_line& parsed, const std::string& directory) {
   if (journal_replaying()) {
-    command_line = recorded_command_line();
-    set_clock_base(recorded_clock_base_reading(), recorded_time_of_day_ms());
+    take_recorded_command_line_and_clock();
     return;
   }
   command_line = join_arguments(parsed.program_arguments);
@@ -186,14 +185,17 @@ void take_command_line_and_clock(const parsed_command_line& parsed, const std::s
   }
 }
 
-// The journal's pieces from the layers above: the checkpoints' page hash, and the message boxes
-// and the process end through the journal.
+}  // namespace
+
+void take_recorded_command_line_and_clock() {
+  command_line = recorded_command_line();
+  set_clock_base(recorded_clock_base_reading(), recorded_time_of_day_ms());
+}
+
 void connect_journal() {
   set_journal_page_hasher(visible_page_hash);
   journal_message_boxes_and_process_end();
 }
-
-}  // namespace
 
 int run_process(int argc, char** argv, main_program_fn main_program) {
   keep_large_blocks_returnable();

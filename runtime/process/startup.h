@@ -23,6 +23,11 @@ extern std::string command_line;
 // The pieces of start-up that a run without a window (a timedemo, a test) shares:
 // the image table, conventional memory, the strings and the key buffer;
 void prepare_runtime_lists();
+// a replay's command line and clock base, taken from its recording;
+void take_recorded_command_line_and_clock();
+// the journal's pieces from the layers above: the checkpoints' page hash, and the message boxes
+// and the process end through the journal;
+void connect_journal();
 // the palettes, the fonts and the initial 80 by 25 text screen;
 void prepare_first_screen();
 // and the program thread's whole life: named, its journal and floating point set up, the program

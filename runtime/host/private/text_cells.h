@@ -1,18 +1,40 @@
 // Drawing one cell of a text screen into a 32-bit picture: the glyph in its two colours, a
-// blinking foreground in the blink's off phase, and the text cursor's lines over it. Shared by
-// the frame composer and the whole-page pictures of a replay, so that both show a cell alike.
+// blinking foreground in the blink's off phase, and the text cursor's lines over it; where the
+// cursor shows, and the blinking colours of mode 10. Shared by the frame composer and the
+// whole-page pictures of a replay, so that both show a page alike.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "runtime/graphics/font.h"
+#include "runtime/graphics/palette.h"
 #include "runtime/host/compose_frame.h"
 
 namespace rt::text_cells {
 
 // The blink phase at a frame count (frames are 32 ms apart): the phase flips every 8 frames.
 inline int blink_phase_at(std::uint64_t frame_count) { return static_cast<int>((frame_count / 8) % 2); }
+
+// The cell where the cursor shows: its own, but a cursor held at the end of a line shows at the
+// start of the next one. 0-based.
+struct cursor_cell {
+  int col;
+  int row;
+};
+inline cursor_cell shown_cursor_cell(int cursor_col, int cursor_row, int line_end_hold, int rows) {
+  if (line_end_hold == 2 && cursor_row - 1 < rows - 1) return {0, cursor_row};
+  return {cursor_col - 1, cursor_row - 1};
+}
+
+// Mode 10's four attributes blink between two colours: `shown[0]` to `shown[3]` become the
+// colours that `palette[4]` to `palette[7]` name, in blink `phase`.
+inline void mode10_shown_colors(const std::uint32_t* palette, int phase, std::uint32_t* shown) {
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t number_of_color = palette[4 + i];
+    shown[i] = number_of_color < 9 ? mode10_colors[phase][number_of_color] : 0;
+  }
+}
 
 // The palette indices of a cell's foreground and background: bits 0-3 and 4-6 of its attribute;
 // with bit 7 (blink) the foreground takes the background's colour in blink phase 1.
