@@ -19,6 +19,7 @@
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/keyboard.h"
+#include "runtime/process/startup.h"
 
 namespace {
 
@@ -28,14 +29,10 @@ class scratch_recording {
   scratch_recording() : path_("/tmp/skell-journal-bench-" + std::to_string(getpid()) + ".rec") {
     std::remove(path_.c_str());
     rt::frame_loop_started.store(0);
-    rt::init_image_table();
-    rt::init_strings();
-    rt::init_key_buffer();
-    rt::init_palettes();
-    rt::init_fonts();
+    rt::prepare_runtime_lists();
+    rt::prepare_first_screen();
     rt::set_screen_mode(12, 0, 0, 0, 0, rt::screen_mode_given);
-    std::string error;
-    rt::start_recording(path_, error);
+    if (!rt::start_recording(path_, error_)) return;
     rt::begin_recording("skellwarden bench", "", 0, 0);
     rt::set_journal_page_hasher(rt::visible_page_hash);
     rt::bind_journal_to_this_thread();
@@ -44,19 +41,24 @@ class scratch_recording {
     rt::finish_journal();
     std::remove(path_.c_str());
   }
+  // Why the recording could not start; empty while it records.
+  const std::string& error() const { return error_; }
 
  private:
   std::string path_;
+  std::string error_;
 };
 
 void BM_RecordEmptyKeyRead(benchmark::State& state) {
   scratch_recording recording;
+  if (!recording.error().empty()) return state.SkipWithError(recording.error().c_str());
   for (auto _ : state) benchmark::DoNotOptimize(rt::journal_key({}));
 }
 BENCHMARK(BM_RecordEmptyKeyRead);
 
 void BM_RecordClockReading(benchmark::State& state) {
   scratch_recording recording;
+  if (!recording.error().empty()) return state.SkipWithError(recording.error().c_str());
   std::uint64_t ms = 0;
   for (auto _ : state) benchmark::DoNotOptimize(rt::journal_clock_reading(++ms));
 }
@@ -64,6 +66,7 @@ BENCHMARK(BM_RecordClockReading);
 
 void BM_RecordKeyWithItsCheckpoint(benchmark::State& state) {
   scratch_recording recording;
+  if (!recording.error().empty()) return state.SkipWithError(recording.error().c_str());
   for (auto _ : state) benchmark::DoNotOptimize(rt::journal_key({true, 'a', 0x1E}));
 }
 BENCHMARK(BM_RecordKeyWithItsCheckpoint);

@@ -24,6 +24,7 @@
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/keyboard.h"
+#include "runtime/process/startup.h"
 #include "runtime/graphics/font.h"
 
 namespace {
@@ -32,11 +33,8 @@ namespace {
 void set_up_screen() {
   rt::pending_error.store(0);
   rt::frame_loop_started.store(0);
-  rt::init_image_table();
-  rt::init_strings();
-  rt::init_key_buffer();
-  rt::init_palettes();
-  rt::init_fonts();
+  rt::prepare_runtime_lists();
+  rt::prepare_first_screen();
   rt::set_screen_mode(12, 0, 0, 0, 0, rt::screen_mode_given);
 }
 

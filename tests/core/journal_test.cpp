@@ -22,9 +22,7 @@ using rt::journal::entry;
 using rt::journal::entry_kind;
 
 rt::journal::parsed_recording read_recording(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return rt::journal::parse_recording(bytes);
+  return rt::journal::parse_recording(test_support::file_bytes(path));
 }
 
 // A recording is created afresh or not at all: never over a file, never through a link.
@@ -42,10 +40,7 @@ TEST(Journal, ARecordingIsNeverWrittenOverAFileOrThroughALink) {
   std::string error;
   EXPECT_FALSE(rt::start_recording(temporary_path("no-folder") + "/x.rec", error));
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
-  std::ifstream still(taken);
-  std::string contents;
-  still >> contents;
-  EXPECT_EQ(contents, "mine");
+  EXPECT_EQ(test_support::file_bytes(taken), "mine");
   EXPECT_NE(access(nowhere.c_str(), F_OK), 0) << "nothing was made through the link";
   EXPECT_EQ(rt::current_journal_mode(), rt::journal_mode::off);
   std::remove(taken.c_str());

@@ -21,7 +21,7 @@ constexpr std::uint32_t red = 0xAA0000;  // the bar the program draws over its l
 constexpr int width = 640;
 constexpr int height = 480;
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using e2e::pause_ms;
 
 // The first pixel of pixel rows 464 to 479 that differs from "Press any key to continue" at
 // the left in white on black with the rest of the row black, as "x,y"; empty when all match.

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* first_title = "Unhandled Error #5";
 constexpr const char* second_title = "Unhandled Error #6";
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using e2e::pause_ms;
 
 TEST(E2eErrorDialog, YesGoesOnWithTheNextStatementAndNoEndsWithCode0) {
   e2e::display x;

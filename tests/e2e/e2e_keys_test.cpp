@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t blue = 0x0000AA;  // the key program's background
 constexpr std::uint32_t black = 0x000000;
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using e2e::pause_ms;
 
 // The key-showing program, started and ready to read keys in its window.
 struct key_program {

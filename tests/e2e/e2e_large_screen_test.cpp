@@ -24,9 +24,9 @@ namespace {
 constexpr int screen_width = 3840, screen_height = 2160;
 constexpr const char* screen_geometry = "3840x2160x24";
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using e2e::pause_ms;
 
-std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden"; }
+using e2e::game_path;
 
 // Whether an X server holds display `number`: its lock file or socket is there. (The names are
 // built by appending, which GCC 12's overlap warning does not misread.)

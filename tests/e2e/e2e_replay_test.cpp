@@ -26,11 +26,11 @@ using test_support::file_bytes;
 constexpr std::uint32_t red = 0xAA0000;
 constexpr std::uint32_t blue = 0x0000AA;
 
-std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden"; }
+using e2e::game_path;
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using e2e::pause_ms;
 
-// A fresh path in the test's temporary folder (nothing there under that name).
+// Writes `bytes` as the whole file at `path`.
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using e2e::pause_ms;
 
 using test_support::scratch_folder;
 

@@ -13,9 +13,9 @@
 
 namespace {
 
-std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden"; }
+using e2e::game_path;
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using e2e::pause_ms;
 
 int line_count(const std::string& text) {
   int lines = 0;

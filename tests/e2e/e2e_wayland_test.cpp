@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 constexpr int output_width = 640, output_height = 480;  // the title screen's own size
 const char* const output_title = "Weston Compositor - screen0";
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using e2e::pause_ms;
 
-std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden"; }
+using e2e::game_path;
 
 // A weston on DISPLAY with its X11 back-end and the kiosk shell, which gives the one window the
 // whole output; its own runtime folder and socket, both gone with it. Without Xwayland.

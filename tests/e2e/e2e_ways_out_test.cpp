@@ -28,9 +28,9 @@ extern char** environ;
 
 namespace {
 
-std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden"; }
+using e2e::game_path;
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using e2e::pause_ms;
 
 // Whether the process has a handler of its own for `signal_number` (SigCgt in /proc/<pid>/status).
 bool catches(pid_t pid, int signal_number) {

@@ -21,9 +21,9 @@ constexpr std::uint32_t red = 0xAA0000;
 constexpr std::uint32_t white = 0xFFFFFF;
 constexpr std::uint32_t blue = 0x0000AA;
 
-std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden"; }
+using e2e::game_path;
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using e2e::pause_ms;
 
 // Pixels of `colour` in the text cells from `column` (1-based) of text row `row`, `length` wide.
 int text_pixels(const std::vector<std::uint32_t>& shot, int row, int column, int length, std::uint32_t color) {
@@ -34,27 +34,11 @@ int text_pixels(const std::vector<std::uint32_t>& shot, int row, int column, int
   return count;
 }
 
-// Polls the window until `check` holds for a screenshot; false after `timeout_ms`.
-// Processor time of a process in clock ticks (user + system), from /proc.
-long long processor_ticks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t after_name = line.rfind(')');
-  std::istringstream fields(line.substr(after_name + 2));
-  std::string skip;
-  for (int field = 3; field < 14; ++field) fields >> skip;
-  long long user = 0, system = 0;
-  fields >> user >> system;
-  return user + system;
-}
-
 // Share of one processor the process used over `ms` milliseconds, in percent.
 double processor_use(pid_t pid, int ms) {
-  const long long before = processor_ticks(pid);
+  const double before = e2e::processor_seconds(pid);
   pause_ms(ms);
-  const long long used = processor_ticks(pid) - before;
-  return 100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
+  return 100.0 * (e2e::processor_seconds(pid) - before) / (ms / 1000.0);
 }
 
 TEST(GameE2e, AWholeSessionFromTheTitleToTheClosingPrompt) {

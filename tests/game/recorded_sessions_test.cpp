@@ -21,19 +21,14 @@
 #include "runtime/process/program_end.h"
 #include "runtime/text/print_statement.h"
 #include "support/headless_program.h"
+#include "support/temporary_files.h"
 
 namespace {
 
 using test_support::headless_program;
 
 // A fresh path for a recording in the test's temporary folder.
-std::string recording_path(const std::string& name) {
-  const char* folder = std::getenv("TMPDIR");
-  std::string path = std::string(folder != nullptr ? folder : "/tmp") + "/skell-" + name + "-" +
-                     std::to_string(getpid()) + ".rec";
-  std::remove(path.c_str());
-  return path;
-}
+std::string recording_path(const std::string& name) { return test_support::temporary_path(name + ".rec"); }
 
 void pass_title_and_start_a_game(headless_program& program) {
   ASSERT_TRUE(program.settle());
@@ -87,9 +82,12 @@ void error_answered_yes(headless_program& program) {
   EXPECT_EQ(program.dialogs().size(), 1u);
 }
 
-// A program that reads the clock and the random numbers, seeded from the timer.
+// A program that waits for a key, then reads the clock and the random numbers, seeded from the
+// timer: the clock has moved by then, so a replay that gave the live clock would differ.
 void program_with_clock_and_random() {
   rt::procedure_scope p;
+  bool key_read = false;
+  while (!key_read) p.run(19, [&] { key_read = rt::string_len(rt::read_key()) > 0; });
   p.run(20, [] { rt::randomize_seed(rt::timer_seconds(), rt::randomize_from_value); });
   for (int i = 0; i < 5; ++i) {
     p.run(21, [] { rt::print_line(rt::timer_seconds()); });
@@ -99,6 +97,8 @@ void program_with_clock_and_random() {
 }
 
 void clock_and_random(headless_program& program) {
+  test_support::advance_clock(2100);
+  program.press(' ');
   for (int i = 0; i < 8; ++i) {
     test_support::advance_clock(700);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

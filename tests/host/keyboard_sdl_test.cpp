@@ -225,7 +225,7 @@ TEST_F(SdlKeyEvents, CtrlPauseEndsTheProgramAndPausePauses) {
   rt::reset_frame_slots();
   testing::internal::CaptureStderr();
   down(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE);
-  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Screenshot not saved: no frame is shown yet\n");
   up(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE);
   EXPECT_EQ(rt::pause_state.load(), 1);
 }

@@ -181,7 +181,6 @@ headless_program::headless_program(program main, std::uint32_t time_of_day_ms, c
   }).detach();
 }
 
-void headless_program::finish_recording() { rt::finish_journal(); }
 
 headless_program::~headless_program() {
   // As at the system's exit: the program thread parks at its next statement boundary (or at once

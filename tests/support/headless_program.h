@@ -100,9 +100,6 @@ class headless_program {
   // Texts of the error dialogs shown since start.
   const std::vector<std::string>& dialogs() const;
 
-  // Ends the recording now (the program keeps running, unrecorded).
-  void finish_recording();
-
  private:
   bool frozen_ = false;
 };

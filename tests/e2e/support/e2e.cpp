@@ -25,8 +25,6 @@ namespace {
 
 Display* as_display(void* handle) { return static_cast<Display*>(handle); }
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 int quiet_errors(Display*, XErrorEvent*) { return 0; }  // windows may vanish while we look
 
 }  // namespace
@@ -37,6 +35,10 @@ long long now_ms() {
 }
 
 std::string program_path(const std::string& name) { return std::string(SKELL_BINARY_DIR) + "/e2e_programs/" + name; }
+
+std::string game_path() { return std::string(SKELL_BINARY_DIR) + "/skellwarden"; }
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::string find_program(const std::string& name) {
   const char* path = std::getenv("PATH");

@@ -16,6 +16,12 @@ namespace e2e {
 // The path of an e2e program built into <build>/e2e_programs/.
 std::string program_path(const std::string& name);
 
+// The path of the game built into <build>/.
+std::string game_path();
+
+// Sleeps the calling thread for `ms` milliseconds.
+void pause_ms(int ms);
+
 // The full path of the program `name` found through PATH; empty when it is not there.
 std::string find_program(const std::string& name);
 
