@@ -16,9 +16,9 @@
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/host/compose_frame.h"
-#include "runtime/host/frame_slot.h"
-#include "runtime/host/presentation.h"
+#include "runtime/host/frame/compose_frame.h"
+#include "runtime/host/frame/frame_slot.h"
+#include "runtime/host/frame/layer_order.h"
 #include "runtime/graphics/font.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "runtime/graphics/page_hash.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/process/startup.h"
 
 namespace {

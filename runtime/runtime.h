@@ -34,4 +34,4 @@
 #include "runtime/text/print_statement.h" // print_item / print_line: one item of a print statement
 
 // ---- Keyboard -----------------------------------------------------------------------------
-#include "runtime/host/keyboard.h"        // read_key: the next key as a 0, 1 or 2 character string
+#include "runtime/host/input/keyboard.h"        // read_key: the next key as a 0, 1 or 2 character string

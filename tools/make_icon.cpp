@@ -23,7 +23,7 @@
 #include "runtime/core/numeric.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/screen_handover.h"
-#include "runtime/host/png_file.h"
+#include "runtime/host/capture/png_file.h"
 #include "runtime/process/procedure.h"
 #include "tools/stage_one.h"
 

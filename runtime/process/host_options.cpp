@@ -11,7 +11,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/core/journal.h"
-#include "runtime/host/display_host.h"
+#include "runtime/host/window/display_host.h"
 
 namespace rt {
 

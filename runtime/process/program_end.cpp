@@ -9,7 +9,7 @@
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/screen_handover.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/text/cursor.h"
 #include "runtime/graphics/font.h"
 #include "runtime/text/print.h"

@@ -6,15 +6,13 @@
 #include "runtime/core/journal.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/page_hash.h"
-#include "runtime/host/gif_clip.h"
-#include "runtime/host/page_picture.h"
+#include "runtime/host/capture/gif_clip.h"
+#include "runtime/host/frame/frame_timing.h"
+#include "runtime/host/frame/page_picture.h"
 
 namespace rt {
 
 namespace {
-
-// The frame thread takes a picture every 32 ms.
-constexpr std::uint64_t picture_interval_ms = 32;
 
 // What decides a picture: the page's content and, where something blinks, the phase.
 struct picture_key {
@@ -89,7 +87,7 @@ void take_pictures_through(std::uint64_t last_ms) {
   // The page is the same at each of these moments; only a blink phase can change the picture
   // between them.
   const std::uint64_t content = page_hash(*page);
-  for (; pictures.next_picture_ms <= last_ms; pictures.next_picture_ms += picture_interval_ms) {
+  for (; pictures.next_picture_ms <= last_ms; pictures.next_picture_ms += frame_interval_ms) {
     const std::uint64_t at = pictures.next_picture_ms;
     const picture_key key{content, blink_phase_of(*page, at)};
     if (pictures.has_key && key == pictures.last_key) continue;

@@ -15,7 +15,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/journal.h"
 #include "runtime/graphics/page_hash.h"
-#include "runtime/host/gif_clip.h"
+#include "runtime/host/capture/gif_clip.h"
 #include "runtime/process/host_options.h"
 
 namespace rt {

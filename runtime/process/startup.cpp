@@ -24,11 +24,12 @@
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/host/compose_frame.h"
-#include "runtime/host/display_host.h"
-#include "runtime/host/frame_slot.h"
-#include "runtime/host/keyboard.h"
-#include "runtime/host/message_box.h"
+#include "runtime/host/frame/compose_frame.h"
+#include "runtime/host/window/display_host.h"
+#include "runtime/host/frame/frame_slot.h"
+#include "runtime/host/frame/frame_timing.h"
+#include "runtime/host/input/keyboard.h"
+#include "runtime/host/dialog/message_box.h"
 #include "runtime/graphics/font.h"
 
 namespace rt {
@@ -72,9 +73,6 @@ bool threads_stopped() {
   std::fflush(nullptr);
   end_process(exit_code_ok);
 }
-
-// One pass of the frame thread: a frame on every second pass, the lock keys on the others.
-constexpr int frame_pass_ms = 16;
 
 // The frame thread: a frame about every 32 ms, the lock keys in between, and the exit.
 void frame_thread_body() {
@@ -199,7 +197,7 @@ void connect_journal() {
 
 int run_process(int argc, char** argv, main_program_fn main_program) {
   keep_large_blocks_returnable();
-  run_message_box_helper_if_asked(argc, argv);
+  take_process_start(built_platform(), argc, argv);
   // The host options (help, version, full screen, scale, screenshot folder, recordings) before
   // anything else.
   const parsed_command_line parsed = take_host_options(argc, argv);

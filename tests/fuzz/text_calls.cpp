@@ -1,7 +1,7 @@
 // The family of the text layer: printing, the print statement, the text cursor and view, and
 // clearing the screen; with it the keyboard read, which never waits.
 #include "fuzz/fuzz_context.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/text/clear_screen.h"
 #include "runtime/text/cursor.h"
 #include "runtime/text/print.h"

@@ -7,7 +7,7 @@
 #include "game/game_state.h"
 #include "game/main_flow.h"
 #include "runtime/base/flags.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "support/expected_screen.h"
 #include "support/headless_program.h"
 

@@ -11,7 +11,7 @@
 #include "runtime/core/number_text.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/image.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "support/expected_screen.h"
 #include "support/headless_program.h"
 

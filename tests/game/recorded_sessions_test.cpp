@@ -15,7 +15,7 @@
 #include "runtime/core/numeric.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/page_hash.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/process/procedure.h"
 #include "runtime/core/journal.h"
 #include "runtime/process/program_end.h"

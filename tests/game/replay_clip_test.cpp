@@ -12,8 +12,8 @@
 
 #include "game/main_flow.h"
 #include "runtime/graphics/image.h"
-#include "runtime/host/key_table.h"
-#include "runtime/host/gif_clip.h"
+#include "runtime/host/input/key_table.h"
+#include "runtime/host/capture/gif_clip.h"
 #include "support/headless_program.h"
 #include "support/temporary_files.h"
 

@@ -12,7 +12,7 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
 #include "runtime/core/numeric.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "support/headless_program.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/glyph_rows.h"
 #include "support/runtime_reset.h"

@@ -17,7 +17,7 @@
 
 #include "game/game_state.h"
 #include "game/main_flow.h"
-#include "runtime/host/key_table.h"
+#include "runtime/host/input/key_table.h"
 #include "support/headless_program.h"
 #include "recordings/play_model.h"
 #include "recordings/route_search.h"

@@ -11,7 +11,7 @@
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/host/frame_slot.h"
+#include "runtime/host/frame/frame_slot.h"
 #include "runtime/graphics/font.h"
 #include "support/runtime_reset.h"
 

@@ -18,7 +18,7 @@
 #include "runtime/core/journal.h"
 #include "runtime/graphics/page_hash.h"
 #include "runtime/graphics/image.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "support/runtime_reset.h"
 #include "support/thread_sleeps.h"
 

@@ -10,7 +10,7 @@
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/process/statement.h"
 
 namespace test_support {

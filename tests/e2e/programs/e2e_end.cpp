@@ -12,7 +12,7 @@
 #include "runtime/base/threads.h"
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/text/print_statement.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "runtime/process/procedure.h"
 #include "runtime/process/startup.h"
 #include "runtime/base/threads.h"
-#include "runtime/host/message_box.h"
+#include "runtime/host/dialog/message_box.h"
 
 namespace {
 

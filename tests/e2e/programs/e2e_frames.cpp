@@ -14,7 +14,7 @@
 #include "runtime/process/procedure.h"
 #include "runtime/process/startup.h"
 #include "runtime/base/threads.h"
-#include "runtime/host/frame_slot.h"
+#include "runtime/host/frame/frame_slot.h"
 #include "tests/e2e/support/frame_pattern.h"
 
 namespace {

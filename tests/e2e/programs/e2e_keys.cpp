@@ -11,7 +11,7 @@
 #include "runtime/process/startup.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/core/strings.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/text/clear_screen.h"
 #include "runtime/text/print_statement.h"
 

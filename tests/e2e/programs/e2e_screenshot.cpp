@@ -9,7 +9,7 @@
 #include "runtime/core/strings.h"
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/host/keyboard.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/process/procedure.h"
 #include "runtime/process/startup.h"
 #include "tests/e2e/support/screenshot_pattern.h"

@@ -1,0 +1,96 @@
+#include "runtime/host/frame/page_picture.h"
+
+#include <cstring>
+
+#include "runtime/graphics/font.h"
+#include "runtime/graphics/palette.h"
+#include "runtime/host/frame/frame_timing.h"
+#include "runtime/host/frame/private/palette_convert.h"
+#include "runtime/host/frame/private/text_cells.h"
+
+namespace rt {
+
+namespace {
+
+// Sizes the picture, keeping its memory: every pixel is written afterwards.
+void size_picture(page_picture& picture, int width, int height) {
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(static_cast<std::size_t>(width) * height);
+}
+
+// The palette a palette page is shown with: its used entries, the rest black; in mode 10 entries
+// 0 to 3 are the blinking colours that entries 4 to 7 name, in this moment's phase.
+void shown_palette(const image_record& page, std::uint64_t time_ms, std::uint32_t (&colors)[256]) {
+  std::memset(colors, 0, sizeof colors);
+  if (page.palette == nullptr) return;
+  const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
+  std::memcpy(colors, page.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
+  if (page.compat_mode == 10) {
+    text_cells::mode10_shown_colors(page.palette, blink_phase_of(page, time_ms), colors);
+  }
+}
+
+bool picture_of_text(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
+  const int cell_width = font_width(page.font);
+  const int cell_height = font_height(page.font);
+  if (cell_width == 0 || cell_height == 0 || page.palette == nullptr) return false;
+  const int columns = page.width;
+  const int rows = page.height;
+  size_picture(picture, columns * cell_width, rows * cell_height);
+  const int phase = blink_phase_of(page, time_ms);
+  const text_cells::cursor_cell cursor =
+      text_cells::shown_cursor_cell(page.cursor_col, page.cursor_row, page.line_end_hold, rows);
+  const int cursor_col = cursor.col;
+  const int cursor_row = cursor.row;
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < columns; ++col) {
+      const std::size_t at = (static_cast<std::size_t>(row) * columns + col) * 2;
+      const std::uint8_t character = page.pixels[at];
+      const std::uint8_t attribute = page.pixels[at + 1];
+      const text_cells::cell_indices colors = text_cells::cell_color_indices(attribute, phase);
+      text_cells::draw_glyph(picture.pixels.data(), picture.width, col, row, cell_width, cell_height,
+                             glyph_pixels(page.font, character), page.palette[colors.fg], page.palette[colors.bg]);
+      if (page.cursor_visible != 0 && phase == 1 && col == cursor_col && row == cursor_row) {
+        text_cells::draw_cursor(picture.pixels.data(), picture.width, col, row, cell_width, cell_height,
+                                page.cursor_start, page.cursor_end, page.palette[attribute & 15]);
+      }
+    }
+  }
+  return true;
+}
+
+void picture_of_palette_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
+  std::uint32_t colors[256];
+  shown_palette(page, time_ms, colors);
+  size_picture(picture, page.width, page.height);
+  compose::convert_indices(page.pixels, picture.pixels.data(), picture.pixels.size(), colors);
+}
+
+void picture_of_direct_page(const image_record& page, page_picture& picture) {
+  size_picture(picture, page.width, page.height);
+  std::memcpy(picture.pixels.data(), page.pixels, picture.pixels.size() * sizeof(std::uint32_t));
+}
+
+}  // namespace
+
+int blink_phase_of(const image_record& page, std::uint64_t time_ms) {
+  if (page.is_text != 0) return text_cells::blink_phase_at(time_ms / frame_interval_ms);
+  if (page.compat_mode == 10) return static_cast<int>((time_ms >> 9) & 1);
+  return 0;
+}
+
+bool picture_of_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
+  picture.width = picture.height = 0;
+  picture.pixels.clear();  // keeps its memory for the next picture
+  if (page.pixels == nullptr) return false;
+  if (page.is_text != 0) return picture_of_text(page, time_ms, picture);
+  if (page.bytes_per_pixel == 4) {
+    picture_of_direct_page(page, picture);
+  } else {
+    picture_of_palette_page(page, time_ms, picture);
+  }
+  return true;
+}
+
+}  // namespace rt

@@ -1,0 +1,87 @@
+// Drawing one cell of a text screen into a 32-bit picture: the glyph in its two colours, a
+// blinking foreground in the blink's off phase, and the text cursor's lines over it; where the
+// cursor shows, and the blinking colours of mode 10. Shared by the frame composer and the
+// whole-page pictures of a replay, so that both show a page alike.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/graphics/font.h"
+#include "runtime/graphics/palette.h"
+#include "runtime/host/frame/compose_frame.h"
+
+namespace rt::text_cells {
+
+// The blink phase at a frame count (frames are 32 ms apart): the phase flips every 8 frames.
+inline int blink_phase_at(std::uint64_t frame_count) { return static_cast<int>((frame_count / 8) % 2); }
+
+// The cell where the cursor shows: its own, but a cursor held at the end of a line shows at the
+// start of the next one. 0-based.
+struct cursor_cell {
+  int col;
+  int row;
+};
+inline cursor_cell shown_cursor_cell(int cursor_col, int cursor_row, int line_end_hold, int rows) {
+  if (line_end_hold == 2 && cursor_row - 1 < rows - 1) return {0, cursor_row};
+  return {cursor_col - 1, cursor_row - 1};
+}
+
+// Mode 10's four attributes blink between two colours: `shown[0]` to `shown[3]` become the
+// colours that `palette[4]` to `palette[7]` name, in blink `phase`.
+inline void mode10_shown_colors(const std::uint32_t* palette, int phase, std::uint32_t* shown) {
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t number_of_color = palette[4 + i];
+    shown[i] = number_of_color < 9 ? mode10_colors[phase][number_of_color] : 0;
+  }
+}
+
+// The palette indices of a cell's foreground and background: bits 0-3 and 4-6 of its attribute;
+// with bit 7 (blink) the foreground takes the background's colour in blink phase 1.
+struct cell_indices {
+  int fg;
+  int bg;
+};
+inline cell_indices cell_color_indices(std::uint8_t attribute, int blink_phase) {
+  int fg = attribute & 15;
+  const int bg = (attribute >> 4) & 7;
+  if ((attribute & 0x80) != 0 && blink_phase == 1) fg = bg;
+  return {fg, bg};
+}
+
+// Draws `glyph` (font rows of glyph_row_stride bytes, 8 pixels wide; a cell 16 pixels wide shows
+// each pixel twice) at cell (col, row) of a picture `stride` pixels wide.
+inline void draw_glyph(std::uint32_t* pixels, int stride, int col, int row, int cell_width, int cell_height,
+                       const std::uint8_t* glyph, std::uint32_t fg, std::uint32_t bg) {
+  std::uint32_t* origin = pixels + static_cast<std::size_t>(row) * cell_height * stride +
+                          static_cast<std::size_t>(col) * cell_width;
+  const bool doubled = cell_width == 16;
+  for (int y = 0; y < cell_height; ++y) {
+    const std::uint8_t* glyph_row = glyph + y * glyph_row_stride;
+    std::uint32_t* out = origin + static_cast<std::size_t>(y) * stride;
+    if (doubled) {
+      for (int x = 0; x < 8; ++x) {
+        const std::uint32_t color = glyph_row[x] != 0 ? fg : bg;
+        out[2 * x] = color;
+        out[2 * x + 1] = color;
+      }
+    } else {
+      for (int x = 0; x < 8; ++x) out[x] = glyph_row[x] != 0 ? fg : bg;
+    }
+  }
+}
+
+// Draws the cursor's lines for scan lines `start` to `end` over cell (col, row) in `colour`.
+inline void draw_cursor(std::uint32_t* pixels, int stride, int col, int row, int cell_width, int cell_height,
+                        int start, int end, std::uint32_t color) {
+  const cursor_lines lines = text_cursor_lines(start, end, cell_height);
+  for (int i = 0; i < lines.count; ++i) {
+    const int line = lines.first + i;
+    if (line < 0 || line >= cell_height) continue;
+    std::uint32_t* out = pixels + (static_cast<std::size_t>(row) * cell_height + line) * stride +
+                         static_cast<std::size_t>(col) * cell_width;
+    for (int x = 0; x < cell_width; ++x) out[x] = color;
+  }
+}
+
+}  // namespace rt::text_cells

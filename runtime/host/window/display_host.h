@@ -1,0 +1,43 @@
+// The display host as start-up sees it. Start-up prepares the host first and starts it last, on
+// the process's first thread, which becomes the window thread. The frame thread's two
+// operations are compose_frame (compose_frame.h) and lock_key_sync (keyboard.h).
+#pragma once
+
+#include <string>
+
+#include "runtime/host/port/platform.h"
+
+namespace rt {
+
+// First thing in the process: installs `built` (the platform the build links, port/platform.h)
+// and lets it look at the start (a start of the executable as the platform's helper ends here).
+void take_process_start(const host_platform& built, int argc, char** argv);
+
+// Prepares the host before the run-time's state: the window's message boxes and process end, the
+// frame slots, and the platform's own state with its hardware images (installed as the image
+// table's texture operations). False when the platform's memory could not be had.
+bool prepare_display_host();
+
+// What the command line asked of the host (see runtime/process/host_options.h).
+struct display_host_options {
+  bool start_full_screen = false;  // the first full-screen step of Alt+Enter from the start
+  int window_scale = 0;            // the window at this many times the screen's size; 0: the
+                                   // scale the desktop asks for (Xft.dpi, GDK_SCALE) as far as it fits
+  int screenshot_directory = -1;   // an open folder descriptor for Print Screen; -1 = none
+  std::string screenshot_name_prefix = "screenshot";  // file names "<prefix>-YYYYMMDD-HHMMSS.png"
+};
+
+// Start-up, before run_display_host: takes the options over (and the folder descriptor with them).
+void set_display_host_options(const display_host_options& options);
+
+// Start-up, before any thread starts: whether a window of this scale fits the desktop (one line
+// on standard error when it does not). True also when no display answers.
+bool display_host_window_fits(int window_scale);
+
+// Starts the host on this thread: opens the window ("Untitled", 640 by 400 times the window
+// scale, resizable) and runs the platform's event loop. Without a display the process
+// ends with exit_code_no_display after one line on standard error. Returns only if the loop
+// ever ends.
+int run_display_host();
+
+}  // namespace rt

@@ -1,0 +1,30 @@
+// The keyboard as at start-up for each case: the strings ready, no key held, no lock on, an empty
+// key buffer and the run-time's shared words as start-up leaves them. Without a reader of the
+// operating system's key state every lock is off and every modifier up; a case that installs one
+// has it taken out again after it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "runtime/core/strings.h"
+#include "runtime/host/input/keyboard.h"
+#include "support/runtime_reset.h"
+
+class keyboard_fixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::init_strings();
+    rt::reset_keyboard_for_tests();
+    rt::init_key_buffer();
+    test_support::reset_runtime_flags();
+  }
+  void TearDown() override { rt::set_os_key_state_reader(nullptr); }
+
+  // A key typed: pressed and released, as the window thread reports it.
+  static void type(std::int32_t value) {
+    rt::key_pressed(value);
+    rt::key_released(value);
+  }
+};
