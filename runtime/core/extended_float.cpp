@@ -9,8 +9,6 @@ namespace rt {
 
 namespace {
 
-using wide = unsigned __int128;
-
 constexpr std::uint16_t sign_bit = extended_float::sign_bit;
 constexpr std::uint16_t exponent_mask = extended_float::exponent_mask;
 constexpr int bias = extended_float::exponent_bias;
@@ -28,6 +26,13 @@ struct unpacked {
 bool is_negative(extended_float value) { return (value.sign_exponent() & sign_bit) != 0; }
 int exponent_field(extended_float value) { return value.sign_exponent() & exponent_mask; }
 bool is_infinite(extended_float value) { return exponent_field(value) == exponent_mask && !value.is_nan(); }
+
+// Whether both are normal numbers (neither zero, denormal, infinite nor NaN): the common case,
+// tested once before the others.
+bool both_normal(extended_float left, extended_float right) {
+  return static_cast<unsigned>(exponent_field(left) - 1) < exponent_mask - 1 &&
+         static_cast<unsigned>(exponent_field(right) - 1) < exponent_mask - 1;
+}
 
 unpacked unpack(extended_float value) {
   const int field = exponent_field(value);
@@ -92,47 +97,110 @@ extended_float round_and_pack(bool negative, int exponent, std::uint64_t signifi
   return extended_float::from_bits(static_cast<std::uint16_t>((negative ? sign_bit : 0) | exponent), significand);
 }
 
+// (high * 2^64 + low) / divisor for a divisor with its top bit set and high below it: the quotient
+// (it fits in 64 bits) and the remainder, in 64-bit steps of 32 quotient bits each (long division
+// in base 2^32), which every target has in hardware.
+std::uint64_t divide_wide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
+  constexpr std::uint64_t base = std::uint64_t{1} << 32;
+  const std::uint64_t divisor_high = divisor >> 32;
+  const std::uint64_t divisor_low = divisor & (base - 1);
+  const std::uint64_t low_high = low >> 32;
+  const std::uint64_t low_low = low & (base - 1);
+
+  // Each estimate from the divisor's top half is at most 2 too large.
+  std::uint64_t quotient_high = high / divisor_high;
+  std::uint64_t estimate_rest = high - quotient_high * divisor_high;
+  while (quotient_high >= base || quotient_high * divisor_low > ((estimate_rest << 32) | low_high)) {
+    --quotient_high;
+    estimate_rest += divisor_high;
+    if (estimate_rest >= base) break;
+  }
+  const std::uint64_t middle = (high << 32) + low_high - quotient_high * divisor;
+
+  std::uint64_t quotient_low = middle / divisor_high;
+  estimate_rest = middle - quotient_low * divisor_high;
+  while (quotient_low >= base || quotient_low * divisor_low > ((estimate_rest << 32) | low_low)) {
+    --quotient_low;
+    estimate_rest += divisor_high;
+    if (estimate_rest >= base) break;
+  }
+  remainder = (middle << 32) + low_low - quotient_low * divisor;
+  return (quotient_high << 32) | quotient_low;
+}
+
+// numerator * 2^64 / divisor, for a divisor with its top bit set and a numerator below it.
+std::uint64_t divide_by_normalised(std::uint64_t numerator, std::uint64_t divisor, std::uint64_t& remainder) {
+  return divide_wide(numerator, 0, divisor, remainder);
+}
+
 // left + right, or left - right when `subtract`.
 extended_float add(extended_float left, extended_float right, bool subtract) {
-  if (left.is_nan() || right.is_nan()) return nan_result(left, right);
   const bool right_negative = is_negative(right) != subtract;
-  if (is_infinite(left)) {
-    if (is_infinite(right) && is_negative(left) != right_negative) return indefinite();
-    return left;
+  if (!both_normal(left, right)) [[unlikely]] {
+    if (left.is_nan() || right.is_nan()) return nan_result(left, right);
+    if (is_infinite(left)) {
+      if (is_infinite(right) && is_negative(left) != right_negative) return indefinite();
+      return left;
+    }
+    if (is_infinite(right)) return infinity(right_negative);
+    if (right.is_zero()) {
+      // -0 + -0 is -0; +0 + -0 is +0 when rounding to nearest.
+      if (left.is_zero()) return signed_zero(is_negative(left) && right_negative);
+      return left;
+    }
+    if (left.is_zero()) {
+      return extended_float::from_bits(right.sign_exponent() ^ (subtract ? sign_bit : 0), right.significand());
+    }
   }
-  if (is_infinite(right)) return infinity(right_negative);
-  if (right.is_zero()) {
-    // -0 + -0 is -0; +0 + -0 is +0 when rounding to nearest.
-    if (left.is_zero()) return signed_zero(is_negative(left) && right_negative);
-    return left;
-  }
-  if (left.is_zero())
-    return extended_float::from_bits(right.sign_exponent() ^ (subtract ? sign_bit : 0), right.significand());
 
   unpacked a = unpack(left);
   unpacked b = unpack(right);
   b.negative = right_negative;
   if (a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand)) std::swap(a, b);
 
-  // Both significands with the integer bit at bit 125: two bits above for the carry, 62 below for
-  // the smaller operand's bits after its shift; what falls off the bottom leaves bit 0 set.
-  const wide larger = static_cast<wide>(a.significand) << 62;
-  wide smaller = static_cast<wide>(b.significand) << 62;
+  // The smaller significand moved to the larger one's exponent: `high` lines up with the larger
+  // significand, `low` holds the 64 bits below it; what falls off the bottom of `low` leaves its
+  // bit 0 set, which is all the rounding needs to know of it.
   const int distance = a.exponent - b.exponent;
-  if (distance >= 126) {
-    smaller = 1;
-  } else if (distance > 0) {
-    const wide lost = smaller & ((static_cast<wide>(1) << distance) - 1);
-    smaller = (smaller >> distance) | (lost != 0 ? 1 : 0);
+  std::uint64_t high;
+  std::uint64_t low;
+  if (distance == 0) {
+    high = b.significand;
+    low = 0;
+  } else if (distance < 64) {
+    high = b.significand >> distance;
+    low = b.significand << (64 - distance);
+  } else if (distance < 128) {
+    const int below = distance - 64;
+    high = 0;
+    low = (b.significand >> below) | ((b.significand & ((std::uint64_t{1} << below) - 1)) != 0 ? 1 : 0);
+  } else {
+    high = 0;
+    low = 1;
   }
-  const wide sum = a.negative == b.negative ? larger + smaller : larger - smaller;
-  if (sum == 0) return signed_zero(false);  // exact cancellation is +0 when rounding to nearest
 
-  const auto high = static_cast<std::uint64_t>(sum >> 64);
-  const int top = high != 0 ? 127 - std::countl_zero(high) : 63 - std::countl_zero(static_cast<std::uint64_t>(sum));
-  const wide normalised = sum << (127 - top);
-  return round_and_pack(a.negative, a.exponent - 125 + top, static_cast<std::uint64_t>(normalised >> 64),
-                        static_cast<std::uint64_t>(normalised));
+  if (a.negative == b.negative) {
+    std::uint64_t sum = a.significand + high;
+    int exponent = a.exponent;
+    if (sum < high) {  // carried out: one place to the right
+      low = (low >> 1) | (low & 1) | (sum << 63);
+      sum = (sum >> 1) | integer_bit;
+      ++exponent;
+    }
+    return round_and_pack(a.negative, exponent, sum, low);
+  }
+  // The difference is 0 or more, as the larger magnitude comes first.
+  const std::uint64_t difference_low = std::uint64_t{0} - low;
+  std::uint64_t difference = a.significand - high - (low != 0 ? 1 : 0);
+  if (difference == 0 && difference_low == 0) return signed_zero(false);  // exact cancellation is +0
+  if (difference == 0) {  // cancelled down to the low word (only when nothing fell off)
+    const int shift = std::countl_zero(difference_low);
+    return round_and_pack(a.negative, a.exponent - 64 - shift, difference_low << shift, 0);
+  }
+  const int shift = std::countl_zero(difference);
+  if (shift == 0) return round_and_pack(a.negative, a.exponent, difference, difference_low);
+  difference = (difference << shift) | (difference_low >> (64 - shift));
+  return round_and_pack(a.negative, a.exponent - shift, difference, difference_low << shift);
 }
 
 }  // namespace
@@ -141,17 +209,19 @@ extended_float operator+(extended_float left, extended_float right) { return add
 extended_float operator-(extended_float left, extended_float right) { return add(left, right, true); }
 
 extended_float operator*(extended_float left, extended_float right) {
-  if (left.is_nan() || right.is_nan()) return nan_result(left, right);
   const bool negative = is_negative(left) != is_negative(right);
-  if (is_infinite(left) || is_infinite(right)) {
-    if (left.is_zero() || right.is_zero()) return indefinite();
-    return infinity(negative);
+  if (!both_normal(left, right)) [[unlikely]] {
+    if (left.is_nan() || right.is_nan()) return nan_result(left, right);
+    if (is_infinite(left) || is_infinite(right)) {
+      if (left.is_zero() || right.is_zero()) return indefinite();
+      return infinity(negative);
+    }
+    if (left.is_zero() || right.is_zero()) return signed_zero(negative);
   }
-  if (left.is_zero() || right.is_zero()) return signed_zero(negative);
 
   const unpacked a = unpack(left);
   const unpacked b = unpack(right);
-  wide product = static_cast<wide>(a.significand) * b.significand;  // 2^126 or more
+  unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;  // 2^126 or more
   int exponent = a.exponent + b.exponent - bias + 1;
   if ((product >> 127) == 0) {
     product <<= 1;
@@ -162,31 +232,32 @@ extended_float operator*(extended_float left, extended_float right) {
 }
 
 extended_float operator/(extended_float left, extended_float right) {
-  if (left.is_nan() || right.is_nan()) return nan_result(left, right);
   const bool negative = is_negative(left) != is_negative(right);
-  if (is_infinite(left)) return is_infinite(right) ? indefinite() : infinity(negative);
-  if (is_infinite(right)) return signed_zero(negative);
-  if (right.is_zero()) return left.is_zero() ? indefinite() : infinity(negative);
-  if (left.is_zero()) return signed_zero(negative);
+  if (!both_normal(left, right)) [[unlikely]] {
+    if (left.is_nan() || right.is_nan()) return nan_result(left, right);
+    if (is_infinite(left)) return is_infinite(right) ? indefinite() : infinity(negative);
+    if (is_infinite(right)) return signed_zero(negative);
+    if (right.is_zero()) return left.is_zero() ? indefinite() : infinity(negative);
+    if (left.is_zero()) return signed_zero(negative);
+  }
 
   const unpacked a = unpack(left);
   const unpacked b = unpack(right);
-  // The quotient of the significands with 64 more bits: above 2^63, below 2^65.
-  const wide dividend = static_cast<wide>(a.significand) << 64;
-  const wide quotient = dividend / b.significand;
-  wide remainder = dividend - quotient * b.significand;
+  // The quotient of the significands to 65 bits or more, and its remainder.
+  const bool quotient_above_one = a.significand >= b.significand;
+  std::uint64_t remainder;
+  const std::uint64_t quotient = divide_by_normalised(
+      quotient_above_one ? a.significand - b.significand : a.significand, b.significand, remainder);
   std::uint64_t significand;
   std::uint64_t rest;
   int exponent = a.exponent - b.exponent + bias;
-  if ((quotient >> 64) != 0) {
-    significand = static_cast<std::uint64_t>(quotient >> 1);
-    rest = (static_cast<std::uint64_t>(quotient) << 63) | (remainder != 0 ? 1 : 0);
-  } else {
-    // One quotient bit more, from the remainder.
-    significand = static_cast<std::uint64_t>(quotient);
-    remainder <<= 1;
-    const bool half = remainder >= b.significand;
-    if (half) remainder -= b.significand;
+  if (quotient_above_one) {  // 1 and the 64 bits of `quotient`: the last of them is half a place
+    significand = integer_bit | (quotient >> 1);
+    rest = (quotient << 63) | (remainder != 0 ? 1 : 0);
+  } else {  // 64 bits (the first is 1); one bit more from the remainder
+    significand = quotient;
+    const bool half = remainder >= b.significand - remainder;  // twice the remainder reaches the divisor
+    if (half) remainder -= b.significand - remainder;
     rest = (half ? half_unit : 0) | (remainder != 0 ? 1 : 0);
     --exponent;
   }
