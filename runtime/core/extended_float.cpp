@@ -97,6 +97,19 @@ extended_float round_and_pack(bool negative, int exponent, std::uint64_t signifi
   return extended_float::from_bits(static_cast<std::uint16_t>((negative ? sign_bit : 0) | exponent), significand);
 }
 
+// The 128-bit product of two 64-bit numbers: its high word, and the low one in `low`. In 32-bit
+// halves, as targets without a 64-by-64-bit multiplication (WebAssembly) do it in any case.
+std::uint64_t multiply_wide(std::uint64_t left, std::uint64_t right, std::uint64_t& low) {
+  constexpr std::uint64_t half_mask = 0xFFFFFFFF;
+  const std::uint64_t low_low = (left & half_mask) * (right & half_mask);
+  const std::uint64_t low_high = (left & half_mask) * (right >> 32);
+  const std::uint64_t high_low = (left >> 32) * (right & half_mask);
+  const std::uint64_t high_high = (left >> 32) * (right >> 32);
+  const std::uint64_t middle = (low_low >> 32) + (low_high & half_mask) + (high_low & half_mask);
+  low = (middle << 32) | (low_low & half_mask);
+  return high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32);
+}
+
 // (high * 2^64 + low) / divisor for a divisor with its top bit set and high below it: the quotient
 // (it fits in 64 bits) and the remainder, in 64-bit steps of 32 quotient bits each (long division
 // in base 2^32), which every target has in hardware.
@@ -221,14 +234,15 @@ extended_float operator*(extended_float left, extended_float right) {
 
   const unpacked a = unpack(left);
   const unpacked b = unpack(right);
-  unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;  // 2^126 or more
+  std::uint64_t low;
+  std::uint64_t high = multiply_wide(a.significand, b.significand, low);  // 2^62 or more
   int exponent = a.exponent + b.exponent - bias + 1;
-  if ((product >> 127) == 0) {
-    product <<= 1;
+  if ((high & integer_bit) == 0) {
+    high = (high << 1) | (low >> 63);
+    low <<= 1;
     --exponent;
   }
-  return round_and_pack(negative, exponent, static_cast<std::uint64_t>(product >> 64),
-                        static_cast<std::uint64_t>(product));
+  return round_and_pack(negative, exponent, high, low);
 }
 
 extended_float operator/(extended_float left, extended_float right) {
