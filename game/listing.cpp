@@ -21,9 +21,14 @@ string_var& string_var::operator=(rt::string_desc* value) {
 
 rt::string_desc* chr(std::int32_t code) { return rt::char_to_string(code); }
 
-ext whole(ext value) { return std::floor(value); }
+ext whole(ext value) {
+  using std::floor;  // long double's; extended_float's is found beside its type
+  return floor(value);
+}
 
-std::int32_t whole_number(ext value) { return static_cast<std::int32_t>(rt::round_to_int(value)); }
+std::int32_t whole_number(ext value) {
+  return static_cast<std::int32_t>(rt::round_to_int(static_cast<long double>(value)));
+}
 
 void single_array::dim(std::initializer_list<std::int32_t> upper_bounds) {
   if (rt::error_pending()) return;
@@ -48,7 +53,7 @@ namespace {
 
 // The offset of one subscript in its dimension, through check_index (error 9 when outside).
 std::uint32_t subscript_offset(ext index, std::uint32_t count) {
-  const auto whole_index = static_cast<std::int32_t>(rt::round_to_int(index));
+  const auto whole_index = static_cast<std::int32_t>(rt::round_to_int(static_cast<long double>(index)));
   return rt::check_index(static_cast<std::uint32_t>(whole_index), count);  // lower bound 0
 }
 

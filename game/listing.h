@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 
 #include "runtime/runtime.h"
 
@@ -17,7 +18,9 @@ namespace game {
 
 // The program thread computes in extended precision: expressions are evaluated in `ext` and
 // rounded to single precision when they are stored into a variable or passed as an argument.
-using ext = long double;
+// `ext` is the 80-bit extended format: long double where the compiler's long double is that format,
+// the run-time's extended_float (the same results, computed in software) everywhere else.
+using ext = std::conditional_t<rt::program_uses_long_double, long double, rt::extended_float>;
 
 // A string literal of the listing, as the read-only temporary the run-time makes of it.
 template <std::size_t N>

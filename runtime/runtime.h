@@ -11,6 +11,7 @@
 
 // ---- Strings and numbers ------------------------------------------------------------------
 #include "runtime/core/clock.h"           // ms_clock: milliseconds since start
+#include "runtime/core/extended_float.h"  // extended_float: the 80-bit format where long double is not it
 #include "runtime/core/number_text.h"     // number_to_text: a number as printed, sign position first
 #include "runtime/core/numeric.h"         // round_to_int: halves to even; check_index: subscripts
                                           // random_single: next pseudo-random number in [0, 1)
