@@ -44,7 +44,7 @@ inline constexpr int palette_attribute_given = 1;
 inline constexpr int palette_color_given = 2;
 
 // With `given` 0 restores dest_image's default palette; otherwise sets the entry of `attribute`
-// (low 8 bits) to `colour` by the rules of dest_image's mode. Error 5 for values out of range and
+// (low 8 bits) to `color` by the rules of dest_image's mode. Error 5 for values out of range and
 // on a 32-bit image.
 void set_palette(std::int32_t attribute, std::int32_t color, int given);
 

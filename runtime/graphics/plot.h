@@ -12,8 +12,8 @@ namespace rt {
 // is the critical "Out of memory" error 257. Program thread only.
 void ensure_blend_tables();
 
-// Stores `colour` at pixel (x, y) of dest_image, which the caller has already checked to lie
-// inside the image. A palette image gets colour AND color_mask. A 32-bit image with blend_off
+// Stores `color` at pixel (x, y) of dest_image, which the caller has already checked to lie
+// inside the image. A palette image gets color AND color_mask. A 32-bit image with blend_off
 // gets the colour itself; otherwise the colour's alpha A decides: 0 writes nothing, 255 writes
 // the colour, 127 and 128 average old and new, any other alpha blends through the tables.
 // An internal store: it does not look at pending_error (its callers do) and does nothing on a

@@ -10,7 +10,7 @@ inline constexpr int clear_mode_given = 1;
 inline constexpr int clear_color_given = 2;
 
 // Clears dest_image and puts the cursor on column 1 of the text view's top row, with no held
-// line end. The fill colour is `colour` when given, else the background colour; on a palette
+// line end. The fill colour is `color` when given, else the background colour; on a palette
 // image a colour above the largest colour index is error 5. Modes:
 //   not given  text image: the view rows and the last row, as spaces on the fill colour;
 //              graphics image: the viewport (the whole image when no view is set)

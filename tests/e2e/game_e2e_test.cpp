@@ -25,7 +25,7 @@ using e2e::game_path;
 
 using e2e::pause_ms;
 
-// Pixels of `colour` in the text cells from `column` (1-based) of text row `row`, `length` wide.
+// Pixels of `color` in the text cells from `column` (1-based) of text row `row`, `length` wide.
 int text_pixels(const std::vector<std::uint32_t>& shot, int row, int column, int length, std::uint32_t color) {
   int count = 0;
   for (int y = (row - 1) * 16; y < row * 16; ++y) {

@@ -18,7 +18,7 @@ extern const std::uint8_t* blend_alphas;
 // drawing call should. Builds the tables on first need. Program thread only.
 const std::uint8_t* blend_channel_row(std::uint32_t alpha);
 
-// The pixel that results from writing `colour` over `old` with blending on (the caller handles
+// The pixel that results from writing `color` over `old` with blending on (the caller handles
 // blend_off). Builds the tables on first need.
 std::uint32_t blend_over(std::uint32_t old, std::uint32_t color);
 

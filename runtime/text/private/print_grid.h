@@ -26,7 +26,7 @@ std::uint8_t cell_attribute(std::int32_t foreground, std::uint32_t background);
 // does (fill_rect): palette pixels take the colour under color_mask, 32-bit pixels are blended.
 void fill_pixels(image_record& image, int x1, int y1, int x2, int y2, std::uint32_t color);
 
-// Fills the 1-based text rows first..last (clamped to the image) with `colour`: a text image gets
+// Fills the 1-based text rows first..last (clamped to the image) with `color`: a text image gets
 // spaces in the attribute of its foreground on that background, a graphics image gets every pixel
 // of those cell rows, across the full width.
 void fill_text_rows(image_record& image, int first_row, int last_row, std::uint32_t color);

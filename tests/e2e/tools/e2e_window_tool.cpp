@@ -50,7 +50,7 @@ class screen_picture {
     return pixels_[static_cast<std::size_t>(wy) * width_ + wx] & 0xFFFFFF;
   }
 
-  // Screen pixels of `colour` in the 8 x 16 text cells from `column` (1-based) of `row`.
+  // Screen pixels of `color` in the 8 x 16 text cells from `column` (1-based) of `row`.
   int text_pixels(int row, int column, int length, std::uint32_t color) const {
     int count = 0;
     for (int y = (row - 1) * 16; y < row * 16; ++y) {
