@@ -1,0 +1,195 @@
+// What the presentation asks of the platform: the frame placed in the client area with its bars,
+// a new upload only for a newer frame, the picture held back while paused, the window sized to a
+// new frame; and the window loop's turn taking the requests of other threads. A platform of the
+// test's own records every call.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runtime/base/flags.h"
+#include "runtime/host/frame/frame_slot.h"
+#include "runtime/host/port/platform.h"
+#include "runtime/host/port/window_requests.h"
+#include "runtime/host/present/presentation.h"
+
+namespace {
+
+struct recorded_calls {
+  std::vector<rt::frame_drawing> drawings;
+  std::vector<std::uint32_t> first_pixels;  // the first pixel of each drawing's frame
+  int shows = 0;
+  int wakes = 0;
+  int raises = 0;
+  std::vector<std::pair<int, int>> client_sizes;
+};
+
+recorded_calls calls;
+
+void record_drawing(const rt::frame_drawing& drawing) {
+  calls.drawings.push_back(drawing);
+  calls.first_pixels.push_back(drawing.pixels != nullptr ? drawing.pixels[0] : 0);
+}
+
+rt::host_platform recording_platform() {
+  rt::host_platform platform = rt::platform();  // the platform-less defaults for the rest
+  platform.name = "recording";
+  platform.draw_frame = record_drawing;
+  platform.show_drawn_frame = [] { ++calls.shows; };
+  platform.wake = [] { ++calls.wakes; };
+  platform.raise_window = [] { ++calls.raises; };
+  platform.set_client_size = [](int width, int height) { calls.client_sizes.emplace_back(width, height); };
+  return platform;
+}
+
+class PresentThroughPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::install_platform(nullptr);
+    platform_ = recording_platform();
+    rt::install_platform(&platform_);
+    rt::reset_frame_slots();
+    rt::newest_frame.store(0);
+    rt::pause_state.store(0);
+    rt::take_presentation_request();  // what earlier cases left asked for
+    rt::take_raise_request();
+    calls = {};
+    next_number_ = 1000 * ++round_;  // above every frame an earlier case showed
+  }
+  void TearDown() override {
+    rt::pause_state.store(0);
+    rt::reset_frame_slots();
+    rt::install_platform(nullptr);
+  }
+
+  // A frame of width by height pixels, all `color`, published as the composer publishes one.
+  void publish(int width, int height, std::uint32_t color) {
+    const rt::composing_slot taken = rt::take_slot_for_composing(next_number_++);
+    ASSERT_NE(taken.slot, nullptr);
+    rt::frame_slot& slot = *taken.slot;
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    if (slot.capacity < count * sizeof(std::uint32_t)) {
+      std::free(slot.pixels);
+      slot.pixels = static_cast<std::uint32_t*>(std::malloc(count * sizeof(std::uint32_t)));
+      slot.capacity = count * sizeof(std::uint32_t);
+    }
+    for (std::size_t i = 0; i < count; ++i) slot.pixels[i] = color;
+    slot.width = width;
+    slot.height = height;
+    rt::publish_frame(slot);
+  }
+
+  rt::host_platform platform_{};
+  std::uint64_t next_number_ = 1;
+  static inline int round_ = 0;
+};
+
+bool same_rect(const rt::client_rect& a, const rt::client_rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string describe(const rt::client_rect& r) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", r.left, r.top, r.right, r.bottom);
+  return text;
+}
+
+TEST_F(PresentThroughPort, AWindowShowsTheLargestWholeMultipleWithBarsAround) {
+  const struct {
+    const char* what;
+    int client_width, client_height;
+    rt::client_rect picture;
+    std::vector<rt::client_rect> bars;
+  } cases[] = {
+      {"exactly the frame", 640, 480, {0, 0, 639, 479}, {}},
+      {"twice the frame, taller", 1280, 1024, {0, 32, 1279, 991}, {{0, 0, 1279, 31}, {0, 992, 1279, 1023}}},
+      {"wider than the frame", 800, 480, {80, 0, 719, 479}, {{0, 0, 79, 479}, {720, 0, 799, 479}}},
+      {"larger both ways, once",
+       1000,
+       1000,
+       {180, 260, 819, 739},
+       {{0, 0, 999, 259}, {0, 740, 999, 999}, {0, 260, 179, 739}, {820, 260, 999, 739}}},
+  };
+  for (const auto& c : cases) {
+    calls = {};
+    rt::window_resized(c.client_width, c.client_height);
+    publish(640, 480, 0xFF112233u);
+    rt::present_frame();
+    ASSERT_EQ(calls.drawings.size(), 1u) << c.what;
+    const rt::frame_drawing& drawing = calls.drawings[0];
+    EXPECT_EQ(drawing.width, 640) << c.what;
+    EXPECT_EQ(drawing.height, 480) << c.what;
+    EXPECT_EQ(calls.first_pixels[0], 0xFF112233u) << c.what;
+    EXPECT_TRUE(drawing.newer) << c.what;
+    EXPECT_FALSE(drawing.smoothing) << c.what;
+    EXPECT_FALSE(drawing.blend_over_below) << c.what;
+    EXPECT_EQ(drawing.client_width, c.client_width) << c.what;
+    EXPECT_EQ(drawing.client_height, c.client_height) << c.what;
+    EXPECT_TRUE(same_rect(drawing.picture, c.picture)) << c.what << ": " << describe(drawing.picture);
+    ASSERT_EQ(drawing.bar_count, static_cast<int>(c.bars.size())) << c.what;
+    for (int i = 0; i < drawing.bar_count; ++i) {
+      EXPECT_TRUE(same_rect(drawing.bars[i], c.bars[static_cast<std::size_t>(i)]))
+          << c.what << " bar " << i << ": " << describe(drawing.bars[i]);
+    }
+    EXPECT_EQ(calls.shows, 1) << c.what;
+  }
+}
+
+TEST_F(PresentThroughPort, OnlyANewerFrameIsUploadedAgain) {
+  rt::window_resized(640, 480);
+  publish(640, 480, 0xFF000001u);
+  rt::present_frame();
+  rt::window_exposed();  // damaged: the same frame is drawn again
+  rt::present_frame();
+  publish(640, 480, 0xFF000002u);
+  rt::present_frame();
+  ASSERT_EQ(calls.drawings.size(), 3u);
+  EXPECT_TRUE(calls.drawings[0].newer);
+  EXPECT_FALSE(calls.drawings[1].newer);
+  EXPECT_EQ(calls.first_pixels[1], 0xFF000001u);
+  EXPECT_TRUE(calls.drawings[2].newer);
+  EXPECT_EQ(calls.first_pixels[2], 0xFF000002u);
+  EXPECT_EQ(calls.shows, 3);
+}
+
+TEST_F(PresentThroughPort, APausedPictureIsDrawnButShownOnlyAfterThePause) {
+  rt::window_resized(640, 480);
+  rt::pause_state.store(1);
+  publish(640, 480, 0xFF0000AAu);
+  rt::present_frame();
+  EXPECT_EQ(calls.drawings.size(), 1u);
+  EXPECT_EQ(calls.shows, 0);
+  EXPECT_FALSE(rt::presentation_pending());  // still paused: nothing to show yet
+  rt::pause_state.store(0);
+  EXPECT_TRUE(rt::presentation_pending());
+  rt::present_frame();
+  EXPECT_EQ(calls.shows, 1);
+}
+
+TEST_F(PresentThroughPort, ANewFrameSizeAsksTheWindowForItAndToPresentAgain) {
+  rt::window_resized(640, 480);
+  publish(640, 480, 0xFF000001u);
+  rt::present_frame();
+  calls = {};
+  publish(640, 350, 0xFF000002u);
+  EXPECT_TRUE(rt::present_frame());  // again: the window is being resized
+  ASSERT_EQ(calls.client_sizes.size(), 1u);
+  EXPECT_EQ(calls.client_sizes[0], std::make_pair(640, 350));
+}
+
+TEST_F(PresentThroughPort, RequestsFromOtherThreadsWakeTheLoopOnceAndAreTakenOnce) {
+  rt::request_presentation();
+  rt::request_presentation();
+  EXPECT_EQ(calls.wakes, 1);  // a presentation still asked for needs no second wake
+  EXPECT_TRUE(rt::take_presentation_request());
+  EXPECT_FALSE(rt::take_presentation_request());
+  rt::request_window_raise();
+  EXPECT_EQ(calls.wakes, 2);
+  EXPECT_TRUE(rt::take_raise_request());
+  EXPECT_FALSE(rt::take_raise_request());
+}
+
+}  // namespace
