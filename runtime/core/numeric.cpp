@@ -1,11 +1,11 @@
 #include "runtime/core/numeric.h"
 
 #include <atomic>
-#include <bit>
 #include <cmath>
 
 #include "runtime/base/errors.h"
 #include "runtime/base/idle_poll.h"
+#include "runtime/base/shared_words.h"
 #include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/journal.h"
@@ -32,7 +32,7 @@ float seed_as_single() { return static_cast<float>(static_cast<double>(seed & ra
 // The 16 bits of a double that reseeding uses: the upper word of its bit pattern folded onto
 // itself.
 std::uint32_t seed_bits(double value) {
-  const std::uint32_t high = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(value) >> 32);
+  const std::uint32_t high = static_cast<std::uint32_t>(bit_cast<std::uint64_t>(value) >> 32);
   return ((high >> 16) ^ high) & 0xFFFF;
 }
 
@@ -73,7 +73,7 @@ float random_single(float value, bool given) {
   if (!given) value = 1.0f;
   if (value == 0.0f) return seed_as_single();
   if (value < 0.0f) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t bits = bit_cast<std::uint32_t>(value);
     seed = (bits & random_mask) + (bits >> 24);
   }
   seed = (seed * random_multiplier + random_increment) & random_mask;

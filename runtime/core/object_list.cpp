@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/base/errors.h"
+#include "runtime/base/shared_words.h"
 
 namespace rt {
 
@@ -63,8 +64,8 @@ struct object_list {
 
 namespace {
 
-std::atomic_ref<std::uint32_t> id_word(const object_list* list, std::byte* record) {
-  return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(record + list->padded_size));
+shared_word<std::uint32_t> id_word(const object_list* list, std::byte* record) {
+  return shared_word<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(record + list->padded_size));
 }
 
 void report_allocation_failure(const object_list* list) {

@@ -1,7 +1,7 @@
 // Numbers packed into strings as their raw little-endian bytes, and read back.
-#include <bit>
 
 #include "runtime/base/errors.h"
+#include "runtime/base/shared_words.h"
 #include "runtime/core/private/string_pools.h"
 
 namespace rt {
@@ -41,8 +41,8 @@ string_desc* pack_int32(std::int32_t value) { return pack(static_cast<std::uint3
 string_desc* pack_uint32(std::uint32_t value) { return pack(value, 4); }
 string_desc* pack_int64(std::int64_t value) { return pack(static_cast<std::uint64_t>(value), 8); }
 string_desc* pack_uint64(std::uint64_t value) { return pack(value, 8); }
-string_desc* pack_single(float value) { return pack(std::bit_cast<std::uint32_t>(value), 4); }
-string_desc* pack_double(double value) { return pack(std::bit_cast<std::uint64_t>(value), 8); }
+string_desc* pack_single(float value) { return pack(bit_cast<std::uint32_t>(value), 4); }
+string_desc* pack_double(double value) { return pack(bit_cast<std::uint64_t>(value), 8); }
 
 string_desc* pack_bits(std::uint64_t value, int bit_count) {
   if (error_pending()) return nothing_string;
@@ -61,8 +61,8 @@ std::int32_t unpack_int32(const string_desc* s) { return static_cast<std::int32_
 std::uint32_t unpack_uint32(const string_desc* s) { return static_cast<std::uint32_t>(unpack(s, 4)); }
 std::int64_t unpack_int64(const string_desc* s) { return static_cast<std::int64_t>(unpack(s, 8)); }
 std::uint64_t unpack_uint64(const string_desc* s) { return unpack(s, 8); }
-float unpack_single(const string_desc* s) { return std::bit_cast<float>(static_cast<std::uint32_t>(unpack(s, 4))); }
-double unpack_double(const string_desc* s) { return std::bit_cast<double>(unpack(s, 8)); }
+float unpack_single(const string_desc* s) { return bit_cast<float>(static_cast<std::uint32_t>(unpack(s, 4))); }
+double unpack_double(const string_desc* s) { return bit_cast<double>(unpack(s, 8)); }
 
 std::uint64_t unpack_bits(const string_desc* s, int bit_count) {
   if (error_pending() || s == nullptr) return 0;

@@ -3,7 +3,7 @@
 //
 // buffer_head and buffer_tail are the little-endian words at 0x41A and 0x41C, holding slot
 // offsets 30..60 from 0x400. Each is written by one side only and published with
-// release/acquire through std::atomic_ref: the producer writes a slot's two bytes before it
+// release/acquire through shared_word (std::atomic_ref): the producer writes a slot's two bytes before it
 // moves buffer_tail past them, and the consumer reads them before it moves buffer_head on.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "runtime/base/shared_words.h"
 #include "runtime/core/conventional_memory.h"
 
 namespace rt::key_ring {
@@ -39,15 +40,15 @@ struct key_pair {
 
 // buffer_head, the next slot to read. Writer: the consumer (pop) and reset. Readers: the
 // producer (push, acquire: the slot it is about to reuse has been read) and count.
-inline std::atomic_ref<std::uint16_t> head_word() {
-  return std::atomic_ref<std::uint16_t>(
+inline shared_word<std::uint16_t> head_word() {
+  return shared_word<std::uint16_t>(
       *reinterpret_cast<std::uint16_t*>(conventional_memory + buffer_head_offset));
 }
 
 // buffer_tail, the next slot to write. Writer: the producer (push) and reset. Readers: the
 // consumer (pop, acquire: the slot's bytes are written) and count.
-inline std::atomic_ref<std::uint16_t> tail_word() {
-  return std::atomic_ref<std::uint16_t>(
+inline shared_word<std::uint16_t> tail_word() {
+  return shared_word<std::uint16_t>(
       *reinterpret_cast<std::uint16_t*>(conventional_memory + buffer_tail_offset));
 }
 
