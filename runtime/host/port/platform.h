@@ -6,7 +6,8 @@
 // defines built_platform() to return it; the build links exactly one platform, and start-up
 // installs it before anything else. To add a platform, write a folder of its own that implements
 // every entry of the table below and calls the entry points at the end of this header; nothing
-// else in the host changes.
+// else in the host changes. The platform-less table in port/platform.cpp is the smallest complete
+// one, and a test's recording table (tests/host/present/) shows which entry the host calls when.
 //
 // Threads. The host has one window thread: the process's first thread, which opens the window and
 // then runs the platform's event loop (run_event_loop). Entries marked "window thread" are called
