@@ -18,14 +18,14 @@
 #include "runtime/base/flags.h"
 #include "runtime/core/numeric.h"
 #include "runtime/core/strings.h"
+#include "runtime/graphics/font.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/input/keyboard.h"
-#include "runtime/process/startup.h"
-#include "runtime/graphics/font.h"
+#include "runtime/process/session_start.h"
 
 namespace {
 

@@ -35,33 +35,47 @@ std::atomic<journal_mode> mode{journal_mode::off};
 // Set on the journalled thread only.
 thread_local bool journalled_thread = false;
 
-// The hooks. Writers: start-up and tests, before the program thread runs. Reader: the program
-// thread.
-std::atomic<journal_page_hasher> page_hasher{nullptr};
-std::atomic<journal_time_observer> time_observer{nullptr};
-std::atomic<journal_exhausted_handler> exhausted_handler{nullptr};
-std::atomic<journal_clock> stamp_clock{nullptr};
-message_box_presenter wrapped_presenter = nullptr;  // start-up only, before the program thread
-process_ender wrapped_ender = nullptr;
+// What the layers above connect to the journal. Never reset as a whole: each is set where it is
+// connected (a session's start, a test), and a test takes its own out again.
+struct journal_hooks {
+  // Writers: start-up and tests, before the program thread runs. Reader: the program thread.
+  std::atomic<journal_page_hasher> page_hasher{nullptr};
+  std::atomic<journal_time_observer> time_observer{nullptr};
+  std::atomic<journal_exhausted_handler> exhausted_handler{nullptr};
+  std::atomic<journal_clock> stamp_clock{nullptr};
+  // The seams the journal stands in front of. Start-up only, before the program thread.
+  message_box_presenter wrapped_presenter = nullptr;
+  process_ender wrapped_ender = nullptr;
+};
+journal_hooks hooks;
 
-// The recorded time at the last checkpoint (recording and replaying alike). Program thread.
-std::uint64_t last_checkpoint_ms = 0;
-
-// Recording: the file and the encoder. Guarded by writer_mutex: the program thread adds reads,
-// and the end may come from another thread. The crash handler reads them without the lock.
+// The recording's writer: the file and where the recording stands, one recording's worth, made
+// afresh when start_recording opens the file. Guarded by writer_mutex: the program thread adds
+// reads, and the end may come from another thread. The crash handler reads file and
+// last_recorded_ms without the lock.
+struct recording_writer {
+  int file = -1;                         // closed and -1 again at finish_journal
+  std::uint64_t last_recorded_ms = 0;    // the latest time a read was recorded at
+  std::uint64_t last_checkpoint_ms = 0;  // the recorded time at the last checkpoint
+  bool write_failed = false;             // told once; the session goes on unrecorded
+  std::string name;                      // the build's name, for messages
+};
 std::mutex writer_mutex;
-int recording_file = -1;
+recording_writer writer;
+// The bytes not yet written: a fixed buffer, so that the crash handler can write it out. Kept
+// apart from the writer: begin starts it afresh for each recording. Guarded by writer_mutex.
 journal::journal_encoder encoder;
-std::uint64_t last_recorded_ms = 0;
-bool write_failed = false;
-std::string recording_name;  // the build's name, for messages
 
-// Replaying: the recording read whole, and how far the program has come. Program thread only,
-// after start-up.
-journal::parsed_recording replay;
-std::size_t next_entry = 0;        // the entry the next read takes
-std::uint64_t taken_of_entry = 0;  // reads of that entry's run already given
-std::uint64_t reads_given = 0;     // reads answered so far
+// The replay: the recording read whole, and how far the program has come, made afresh by
+// start_replay. Program thread only, after start-up.
+struct replay_state {
+  journal::parsed_recording recording;
+  std::size_t next_entry = 0;            // the entry the next read takes
+  std::uint64_t taken_of_entry = 0;      // reads of that entry's run already given
+  std::uint64_t reads_given = 0;         // reads answered so far
+  std::uint64_t last_checkpoint_ms = 0;  // the recorded time at the last checkpoint
+};
+replay_state replay;
 
 bool on_journalled_thread() { return journalled_thread; }
 
@@ -70,7 +84,7 @@ std::string program_name_of(const std::string& build) { return build.substr(0, b
 
 // The time a read without a clock reading of its own is recorded at.
 std::uint64_t stamp_time() {
-  const journal_clock clock = stamp_clock.load();
+  const journal_clock clock = hooks.stamp_clock.load();
   return clock != nullptr ? clock() : ms_clock();
 }
 
@@ -79,12 +93,12 @@ std::uint64_t stamp_time() {
 // Writes the bytes the encoder holds. A failure is told once; the session goes on unrecorded.
 void write_held_bytes() {
   std::size_t done = 0;
-  while (!write_failed && done < encoder.size()) {
-    const ssize_t n = ::write(recording_file, encoder.data() + done, encoder.size() - done);
+  while (!writer.write_failed && done < encoder.size()) {
+    const ssize_t n = ::write(writer.file, encoder.data() + done, encoder.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      write_failed = true;
-      std::fprintf(stderr, "%s: the recording stops here: %s\n", recording_name.c_str(), std::strerror(errno));
+      writer.write_failed = true;
+      std::fprintf(stderr, "%s: the recording stops here: %s\n", writer.name.c_str(), std::strerror(errno));
       break;
     }
     done += static_cast<std::size_t>(n);
@@ -97,7 +111,7 @@ void write_if_full() {
 }
 
 std::uint64_t page_hash() {
-  const journal_page_hasher hasher = page_hasher.load();
+  const journal_page_hasher hasher = hooks.page_hasher.load();
   return hasher != nullptr ? hasher() : 0;
 }
 
@@ -105,24 +119,24 @@ std::uint64_t page_hash() {
 // segment, so the file holds whole segments from then on. Holds writer_mutex.
 void record_checkpoint(std::uint64_t time_ms) {
   encoder.add_checkpoint(time_ms, page_hash());
-  last_checkpoint_ms = time_ms;
+  writer.last_checkpoint_ms = time_ms;
   write_held_bytes();
 }
 
 void record_read(entry_kind kind, std::uint64_t time_ms, std::uint64_t value) {
   encoder.add(kind, time_ms, value);
-  if (time_ms > last_recorded_ms) last_recorded_ms = time_ms;
+  if (time_ms > writer.last_recorded_ms) writer.last_recorded_ms = time_ms;
   write_if_full();
 }
 
 // A fatal signal: what was recorded goes out with its end, then the signal does what it does.
 // Only async-signal-safe work: the encoder writes into its fixed buffer.
 void write_recording_on_crash(int signal_number) {
-  if (mode.load() == journal_mode::recording && recording_file >= 0) {
-    encoder.end(last_recorded_ms);
+  if (mode.load() == journal_mode::recording && writer.file >= 0) {
+    encoder.end(writer.last_recorded_ms);
     std::size_t done = 0;
     while (done < encoder.size()) {
-      const ssize_t n = ::write(recording_file, encoder.data() + done, encoder.size() - done);
+      const ssize_t n = ::write(writer.file, encoder.data() + done, encoder.size() - done);
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
@@ -154,13 +168,13 @@ const char* kind_name(entry_kind kind) {
   return "something else";
 }
 
-std::string program_name() { return program_name_of(replay.header.build); }
+std::string program_name() { return program_name_of(replay.recording.header.build); }
 
 // The program is no longer where the recording was: one line, and the replay ends with
 // exit_code_replay_left.
 [[noreturn]] void leave_recording(std::uint64_t time_ms, const std::string& what) {
   std::fprintf(stderr, "%s: the replay left its recording at read %llu (recorded time %llu.%03llu s): %s\n",
-               program_name().c_str(), static_cast<unsigned long long>(reads_given),
+               program_name().c_str(), static_cast<unsigned long long>(replay.reads_given),
                static_cast<unsigned long long>(time_ms / 1000), static_cast<unsigned long long>(time_ms % 1000),
                what.c_str());
   std::fflush(nullptr);
@@ -168,7 +182,7 @@ std::string program_name() { return program_name_of(replay.header.build); }
 }
 
 [[noreturn]] void recording_exhausted() {
-  const journal_exhausted_handler handler = exhausted_handler.load();
+  const journal_exhausted_handler handler = hooks.exhausted_handler.load();
   if (handler != nullptr) handler();
   park_program_thread();
 }
@@ -186,38 +200,41 @@ void wait_for_recorded_time(std::uint64_t time_ms) {
 
 // The next recorded read, which must be of `kind`; the time observer sees its time first.
 const entry& take_entry(entry_kind kind) {
-  if (next_entry >= replay.entries.size()) recording_exhausted();
-  const entry& e = replay.entries[next_entry];
-  if (kind != entry_kind::checkpoint) ++reads_given;  // checkpoints are the journal's, not the program's reads
+  if (replay.next_entry >= replay.recording.entries.size()) recording_exhausted();
+  const entry& e = replay.recording.entries[replay.next_entry];
+  if (kind != entry_kind::checkpoint) ++replay.reads_given;  // checkpoints are the journal's, not the program's reads
   if (e.kind != kind) {
     leave_recording(e.time_ms, std::string("the program read ") + kind_name(kind) + " where the recording has " +
                                    kind_name(e.kind));
   }
-  if (++taken_of_entry == e.count) {
-    ++next_entry;
-    taken_of_entry = 0;
+  if (++replay.taken_of_entry == e.count) {
+    ++replay.next_entry;
+    replay.taken_of_entry = 0;
   }
-  const journal_time_observer observer = time_observer.load();
+  const journal_time_observer observer = hooks.time_observer.load();
   if (observer != nullptr) observer(e.time_ms);
   return e;
 }
 
 void check_recorded_page() {
   const entry& e = take_entry(entry_kind::checkpoint);
-  last_checkpoint_ms = e.time_ms;
+  replay.last_checkpoint_ms = e.time_ms;
   if (page_hash() != e.value) leave_recording(e.time_ms, "the picture differs from the recording's");
 }
 
-// The checkpoint that follows a clock reading when a second of recorded time has passed.
-bool checkpoint_due(std::uint64_t time_ms) { return time_ms >= last_checkpoint_ms + checkpoint_interval_ms; }
+// The checkpoint that follows a clock reading when a second of recorded time has passed since the
+// last one, at `last_checkpoint_ms`.
+bool checkpoint_due(std::uint64_t last_checkpoint_ms, std::uint64_t time_ms) {
+  return time_ms >= last_checkpoint_ms + checkpoint_interval_ms;
+}
 
 // --- seams -----------------------------------------------------------------------------------
 
 message_answer answer_through_journal(const std::string& text, const std::string& title, message_style style) {
   const journal_mode now = mode.load();
-  if (!on_journalled_thread() || now == journal_mode::off) return wrapped_presenter(text, title, style);
+  if (!on_journalled_thread() || now == journal_mode::off) return hooks.wrapped_presenter(text, title, style);
   if (now == journal_mode::recording) {
-    const message_answer answer = wrapped_presenter(text, title, style);
+    const message_answer answer = hooks.wrapped_presenter(text, title, style);
     std::lock_guard<std::mutex> lock(writer_mutex);
     if (mode.load() == journal_mode::recording) {
       record_read(entry_kind::answer, stamp_time(), static_cast<std::uint64_t>(answer));
@@ -232,7 +249,7 @@ message_answer answer_through_journal(const std::string& text, const std::string
 
 void end_after_journal(int exit_code) {
   finish_journal();
-  wrapped_ender(exit_code);
+  hooks.wrapped_ender(exit_code);
 }
 
 }  // namespace
@@ -252,19 +269,17 @@ bool start_recording(const std::string& path, std::string& error) {
     return false;
   }
   std::lock_guard<std::mutex> lock(writer_mutex);
-  recording_file = file;
+  writer = {.file = file};
   return true;
 }
 
 void begin_recording(const std::string& build, const std::string& command_line, std::uint32_t clock_base_reading,
                      std::uint32_t time_of_day_ms) {
   std::lock_guard<std::mutex> lock(writer_mutex);
-  if (recording_file < 0) return;
-  recording_name = program_name_of(build);
+  if (writer.file < 0) return;
+  writer.name = program_name_of(build);
   encoder.begin({build, command_line, clock_base_reading, time_of_day_ms});
   write_held_bytes();
-  last_checkpoint_ms = 0;
-  last_recorded_ms = 0;
   install_crash_writer();
   mode.store(journal_mode::recording);
 }
@@ -301,20 +316,19 @@ bool start_replay(const std::string& path, bool racing, std::string& error) {
     error = parsed.error;
     return false;
   }
-  replay = std::move(parsed);
-  next_entry = 0;
-  taken_of_entry = 0;
-  reads_given = 0;
-  last_checkpoint_ms = 0;
+  replay = {.recording = std::move(parsed)};
   mode.store(racing ? journal_mode::racing : journal_mode::replaying);
   return true;
 }
 
-std::string recorded_command_line() { return replay.header.command_line; }
-std::uint32_t recorded_clock_base_reading() { return replay.header.clock_base_reading; }
-std::uint32_t recorded_time_of_day_ms() { return replay.header.time_of_day_ms; }
+std::string recorded_command_line() { return replay.recording.header.command_line; }
+std::uint32_t recorded_clock_base_reading() { return replay.recording.header.clock_base_reading; }
+std::uint32_t recorded_time_of_day_ms() { return replay.recording.header.time_of_day_ms; }
 
-std::uint64_t recorded_duration_ms() { return replay.entries.empty() ? 0 : replay.entries.back().time_ms; }
+std::uint64_t recorded_duration_ms() {
+  const std::vector<entry>& entries = replay.recording.entries;
+  return entries.empty() ? 0 : entries.back().time_ms;
+}
 
 void bind_journal_to_this_thread() { journalled_thread = true; }
 
@@ -327,7 +341,7 @@ std::uint64_t journal_clock_reading(std::uint64_t live_reading) {
       std::lock_guard<std::mutex> lock(writer_mutex);
       if (mode.load() != journal_mode::recording) return live_reading;
       record_read(entry_kind::clock, live_reading, live_reading);
-      if (checkpoint_due(live_reading)) record_checkpoint(live_reading);
+      if (checkpoint_due(writer.last_checkpoint_ms, live_reading)) record_checkpoint(live_reading);
       return live_reading;
     }
     case journal_mode::replaying:
@@ -337,7 +351,7 @@ std::uint64_t journal_clock_reading(std::uint64_t live_reading) {
   const entry& e = take_entry(entry_kind::clock);
   const std::uint64_t reading = e.time_ms;
   wait_for_recorded_time(reading);
-  if (checkpoint_due(reading)) check_recorded_page();
+  if (checkpoint_due(replay.last_checkpoint_ms, reading)) check_recorded_page();
   return reading;
 }
 
@@ -373,7 +387,7 @@ void journal_checkpoint() {
       return;
     case journal_mode::recording: {
       std::lock_guard<std::mutex> lock(writer_mutex);
-      if (mode.load() == journal_mode::recording) record_checkpoint(last_recorded_ms);
+      if (mode.load() == journal_mode::recording) record_checkpoint(writer.last_recorded_ms);
       return;
     }
     case journal_mode::replaying:
@@ -383,18 +397,18 @@ void journal_checkpoint() {
   }
 }
 
-void set_journal_page_hasher(journal_page_hasher hasher) { page_hasher.store(hasher); }
-void set_journal_time_observer(journal_time_observer observer) { time_observer.store(observer); }
-void set_journal_exhausted_handler(journal_exhausted_handler handler) { exhausted_handler.store(handler); }
-void set_journal_clock(journal_clock clock) { stamp_clock.store(clock); }
+void set_journal_page_hasher(journal_page_hasher hasher) { hooks.page_hasher.store(hasher); }
+void set_journal_time_observer(journal_time_observer observer) { hooks.time_observer.store(observer); }
+void set_journal_exhausted_handler(journal_exhausted_handler handler) { hooks.exhausted_handler.store(handler); }
+void set_journal_clock(journal_clock clock) { hooks.stamp_clock.store(clock); }
 
 void journal_message_boxes_and_process_end() {
   if (message_box_presenter_in_use() != answer_through_journal) {
-    wrapped_presenter = message_box_presenter_in_use();
+    hooks.wrapped_presenter = message_box_presenter_in_use();
     set_message_box_presenter(answer_through_journal);
   }
   if (process_ender_in_use() != end_after_journal) {
-    wrapped_ender = process_ender_in_use();
+    hooks.wrapped_ender = process_ender_in_use();
     set_process_ender(end_after_journal);
   }
 }
@@ -402,14 +416,14 @@ void journal_message_boxes_and_process_end() {
 void finish_journal() {
   std::lock_guard<std::mutex> lock(writer_mutex);
   if (journal_replaying()) mode.store(journal_mode::off);
-  if (recording_file < 0) return;
+  if (writer.file < 0) return;
   if (mode.load() == journal_mode::recording) {
-    encoder.end(last_recorded_ms);
+    encoder.end(writer.last_recorded_ms);
     write_held_bytes();
     mode.store(journal_mode::off);
   }
-  ::close(recording_file);
-  recording_file = -1;
+  ::close(writer.file);
+  writer.file = -1;
 }
 
 }  // namespace rt

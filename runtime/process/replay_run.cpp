@@ -12,11 +12,10 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
-#include "runtime/core/clock.h"
 #include "runtime/core/journal.h"
-#include "runtime/graphics/page_hash.h"
 #include "runtime/host/capture/gif_clip.h"
 #include "runtime/process/host_options.h"
+#include "runtime/process/session_start.h"
 
 namespace rt {
 
@@ -66,13 +65,6 @@ void complete_clip_at_recording_end() { complete_clip(recorded_duration_ms()); }
 // Sleeps until the program thread has parked.
 void wait_for_program_thread_parked() {
   for (int done = threads_done.load(); (done & 1) == 0; done = threads_done.load()) threads_done.wait(done);
-}
-
-void prepare_runtime_from_recording() {
-  prepare_runtime_lists();
-  take_recorded_command_line_and_clock();
-  connect_journal();
-  prepare_first_screen();
 }
 
 void print_timedemo_line(const headless_replay_result& result) {

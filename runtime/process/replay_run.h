@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/process/process_threads.h"
 #include "runtime/process/replay_pictures.h"
-#include "runtime/process/startup.h"
 
 namespace rt {
 

@@ -11,14 +11,15 @@
 #include "game/game_state.h"
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
-#include "runtime/process/startup.h"
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/journal.h"
-#include "runtime/graphics/page_hash.h"
 #include "runtime/graphics/image.h"
+#include "runtime/graphics/page_hash.h"
 #include "runtime/host/input/keyboard.h"
+#include "runtime/process/process_threads.h"
+#include "runtime/process/session_start.h"
 #include "support/runtime_reset.h"
 #include "support/thread_sleeps.h"
 
@@ -170,9 +171,8 @@ headless_program::headless_program(program main, std::uint32_t time_of_day_ms, c
       std::abort();
     }
     rt::begin_recording("skellwarden test", rt::command_line, rt::clock_base(), rt::ms_since_midnight());
-    rt::set_journal_page_hasher(rt::visible_page_hash);
+    rt::connect_journal();
     rt::set_journal_clock(clock_now);  // not counted as the program's readings
-    rt::journal_message_boxes_and_process_end();
   }
   program_thread_id.store(0);
   std::thread([main] {
@@ -327,12 +327,10 @@ replay_outcome replay_recording(headless_program::program main, const std::strin
   replay_outcome outcome;
   set_up_headless_runtime();
   if (!rt::start_replay(path, true, outcome.error)) return outcome;
-  rt::command_line = rt::recorded_command_line();
-  rt::set_clock_base(rt::recorded_clock_base_reading(), rt::recorded_time_of_day_ms());
+  rt::take_recorded_command_line_and_clock();
   replay_exit_code.store(-1);
   rt::set_process_ender(note_replay_end);
-  rt::set_journal_page_hasher(rt::visible_page_hash);
-  rt::journal_message_boxes_and_process_end();
+  rt::connect_journal();
   outcome.result = rt::run_headless_replay(main, clip, true);
   outcome.exit_code = replay_exit_code.load();
   outcome.final_page_hash = rt::visible_page_hash();

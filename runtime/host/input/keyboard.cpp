@@ -7,6 +7,7 @@
 
 #include "runtime/base/flags.h"
 #include "runtime/base/wakeups.h"
+#include "runtime/core/journal.h"
 #include "runtime/host/input/private/key_reports.h"
 #include "runtime/host/input/private/key_ring.h"
 #include "runtime/host/input/private/system_keys.h"
@@ -162,6 +163,9 @@ void press_locked(std::int32_t value) {
   if (value == key_insert && held_modifier == modifier::none && !insert_was_held) {
     toggle(state_insert_on);
   }
+  // In a replay the recording alone gives the program its keys: the player's end here, once
+  // the system keys have acted.
+  if (journal_replaying()) return;
   key_ring::push(pair);  // a full buffer drops the key
 }
 

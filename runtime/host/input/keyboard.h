@@ -28,7 +28,7 @@ int key_buffer_count();
 // ends it, Alt+Enter steps the full-screen state; the lock and modifier
 // keys change only the held keys; any other key is translated through key_table with the
 // modifier held (Alt over Ctrl over Shift) and appended to the buffer, or dropped when 15 keys
-// already wait.
+// already wait or a replay runs (journal_replaying: the recording gives the program its keys).
 void key_pressed(std::int32_t value);
 // A key went up: the value leaves the held keys. Nothing is buffered.
 void key_released(std::int32_t value);

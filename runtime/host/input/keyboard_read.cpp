@@ -39,12 +39,9 @@ bool take_key_paced(key_ring::key_pair& pair) {
 }
 
 // The key the program gets: the oldest waiting one, as the journal records it; or, in a replay,
-// the recorded one, while the keys pressed meanwhile are thrown away unseen.
+// the recorded one (the player's keys never enter the buffer then: key_pressed drops them).
 bool take_key(key_ring::key_pair& pair) {
   if (journal_replaying()) {
-    key_ring::key_pair pressed{};
-    while (key_ring::pop(pressed)) {
-    }
     const journal_key_read key = journal_key({});
     pair = {key.character, key.scan};
     return key.taken;

@@ -11,6 +11,7 @@
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/input/keyboard.h"
 #include "runtime/process/procedure.h"
+#include "runtime/process/session_start.h"
 #include "runtime/process/startup.h"
 #include "tests/e2e/support/screenshot_pattern.h"
 
