@@ -269,7 +269,8 @@ bool start_recording(const std::string& path, std::string& error) {
     return false;
   }
   std::lock_guard<std::mutex> lock(writer_mutex);
-  writer = {.file = file};
+  writer = {};
+  writer.file = file;
   return true;
 }
 
@@ -316,7 +317,8 @@ bool start_replay(const std::string& path, bool racing, std::string& error) {
     error = parsed.error;
     return false;
   }
-  replay = {.recording = std::move(parsed)};
+  replay = {};
+  replay.recording = std::move(parsed);
   mode.store(racing ? journal_mode::racing : journal_mode::replaying);
   return true;
 }
