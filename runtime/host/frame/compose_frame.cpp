@@ -11,16 +11,17 @@
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
+#include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
+#include "runtime/graphics/mode_facts.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame/frame_slot.h"
-#include "runtime/host/frame/page_picture.h"
-#include "runtime/host/frame/layer_order.h"
 #include "runtime/host/frame/latency_probe.h"
+#include "runtime/host/frame/layer_order.h"
+#include "runtime/host/frame/page_picture.h"
 #include "runtime/host/frame/private/palette_convert.h"
 #include "runtime/host/frame/private/text_cells.h"
-#include "runtime/graphics/font.h"
 
 namespace rt {
 
@@ -351,7 +352,7 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
   const int width = page.width;
   const int height = page.height;
   const std::size_t count = static_cast<std::size_t>(width) * height;
-  const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
+  const int entries = palette_entries(page.color_bits);
   const bool resized = count != composer.pixel_cache.size() || width != composer.pixel_cache_width || height != composer.pixel_cache_height;
   if (resized) {
     composer.pixel_cache.assign(count, 0);

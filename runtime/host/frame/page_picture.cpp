@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/graphics/font.h"
+#include "runtime/graphics/mode_facts.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/host/frame/frame_timing.h"
 #include "runtime/host/frame/private/palette_convert.h"
@@ -24,7 +25,7 @@ void size_picture(page_picture& picture, int width, int height) {
 void shown_palette(const image_record& page, std::uint64_t time_ms, std::uint32_t (&colors)[256]) {
   std::memset(colors, 0, sizeof colors);
   if (page.palette == nullptr) return;
-  const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
+  const int entries = palette_entries(page.color_bits);
   std::memcpy(colors, page.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
   if (page.compat_mode == 10) {
     text_cells::mode10_shown_colors(page.palette, blink_phase_of(page, time_ms), colors);
