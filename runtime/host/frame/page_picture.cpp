@@ -14,10 +14,10 @@ namespace rt {
 namespace {
 
 // Sizes the picture, keeping its memory: every pixel is written afterwards.
-void size_picture(page_picture& picture, int width, int height) {
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.resize(static_cast<std::size_t>(width) * height);
+void size_picture(picture& shown, int width, int height) {
+  shown.width = width;
+  shown.height = height;
+  shown.pixels.resize(static_cast<std::size_t>(width) * height);
 }
 
 // The palette a palette page is shown with: its used entries, the rest black; in mode 10 entries
@@ -32,13 +32,13 @@ void shown_palette(const image_record& page, std::uint64_t time_ms, std::uint32_
   }
 }
 
-bool picture_of_text(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
+bool picture_of_text(const image_record& page, std::uint64_t time_ms, picture& shown) {
   const int cell_width = font_width(page.font);
   const int cell_height = font_height(page.font);
   if (cell_width == 0 || cell_height == 0 || page.palette == nullptr) return false;
   const int columns = page.width;
   const int rows = page.height;
-  size_picture(picture, columns * cell_width, rows * cell_height);
+  size_picture(shown, columns * cell_width, rows * cell_height);
   const int phase = blink_phase_of(page, time_ms);
   const text_cells::cursor_cell cursor =
       text_cells::shown_cursor_cell(page.cursor_col, page.cursor_row, page.line_end_hold, rows);
@@ -50,27 +50,27 @@ bool picture_of_text(const image_record& page, std::uint64_t time_ms, page_pictu
       const std::uint8_t character = page.pixels[at];
       const std::uint8_t attribute = page.pixels[at + 1];
       const text_cells::cell_indices colors = text_cells::cell_color_indices(attribute, phase);
-      text_cells::draw_glyph(picture.pixels.data(), picture.width, col, row, cell_width, cell_height,
+      text_cells::draw_glyph(shown.pixels.data(), shown.width, col, row, cell_width, cell_height,
                              glyph_pixels(page.font, character), page.palette[colors.fg], page.palette[colors.bg]);
       if (page.cursor_visible != 0 && phase == 1 && col == cursor_col && row == cursor_row) {
-        text_cells::draw_cursor(picture.pixels.data(), picture.width, col, row, cell_width, cell_height,
-                                page.cursor_start, page.cursor_end, page.palette[attribute & 15]);
+        text_cells::draw_cursor(shown.pixels.data(), shown.width, col, row, cell_width, cell_height, page.cursor_start,
+                                page.cursor_end, page.palette[attribute & 15]);
       }
     }
   }
   return true;
 }
 
-void picture_of_palette_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
+void picture_of_palette_page(const image_record& page, std::uint64_t time_ms, picture& shown) {
   std::uint32_t colors[256];
   shown_palette(page, time_ms, colors);
-  size_picture(picture, page.width, page.height);
-  compose::convert_indices(page.pixels, picture.pixels.data(), picture.pixels.size(), colors);
+  size_picture(shown, page.width, page.height);
+  compose::convert_indices(page.pixels, shown.pixels.data(), shown.pixels.size(), colors);
 }
 
-void picture_of_direct_page(const image_record& page, page_picture& picture) {
-  size_picture(picture, page.width, page.height);
-  std::memcpy(picture.pixels.data(), page.pixels, picture.pixels.size() * sizeof(std::uint32_t));
+void picture_of_direct_page(const image_record& page, picture& shown) {
+  size_picture(shown, page.width, page.height);
+  std::memcpy(shown.pixels.data(), page.pixels, shown.pixels.size() * sizeof(std::uint32_t));
 }
 
 }  // namespace
@@ -81,15 +81,15 @@ int blink_phase_of(const image_record& page, std::uint64_t time_ms) {
   return 0;
 }
 
-bool picture_of_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
-  picture.width = picture.height = 0;
-  picture.pixels.clear();  // keeps its memory for the next picture
+bool picture_of_page(const image_record& page, std::uint64_t time_ms, picture& shown) {
+  shown.width = shown.height = 0;
+  shown.pixels.clear();  // keeps its memory for the next picture
   if (page.pixels == nullptr) return false;
-  if (page.is_text != 0) return picture_of_text(page, time_ms, picture);
+  if (page.is_text != 0) return picture_of_text(page, time_ms, shown);
   if (page.bytes_per_pixel == 4) {
-    picture_of_direct_page(page, picture);
+    picture_of_direct_page(page, shown);
   } else {
-    picture_of_palette_page(page, time_ms, picture);
+    picture_of_palette_page(page, time_ms, shown);
   }
   return true;
 }
