@@ -9,6 +9,7 @@
 #include "runtime/host/capture/gif_clip.h"
 #include "runtime/host/frame/frame_timing.h"
 #include "runtime/host/frame/page_picture.h"
+#include "runtime/host/frame/picture_moment.h"
 
 namespace rt {
 
@@ -89,11 +90,12 @@ void take_pictures_through(std::uint64_t last_ms) {
   const std::uint64_t content = page_hash(*page);
   for (; pictures.next_picture_ms <= last_ms; pictures.next_picture_ms += frame_interval_ms) {
     const std::uint64_t at = pictures.next_picture_ms;
-    const picture_key key{content, blink_phase_of(*page, at)};
+    const picture_moment moment = picture_moment::at_recorded_time(at);
+    const picture_key key{content, blink_phase_of(*page, moment)};
     if (pictures.has_key && key == pictures.last_key) continue;
     pictures.last_key = key;
     pictures.has_key = true;
-    if (picture_of_page(*page, at, pictures.scratch)) keep_if_new(pictures.scratch, at);
+    if (picture_of_page(*page, moment, pictures.scratch)) keep_if_new(pictures.scratch, at);
   }
 }
 

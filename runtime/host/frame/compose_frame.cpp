@@ -19,7 +19,8 @@
 #include "runtime/host/frame/frame_slot.h"
 #include "runtime/host/frame/latency_probe.h"
 #include "runtime/host/frame/layer_order.h"
-#include "runtime/host/frame/page_picture.h"
+#include "runtime/host/frame/picture_moment.h"
+#include "runtime/host/frame/private/page_kind.h"
 #include "runtime/host/frame/private/palette_convert.h"
 #include "runtime/host/frame/private/text_cells.h"
 
@@ -209,10 +210,10 @@ struct text_phases {
   bool cursor_moved;
 };
 
-// Works out the phases from the frame counter and the cursor from the page just read: a cursor held
-// at the end of a line shows at the start of the next one.
-text_phases text_phases_now(const page_reading& read, int rows) {
-  const int blink_phase = text_cells::blink_phase_at(frame_counter.load());
+// Works out the phases at `moment` and the cursor from the page just read: a cursor held at the
+// end of a line shows at the start of the next one.
+text_phases text_phases_now(const image_record& page, const page_reading& read, int rows, picture_moment moment) {
+  const int blink_phase = blink_phase_of(page, moment);
   const int cursor_phase = blink_phase;
   const text_cells::cursor_cell cursor =
       text_cells::shown_cursor_cell(read.cursor_col, read.cursor_row, read.line_end_hold, rows);
@@ -302,7 +303,8 @@ void remember_text_phases(const text_phases& phases) {
 }
 
 // The text procedure: true when it built a frame.
-bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number) {
+bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number,
+                  picture_moment moment) {
   const int cell_width = font_width(page.font);
   const int cell_height = font_height(page.font);
   if (cell_width == 0 || cell_height == 0) return false;  // loaded fonts are not drawn here
@@ -320,7 +322,7 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
   read_text_page(page, cell_bytes, read);
   cache_valid = take_text_palette(read, cache_valid);
   bool changed = !cache_valid || std::memcmp(composer.cell_snapshot.data(), composer.text_cache.data(), cell_bytes) != 0;
-  const text_phases phases = text_phases_now(read, rows);
+  const text_phases phases = text_phases_now(page, read, rows, moment);
   if (phases.blink_flipped || phases.cursor_flipped || phases.cursor_moved) changed = true;
   if (!changed) return false;
 
@@ -348,7 +350,8 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
 // The slot may already hold an earlier picture of the page (palette_picture): then only the rows
 // changed since that picture are converted, the rest of the slot is already right; otherwise
 // every row is.
-bool compose_palette(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number) {
+bool compose_palette(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number,
+                     picture_moment moment) {
   const int width = page.width;
   const int height = page.height;
   const std::size_t count = static_cast<std::size_t>(width) * height;
@@ -378,7 +381,7 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
   if (page.compat_mode == 10) {
     // The four attributes blink between two colours every 512 ms. The colours are worked out in
     // the composer's own copy; the page's palette keeps only what the program wrote.
-    text_cells::mode10_shown_colors(read.palette, blink_phase_of(page, ms_clock()), read.palette);
+    text_cells::mode10_shown_colors(read.palette, blink_phase_of(page, moment), read.palette);
   }
   const bool palette_differs =
       std::memcmp(read.palette, composer.palette_cache, static_cast<std::size_t>(entries) * sizeof(std::uint32_t)) != 0;
@@ -431,7 +434,7 @@ bool compose_direct(const image_record& page, frame_slot& slot, bool cache_valid
   return std::memcmp(slot.pixels, previous->pixels, bytes) != 0;
 }
 
-void compose_into_slot() {
+void compose_into_slot(picture_moment moment) {
   const composing_slot taken = take_slot_for_composing(composer.next_frame_number);
   if (taken.slot == nullptr) {
     alert("Software frame buffer: Failed to find available frame");
@@ -451,16 +454,20 @@ void compose_into_slot() {
     const bool cache_valid = seen == 1;
     // Each procedure keeps the note of its own kind of picture in the slot; the others' notes
     // go, since it may write over them.
-    if (page->is_text != 0) {
-      slot->palette_picture = 0;
-      built = compose_text(*page, *slot, cache_valid, number);
-    } else if (page->bytes_per_pixel == 4) {
-      slot->palette_picture = 0;
-      slot->text_picture = 0;
-      built = compose_direct(*page, *slot, cache_valid);
-    } else {
-      slot->text_picture = 0;
-      built = compose_palette(*page, *slot, cache_valid, number);
+    switch (kind_of_page(*page)) {
+      case page_kind::text:
+        slot->palette_picture = 0;
+        built = compose_text(*page, *slot, cache_valid, number, moment);
+        break;
+      case page_kind::direct:
+        slot->palette_picture = 0;
+        slot->text_picture = 0;
+        built = compose_direct(*page, *slot, cache_valid);
+        break;
+      case page_kind::palette:
+        slot->text_picture = 0;
+        built = compose_palette(*page, *slot, cache_valid, number, moment);
+        break;
     }
     if (built) {
       composer.last_built_slot = slot;
@@ -516,7 +523,8 @@ cursor_lines text_cursor_lines(int start, int end, int cell_height) {
 void compose_frame() {
   grant_screen_change();
   if (screen_hidden.load() != 0) return;
-  if (mode_switch_state.load() == 0) compose_into_slot();
+  // The text screen blinks with the frames composed so far, mode 10's colours with the clock.
+  if (mode_switch_state.load() == 0) compose_into_slot(picture_moment{frame_counter.load(), ms_clock()});
   grant_screen_change();
   int hiding = -1;
   auto_display.compare_exchange_strong(hiding, 0);

@@ -5,7 +5,7 @@
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/mode_facts.h"
 #include "runtime/graphics/palette.h"
-#include "runtime/host/frame/frame_timing.h"
+#include "runtime/host/frame/private/page_kind.h"
 #include "runtime/host/frame/private/palette_convert.h"
 #include "runtime/host/frame/private/text_cells.h"
 
@@ -22,24 +22,24 @@ void size_picture(picture& shown, int width, int height) {
 
 // The palette a palette page is shown with: its used entries, the rest black; in mode 10 entries
 // 0 to 3 are the blinking colours that entries 4 to 7 name, in this moment's phase.
-void shown_palette(const image_record& page, std::uint64_t time_ms, std::uint32_t (&colors)[256]) {
+void shown_palette(const image_record& page, picture_moment moment, std::uint32_t (&colors)[256]) {
   std::memset(colors, 0, sizeof colors);
   if (page.palette == nullptr) return;
   const int entries = palette_entries(page.color_bits);
   std::memcpy(colors, page.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
   if (page.compat_mode == 10) {
-    text_cells::mode10_shown_colors(page.palette, blink_phase_of(page, time_ms), colors);
+    text_cells::mode10_shown_colors(page.palette, blink_phase_of(page, moment), colors);
   }
 }
 
-bool picture_of_text(const image_record& page, std::uint64_t time_ms, picture& shown) {
+bool picture_of_text(const image_record& page, picture_moment moment, picture& shown) {
   const int cell_width = font_width(page.font);
   const int cell_height = font_height(page.font);
   if (cell_width == 0 || cell_height == 0 || page.palette == nullptr) return false;
   const int columns = page.width;
   const int rows = page.height;
   size_picture(shown, columns * cell_width, rows * cell_height);
-  const int phase = blink_phase_of(page, time_ms);
+  const int phase = blink_phase_of(page, moment);
   const text_cells::cursor_cell cursor =
       text_cells::shown_cursor_cell(page.cursor_col, page.cursor_row, page.line_end_hold, rows);
   const int cursor_col = cursor.col;
@@ -61,9 +61,9 @@ bool picture_of_text(const image_record& page, std::uint64_t time_ms, picture& s
   return true;
 }
 
-void picture_of_palette_page(const image_record& page, std::uint64_t time_ms, picture& shown) {
+void picture_of_palette_page(const image_record& page, picture_moment moment, picture& shown) {
   std::uint32_t colors[256];
-  shown_palette(page, time_ms, colors);
+  shown_palette(page, moment, colors);
   size_picture(shown, page.width, page.height);
   compose::convert_indices(page.pixels, shown.pixels.data(), shown.pixels.size(), colors);
 }
@@ -75,23 +75,21 @@ void picture_of_direct_page(const image_record& page, picture& shown) {
 
 }  // namespace
 
-int blink_phase_of(const image_record& page, std::uint64_t time_ms) {
-  if (page.is_text != 0) return text_cells::blink_phase_at(time_ms / frame_interval_ms);
-  if (page.compat_mode == 10) return static_cast<int>((time_ms >> 9) & 1);
-  return 0;
-}
-
-bool picture_of_page(const image_record& page, std::uint64_t time_ms, picture& shown) {
+bool picture_of_page(const image_record& page, picture_moment moment, picture& shown) {
   shown.width = shown.height = 0;
   shown.pixels.clear();  // keeps its memory for the next picture
   if (page.pixels == nullptr) return false;
-  if (page.is_text != 0) return picture_of_text(page, time_ms, shown);
-  if (page.bytes_per_pixel == 4) {
-    picture_of_direct_page(page, shown);
-  } else {
-    picture_of_palette_page(page, time_ms, shown);
+  switch (kind_of_page(page)) {
+    case page_kind::text:
+      return picture_of_text(page, moment, shown);
+    case page_kind::direct:
+      picture_of_direct_page(page, shown);
+      return true;
+    case page_kind::palette:
+      picture_of_palette_page(page, moment, shown);
+      return true;
   }
-  return true;
+  return false;
 }
 
 }  // namespace rt

@@ -13,9 +13,6 @@
 
 namespace rt::text_cells {
 
-// The blink phase at a frame count (frames are 32 ms apart): the phase flips every 8 frames.
-inline int blink_phase_at(std::uint64_t frame_count) { return static_cast<int>((frame_count / 8) % 2); }
-
 // The cell where the cursor shows: its own, but a cursor held at the end of a line shows at the
 // start of the next one. 0-based.
 struct cursor_cell {
