@@ -33,29 +33,17 @@ void shown_palette(const image_record& page, picture_moment moment, std::uint32_
 }
 
 bool picture_of_text(const image_record& page, picture_moment moment, picture& shown) {
-  const int cell_width = font_width(page.font);
-  const int cell_height = font_height(page.font);
-  if (cell_width == 0 || cell_height == 0 || page.palette == nullptr) return false;
+  const text_cells::cell_size cell = text_cells::cell_size_of(page.font);
+  if (!cell.drawn() || page.palette == nullptr) return false;
   const int columns = page.width;
   const int rows = page.height;
-  size_picture(shown, columns * cell_width, rows * cell_height);
-  const int phase = blink_phase_of(page, moment);
-  const text_cells::cursor_cell cursor =
-      text_cells::shown_cursor_cell(page.cursor_col, page.cursor_row, page.line_end_hold, rows);
-  const int cursor_col = cursor.col;
-  const int cursor_row = cursor.row;
+  size_picture(shown, columns * cell.width, rows * cell.height);
+  const text_cells::text_look look = text_cells::look_of_text(
+      page.font, cell, page.palette, text_cells::cursor_setting_of(page), rows, blink_phase_of(page, moment));
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < columns; ++col) {
       const std::size_t at = (static_cast<std::size_t>(row) * columns + col) * 2;
-      const std::uint8_t character = page.pixels[at];
-      const std::uint8_t attribute = page.pixels[at + 1];
-      const text_cells::cell_indices colors = text_cells::cell_color_indices(attribute, phase);
-      text_cells::draw_glyph(shown.pixels.data(), shown.width, col, row, cell_width, cell_height,
-                             glyph_pixels(page.font, character), page.palette[colors.fg], page.palette[colors.bg]);
-      if (page.cursor_visible != 0 && phase == 1 && col == cursor_col && row == cursor_row) {
-        text_cells::draw_cursor(shown.pixels.data(), shown.width, col, row, cell_width, cell_height, page.cursor_start,
-                                page.cursor_end, page.palette[attribute & 15]);
-      }
+      text_cells::draw_cell(shown.pixels.data(), shown.width, look, col, row, page.pixels[at], page.pixels[at + 1]);
     }
   }
   return true;
