@@ -217,6 +217,13 @@ bool start_from_last_frame(frame_slot& slot, int width, int height, bool cache_v
   return cache_valid;
 }
 
+// One cell as this frame shows it. Out of line, so that the loop over the cells, which passes
+// over most of them, stays small.
+[[gnu::noinline]] void draw_text_cell(frame_slot& slot, const text_cells::text_look& look, int col, int row,
+                                      std::uint8_t character, std::uint8_t attribute) {
+  text_cells::draw_cell(slot.pixels, slot.width, look, col, row, character, attribute);
+}
+
 // Draws the cells that need it, with the cursor over its cell, notes them in text_cache and
 // stamps them with `number`. The slot already shows every cell as the last frame did, except the
 // cells redrawn after frame `shown_up_to`, which are drawn again too.
@@ -232,20 +239,19 @@ void draw_text_cells(frame_slot& slot, const text_cells::text_look& look, const 
       const std::uint8_t character = composer.cell_snapshot[at];
       const std::uint8_t attribute = composer.cell_snapshot[at + 1];
       const bool is_cursor_cell = col == look.cursor.col && row == look.cursor.row;
-      if (cache_valid && character == composer.text_cache[at] && attribute == composer.text_cache[at + 1] &&
+      const bool unchanged =
+          cache_valid && character == composer.text_cache[at] && attribute == composer.text_cache[at + 1] &&
           !((attribute & 0x80) != 0 && changes.blink_flipped) &&
           !(is_cursor_cell && (changes.blink_flipped || changes.cursor_moved)) &&
-          !(col == composer.last_cursor_col && row == composer.last_cursor_row && changes.cursor_moved)) {
-        if (composer.cell_stamps[cell] > shown_up_to) {
-          // Unchanged since the last frame, but redrawn after the picture this slot holds.
-          text_cells::draw_cell(slot.pixels, slot.width, look, col, row, character, attribute);
-        }
-        continue;
+          !(col == composer.last_cursor_col && row == composer.last_cursor_row && changes.cursor_moved);
+      // An unchanged cell is drawn only when it was redrawn after the picture this slot holds.
+      if (unchanged && composer.cell_stamps[cell] <= shown_up_to) continue;
+      if (!unchanged) {
+        composer.text_cache[at] = character;
+        composer.text_cache[at + 1] = attribute;
+        composer.cell_stamps[cell] = number;
       }
-      composer.text_cache[at] = character;
-      composer.text_cache[at + 1] = attribute;
-      composer.cell_stamps[cell] = number;
-      text_cells::draw_cell(slot.pixels, slot.width, look, col, row, character, attribute);
+      draw_text_cell(slot, look, col, row, character, attribute);
     }
   }
 }
