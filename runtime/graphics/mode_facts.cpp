@@ -33,4 +33,6 @@ const mode_facts* facts_of_mode(int mode) {
   return nullptr;
 }
 
+int palette_entries(int color_bits) { return color_bits >= 8 ? 256 : 1 << color_bits; }
+
 }  // namespace rt

@@ -30,4 +30,8 @@ constexpr std::uint32_t color_mask_of(int color_bits) {
   return color_bits >= 32 ? 0xFFFFFFFFu : (1u << color_bits) - 1;
 }
 
+// The palette entries a page of `color_bits` bits shows its pixels through: one per colour up to
+// 8 bits, all 256 from 8 bits up (a text screen's cells and a 32-bit page keep 256 as well).
+int palette_entries(int color_bits);
+
 }  // namespace rt

@@ -9,6 +9,7 @@
 #include "runtime/host/capture/gif_clip.h"
 #include "runtime/host/frame/frame_timing.h"
 #include "runtime/host/frame/page_picture.h"
+#include "runtime/host/frame/picture_moment.h"
 
 namespace rt {
 
@@ -31,28 +32,28 @@ struct replay_pictures_state {
   std::uint64_t next_picture_ms = 0;
   bool has_key = false;
   picture_key last_key;
-  page_picture last_kept;  // the last picture kept
+  picture last_kept;  // the last picture kept
   bool has_kept = false;
-  page_picture scratch;
+  picture scratch;
   replay_pictures_summary summary;
 };
 
 replay_pictures_state pictures;
 
-std::uint64_t picture_hash(const page_picture& picture) {
-  std::uint64_t hash = content_hash(content_hash_start, static_cast<std::uint64_t>(picture.width) << 32 |
-                                                            static_cast<std::uint32_t>(picture.height));
-  return content_hash(hash, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
+std::uint64_t picture_hash(const picture& shown) {
+  std::uint64_t hash = content_hash(
+      content_hash_start, static_cast<std::uint64_t>(shown.width) << 32 | static_cast<std::uint32_t>(shown.height));
+  return content_hash(hash, shown.pixels.data(), shown.pixels.size() * sizeof(std::uint32_t));
 }
 
 // The picture shown from `time_ms`: kept when it differs from the last one kept. A kept picture
 // changes places with the last one, whose memory then serves the next picture.
-void keep_if_new(page_picture& picture, std::uint64_t time_ms) {
-  if (pictures.has_kept && picture.width == pictures.last_kept.width && picture.height == pictures.last_kept.height &&
-      picture.pixels == pictures.last_kept.pixels) {
+void keep_if_new(picture& shown, std::uint64_t time_ms) {
+  if (pictures.has_kept && shown.width == pictures.last_kept.width && shown.height == pictures.last_kept.height &&
+      shown.pixels == pictures.last_kept.pixels) {
     return;
   }
-  const std::uint64_t hash = picture_hash(picture);
+  const std::uint64_t hash = picture_hash(shown);
   replay_pictures_summary& summary = pictures.summary;
   ++summary.frames;
   summary.hash = content_hash(content_hash(summary.hash, time_ms), hash);
@@ -60,8 +61,8 @@ void keep_if_new(page_picture& picture, std::uint64_t time_ms) {
   if (pictures.frame_log != nullptr) {
     std::fprintf(pictures.frame_log, "frame %" PRIu64 " at %" PRIu64 " ms: %016" PRIx64 "\n", summary.frames, time_ms, hash);
   }
-  if (pictures.clip != nullptr) pictures.clip->show(picture, time_ms);
-  std::swap(pictures.last_kept, picture);
+  if (pictures.clip != nullptr) pictures.clip->show(shown, time_ms);
+  std::swap(pictures.last_kept, shown);
   pictures.has_kept = true;
 }
 
@@ -89,11 +90,12 @@ void take_pictures_through(std::uint64_t last_ms) {
   const std::uint64_t content = page_hash(*page);
   for (; pictures.next_picture_ms <= last_ms; pictures.next_picture_ms += frame_interval_ms) {
     const std::uint64_t at = pictures.next_picture_ms;
-    const picture_key key{content, blink_phase_of(*page, at)};
+    const picture_moment moment = picture_moment::at_recorded_time(at);
+    const picture_key key{content, blink_phase_of(*page, moment)};
     if (pictures.has_key && key == pictures.last_key) continue;
     pictures.last_key = key;
     pictures.has_key = true;
-    if (picture_of_page(*page, at, pictures.scratch)) keep_if_new(pictures.scratch, at);
+    if (picture_of_page(*page, moment, pictures.scratch)) keep_if_new(pictures.scratch, at);
   }
 }
 

@@ -76,7 +76,7 @@ struct gif_clip::state {
   bool failed = false;
   std::uint64_t frames = 0;
   // The picture waiting for its delay, and when it was first shown.
-  page_picture pending;
+  picture pending;
   std::uint64_t pending_start_ms = 0;
   bool has_pending = false;
   // What a viewer shows after the frames written so far (RGB), and its size: the largest so far.
@@ -86,9 +86,9 @@ struct gif_clip::state {
   color_table table;
   std::vector<GifPixelType> line;
 
-  std::uint32_t shown_at(const page_picture& picture, int x, int y) const {
-    if (x >= picture.width || y >= picture.height) return 0;  // beyond a smaller picture: black
-    return picture.pixels[static_cast<std::size_t>(y) * picture.width + x] & rgb_mask;
+  std::uint32_t shown_at(const picture& shown, int x, int y) const {
+    if (x >= shown.width || y >= shown.height) return 0;  // beyond a smaller picture: black
+    return shown.pixels[static_cast<std::size_t>(y) * shown.width + x] & rgb_mask;
   }
 
   void grow_canvas(int width, int height) {
@@ -107,12 +107,12 @@ struct gif_clip::state {
 
   // The part of the canvas the picture changes; a single pixel when it changes none (the frame
   // still carries its delay).
-  rectangle changed_part(const page_picture& picture) const {
+  rectangle changed_part(const picture& shown) const {
     int left = canvas_width, right = -1, top = canvas_height, bottom = -1;
     for (int y = 0; y < canvas_height; ++y) {
       const std::uint32_t* row = canvas.data() + static_cast<std::size_t>(y) * canvas_width;
       for (int x = 0; x < canvas_width; ++x) {
-        if (row[x] == shown_at(picture, x, y)) continue;
+        if (row[x] == shown_at(shown, x, y)) continue;
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
@@ -135,12 +135,12 @@ struct gif_clip::state {
   }
 
   // Builds the colour table of the rectangle: its own colours, or reduced ones beyond 256.
-  bool fill_table(const page_picture& picture, const rectangle& part, bool& reduce) {
+  bool fill_table(const picture& shown, const rectangle& part, bool& reduce) {
     table.clear();
     reduce = false;
     for (int y = part.top; y < part.top + part.height; ++y) {
       for (int x = part.left; x < part.left + part.width; ++x) {
-        if (table.index_of(shown_at(picture, x, y)) < 0) {
+        if (table.index_of(shown_at(shown, x, y)) < 0) {
           reduce = true;
           break;
         }
@@ -151,21 +151,21 @@ struct gif_clip::state {
     table.clear();
     for (int y = part.top; y < part.top + part.height; ++y) {
       for (int x = part.left; x < part.left + part.width; ++x) {
-        if (table.index_of(reduced(shown_at(picture, x, y))) < 0) return false;
+        if (table.index_of(reduced(shown_at(shown, x, y))) < 0) return false;
       }
     }
     return true;
   }
 
-  bool write_frame(const page_picture& picture, std::uint64_t delay_cs) {
+  bool write_frame(const picture& shown, std::uint64_t delay_cs) {
     if (!screen_written) {
-      if (!write_screen(std::max(picture.width, 1), std::max(picture.height, 1))) return false;
+      if (!write_screen(std::max(shown.width, 1), std::max(shown.height, 1))) return false;
       screen_written = true;
     }
-    grow_canvas(std::max(picture.width, 1), std::max(picture.height, 1));
-    const rectangle part = changed_part(picture);
+    grow_canvas(std::max(shown.width, 1), std::max(shown.height, 1));
+    const rectangle part = changed_part(shown);
     bool reduce = false;
-    if (!fill_table(picture, part, reduce)) return false;
+    if (!fill_table(shown, part, reduce)) return false;
 
     int map_size = 2;
     while (map_size < static_cast<int>(table.colors().size())) map_size *= 2;
@@ -191,7 +191,7 @@ struct gif_clip::state {
     for (int y = part.top; ok && y < part.top + part.height; ++y) {
       std::uint32_t* canvas_row = canvas.data() + static_cast<std::size_t>(y) * canvas_width;
       for (int x = part.left; x < part.left + part.width; ++x) {
-        const std::uint32_t rgb = shown_at(picture, x, y);
+        const std::uint32_t rgb = shown_at(shown, x, y);
         const std::uint32_t stored = reduce ? reduced(rgb) : rgb;
         line[static_cast<std::size_t>(x - part.left)] = static_cast<GifPixelType>(table.index_of(stored));
         canvas_row[x] = rgb;
@@ -241,11 +241,11 @@ bool gif_clip::create(const std::string& path, std::string& error) {
   return true;
 }
 
-bool gif_clip::show(const page_picture& picture, std::uint64_t time_ms) {
+bool gif_clip::show(const picture& shown, std::uint64_t time_ms) {
   state& s = *state_;
   if (s.gif == nullptr || s.failed) return false;
   if (s.has_pending) {
-    if (picture.width == s.pending.width && picture.height == s.pending.height && picture.pixels == s.pending.pixels) {
+    if (shown.width == s.pending.width && shown.height == s.pending.height && shown.pixels == s.pending.pixels) {
       return true;
     }
     const std::uint64_t delay = centiseconds(time_ms) - centiseconds(s.pending_start_ms);
@@ -254,7 +254,7 @@ bool gif_clip::show(const page_picture& picture, std::uint64_t time_ms) {
       return false;
     }
   }
-  s.pending = picture;
+  s.pending = shown;
   s.pending_start_ms = time_ms;
   s.has_pending = true;
   return true;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/host/frame/page_picture.h"
+#include "runtime/host/frame/picture.h"
 
 namespace rt {
 
@@ -29,7 +29,7 @@ class gif_clip {
   bool create(const std::string& path, std::string& error);
   // The picture shown from `time_ms` on (times in milliseconds, never going back). A picture equal
   // to the one before only lengthens that one's stay.
-  bool show(const page_picture& picture, std::uint64_t time_ms);
+  bool show(const picture& shown, std::uint64_t time_ms);
   // The last picture stays until `end_ms`; the file is completed and closed. False with `error`
   // set, the partial file removed, when it could not be written.
   bool finish(std::uint64_t end_ms, std::string& error);

@@ -3,16 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <atomic>
 #include <thread>
-#include <vector>
 
-#include "runtime/host/frame/frame_slot.h"
 #include "runtime/host/capture/png_file.h"
 #include "runtime/host/capture/private/screenshot_file.h"
+#include "runtime/host/frame/frame_slot.h"
+#include "runtime/host/frame/picture.h"
 
 namespace rt {
 
@@ -38,12 +38,6 @@ std::string folder_path(int directory) {
 // end. Reader: save_screenshot.
 std::atomic<int> saves_in_flight{0};
 constexpr int most_saves_in_flight = 4;
-
-struct picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-};
 
 // A copy of the frame the window shows; empty when none is shown yet. Window thread, where the
 // shown slot's pixels hold still (shown_frame_slot): no lock and no wait for the composer.

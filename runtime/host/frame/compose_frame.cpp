@@ -11,16 +11,18 @@
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
+#include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
+#include "runtime/graphics/mode_facts.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame/frame_slot.h"
-#include "runtime/host/frame/page_picture.h"
-#include "runtime/host/frame/layer_order.h"
 #include "runtime/host/frame/latency_probe.h"
+#include "runtime/host/frame/layer_order.h"
+#include "runtime/host/frame/picture_moment.h"
+#include "runtime/host/frame/private/page_kind.h"
 #include "runtime/host/frame/private/palette_convert.h"
 #include "runtime/host/frame/private/text_cells.h"
-#include "runtime/graphics/font.h"
 
 namespace rt {
 
@@ -35,8 +37,7 @@ namespace {
 // in frame_slot.h), each with its own writer; a reset of the composer leaves them alone.
 struct composer_state {
   std::uint64_t next_frame_number = 1;
-  int last_blink_phase = 0;
-  int last_cursor_phase = 0;
+  int last_blink_phase = 0;  // the cursor blinks with the attributes
   int last_cursor_col = -1;  // 0-based cell of the cursor in the previous text frame
   int last_cursor_row = -1;
   std::vector<std::uint8_t> text_cache;     // cells of the previous text frame
@@ -69,12 +70,7 @@ struct page_reading {
   std::uint32_t palette[256];
   int palette_entries = 0;
   bool with_cursor = false;
-  int cursor_col = 0;
-  int cursor_row = 0;
-  int cursor_visible = 0;
-  int cursor_start = 0;
-  int cursor_end = 0;
-  int line_end_hold = 0;
+  text_cells::cursor_setting cursor = {};
 };
 
 // The one place where the frame thread reads, without a lock, what the program thread may be
@@ -86,14 +82,7 @@ struct page_reading {
   if (read.palette_entries > 0 && page.palette != nullptr) {
     std::memcpy(read.palette, page.palette, static_cast<std::size_t>(read.palette_entries) * sizeof(std::uint32_t));
   }
-  if (read.with_cursor) {
-    read.cursor_col = page.cursor_col;
-    read.cursor_row = page.cursor_row;
-    read.cursor_visible = page.cursor_visible;
-    read.cursor_start = page.cursor_start;
-    read.cursor_end = page.cursor_end;
-    read.line_end_hold = page.line_end_hold;
-  }
+  if (read.with_cursor) read.cursor = text_cells::cursor_setting_of(page);
 }
 
 // The settings and then the pixels, whole. Returns whether the pixels were copied, which with
@@ -196,31 +185,16 @@ bool take_text_palette(const page_reading& read, bool cache_valid) {
   return cache_valid;
 }
 
-// This frame's blink and cursor phases and cursor cell (0-based), and what of them changed since
-// the last text frame.
-struct text_phases {
-  int blink_phase;
-  int cursor_phase;
-  int cursor_col;
-  int cursor_row;
+// What changed since the last text frame in what all cells share: the blink phase (blinking cells
+// and the cursor's cell are redrawn) and the cursor's cell (its old and its new cell are).
+struct text_changes {
   bool blink_flipped;
-  bool cursor_flipped;
   bool cursor_moved;
 };
 
-// Works out the phases from the frame counter and the cursor from the page just read: a cursor held
-// at the end of a line shows at the start of the next one.
-text_phases text_phases_now(const page_reading& read, int rows) {
-  const int blink_phase = text_cells::blink_phase_at(frame_counter.load());
-  const int cursor_phase = blink_phase;
-  const text_cells::cursor_cell cursor =
-      text_cells::shown_cursor_cell(read.cursor_col, read.cursor_row, read.line_end_hold, rows);
-  const int cursor_col = cursor.col;
-  const int cursor_row = cursor.row;
-  const bool blink_flipped = blink_phase != composer.last_blink_phase;
-  const bool cursor_flipped = cursor_phase != composer.last_cursor_phase;
-  const bool cursor_moved = cursor_col != composer.last_cursor_col || cursor_row != composer.last_cursor_row;
-  return {blink_phase, cursor_phase, cursor_col, cursor_row, blink_flipped, cursor_flipped, cursor_moved};
+text_changes text_changes_since_last(const text_cells::text_look& look) {
+  return {look.blink_phase != composer.last_blink_phase,
+          look.cursor.col != composer.last_cursor_col || look.cursor.row != composer.last_cursor_row};
 }
 
 // Starts the slot from the last frame built, when the cache describes it. Returns whether the
@@ -243,26 +217,18 @@ bool start_from_last_frame(frame_slot& slot, int width, int height, bool cache_v
   return cache_valid;
 }
 
-// One cell as this frame shows it: the glyph in its colours (blinking ones in this phase) and the
-// cursor over it when it is the cursor cell and the cursor shows.
-void draw_text_cell(const image_record& page, frame_slot& slot, const page_reading& read, const text_phases& phases,
-                    int col, int row, int cell_width, int cell_height, std::uint8_t character, std::uint8_t attribute) {
-  const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
-  const text_cells::cell_indices colors = text_cells::cell_color_indices(attribute, phases.blink_phase);
-  text_cells::draw_glyph(slot.pixels, slot.width, col, row, cell_width, cell_height, glyph_pixels(page.font, character),
-                         composer.palette_cache[colors.fg], composer.palette_cache[colors.bg]);
-  if (read.cursor_visible != 0 && phases.cursor_phase == 1 && is_cursor_cell) {
-    text_cells::draw_cursor(slot.pixels, slot.width, col, row, cell_width, cell_height, read.cursor_start,
-                            read.cursor_end, composer.palette_cache[attribute & 15]);
-  }
+// One cell as this frame shows it. Out of line, so that the loop over the cells, which passes
+// over most of them, stays small.
+[[gnu::noinline]] void draw_text_cell(frame_slot& slot, const text_cells::text_look& look, int col, int row,
+                                      std::uint8_t character, std::uint8_t attribute) {
+  text_cells::draw_cell(slot.pixels, slot.width, look, col, row, character, attribute);
 }
 
 // Draws the cells that need it, with the cursor over its cell, notes them in text_cache and
 // stamps them with `number`. The slot already shows every cell as the last frame did, except the
 // cells redrawn after frame `shown_up_to`, which are drawn again too.
-void draw_text_cells(const image_record& page, frame_slot& slot, const page_reading& read, const text_phases& phases,
-                     int columns, int rows, int cell_width, int cell_height, bool cache_valid,
-                     std::uint64_t shown_up_to, std::uint64_t number) {
+void draw_text_cells(frame_slot& slot, const text_cells::text_look& look, const text_changes& changes, int columns,
+                     int rows, bool cache_valid, std::uint64_t shown_up_to, std::uint64_t number) {
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < columns; ++col) {
       // A cell is redrawn when it changed, when it blinks and the phase flipped, and when it is the
@@ -272,39 +238,36 @@ void draw_text_cells(const image_record& page, frame_slot& slot, const page_read
       const std::size_t at = cell * 2;
       const std::uint8_t character = composer.cell_snapshot[at];
       const std::uint8_t attribute = composer.cell_snapshot[at + 1];
-      const bool is_cursor_cell = col == phases.cursor_col && row == phases.cursor_row;
-      if (cache_valid && character == composer.text_cache[at] && attribute == composer.text_cache[at + 1] &&
-          !((attribute & 0x80) != 0 && phases.blink_flipped) &&
-          !(is_cursor_cell && (phases.cursor_flipped || phases.cursor_moved)) &&
-          !(col == composer.last_cursor_col && row == composer.last_cursor_row && phases.cursor_moved)) {
-        if (composer.cell_stamps[cell] > shown_up_to) {
-          // Unchanged since the last frame, but redrawn after the picture this slot holds.
-          draw_text_cell(page, slot, read, phases, col, row, cell_width, cell_height, character, attribute);
-        }
-        continue;
+      const bool is_cursor_cell = col == look.cursor.col && row == look.cursor.row;
+      const bool unchanged =
+          cache_valid && character == composer.text_cache[at] && attribute == composer.text_cache[at + 1] &&
+          !((attribute & 0x80) != 0 && changes.blink_flipped) &&
+          !(is_cursor_cell && (changes.blink_flipped || changes.cursor_moved)) &&
+          !(col == composer.last_cursor_col && row == composer.last_cursor_row && changes.cursor_moved);
+      // An unchanged cell is drawn only when it was redrawn after the picture this slot holds.
+      if (unchanged && composer.cell_stamps[cell] <= shown_up_to) continue;
+      if (!unchanged) {
+        composer.text_cache[at] = character;
+        composer.text_cache[at + 1] = attribute;
+        composer.cell_stamps[cell] = number;
       }
-      composer.text_cache[at] = character;
-      composer.text_cache[at + 1] = attribute;
-      composer.cell_stamps[cell] = number;
-      draw_text_cell(page, slot, read, phases, col, row, cell_width, cell_height, character, attribute);
+      draw_text_cell(slot, look, col, row, character, attribute);
     }
   }
 }
 
-
-// Notes the phases and the cursor cell of the frame just built, for the next one.
-void remember_text_phases(const text_phases& phases) {
-  composer.last_blink_phase = phases.blink_phase;
-  composer.last_cursor_phase = phases.cursor_phase;
-  composer.last_cursor_col = phases.cursor_col;
-  composer.last_cursor_row = phases.cursor_row;
+// Notes the phase and the cursor cell of the frame just built, for the next one.
+void remember_text_look(const text_cells::text_look& look) {
+  composer.last_blink_phase = look.blink_phase;
+  composer.last_cursor_col = look.cursor.col;
+  composer.last_cursor_row = look.cursor.row;
 }
 
 // The text procedure: true when it built a frame.
-bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number) {
-  const int cell_width = font_width(page.font);
-  const int cell_height = font_height(page.font);
-  if (cell_width == 0 || cell_height == 0) return false;  // loaded fonts are not drawn here
+bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number,
+                  picture_moment moment) {
+  const text_cells::cell_size cell = text_cells::cell_size_of(page.font);
+  if (!cell.drawn()) return false;
   const int columns = page.width;
   const int rows = page.height;
   const std::size_t cell_bytes = static_cast<std::size_t>(columns) * rows * 2;
@@ -319,12 +282,14 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
   read_text_page(page, cell_bytes, read);
   cache_valid = take_text_palette(read, cache_valid);
   bool changed = !cache_valid || std::memcmp(composer.cell_snapshot.data(), composer.text_cache.data(), cell_bytes) != 0;
-  const text_phases phases = text_phases_now(read, rows);
-  if (phases.blink_flipped || phases.cursor_flipped || phases.cursor_moved) changed = true;
+  const text_cells::text_look look = text_cells::look_of_text(page.font, cell, composer.palette_cache, read.cursor,
+                                                              rows, blink_phase_of(page, moment));
+  const text_changes changes = text_changes_since_last(look);
+  if (changes.blink_flipped || changes.cursor_moved) changed = true;
   if (!changed) return false;
 
-  const int width = columns * cell_width;
-  const int height = rows * cell_height;
+  const int width = columns * cell.width;
+  const int height = rows * cell.height;
   // A slot that holds an earlier picture of this screen needs only the cells redrawn since it;
   // any other starts from a copy of the last frame.
   const bool slot_holds_picture = cache_valid && slot.text_picture != 0 && slot.text_picture >= composer.text_context &&
@@ -334,8 +299,8 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
   if (!size_slot(slot, width, height)) return false;
   if (!slot_holds_picture) cache_valid = start_from_last_frame(slot, width, height, cache_valid);
   if (!cache_valid) composer.text_context = number;  // every cell is drawn
-  draw_text_cells(page, slot, read, phases, columns, rows, cell_width, cell_height, cache_valid, shown_up_to, number);
-  remember_text_phases(phases);
+  draw_text_cells(slot, look, changes, columns, rows, cache_valid, shown_up_to, number);
+  remember_text_look(look);
   slot.text_picture = number;
   return true;
 }
@@ -347,11 +312,12 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
 // The slot may already hold an earlier picture of the page (palette_picture): then only the rows
 // changed since that picture are converted, the rest of the slot is already right; otherwise
 // every row is.
-bool compose_palette(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number) {
+bool compose_palette(const image_record& page, frame_slot& slot, bool cache_valid, std::uint64_t number,
+                     picture_moment moment) {
   const int width = page.width;
   const int height = page.height;
   const std::size_t count = static_cast<std::size_t>(width) * height;
-  const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
+  const int entries = palette_entries(page.color_bits);
   const bool resized = count != composer.pixel_cache.size() || width != composer.pixel_cache_width || height != composer.pixel_cache_height;
   if (resized) {
     composer.pixel_cache.assign(count, 0);
@@ -377,7 +343,7 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
   if (page.compat_mode == 10) {
     // The four attributes blink between two colours every 512 ms. The colours are worked out in
     // the composer's own copy; the page's palette keeps only what the program wrote.
-    text_cells::mode10_shown_colors(read.palette, blink_phase_of(page, ms_clock()), read.palette);
+    text_cells::mode10_shown_colors(read.palette, blink_phase_of(page, moment), read.palette);
   }
   const bool palette_differs =
       std::memcmp(read.palette, composer.palette_cache, static_cast<std::size_t>(entries) * sizeof(std::uint32_t)) != 0;
@@ -430,7 +396,7 @@ bool compose_direct(const image_record& page, frame_slot& slot, bool cache_valid
   return std::memcmp(slot.pixels, previous->pixels, bytes) != 0;
 }
 
-void compose_into_slot() {
+void compose_into_slot(picture_moment moment) {
   const composing_slot taken = take_slot_for_composing(composer.next_frame_number);
   if (taken.slot == nullptr) {
     alert("Software frame buffer: Failed to find available frame");
@@ -450,16 +416,20 @@ void compose_into_slot() {
     const bool cache_valid = seen == 1;
     // Each procedure keeps the note of its own kind of picture in the slot; the others' notes
     // go, since it may write over them.
-    if (page->is_text != 0) {
-      slot->palette_picture = 0;
-      built = compose_text(*page, *slot, cache_valid, number);
-    } else if (page->bytes_per_pixel == 4) {
-      slot->palette_picture = 0;
-      slot->text_picture = 0;
-      built = compose_direct(*page, *slot, cache_valid);
-    } else {
-      slot->text_picture = 0;
-      built = compose_palette(*page, *slot, cache_valid, number);
+    switch (kind_of_page(*page)) {
+      case page_kind::text:
+        slot->palette_picture = 0;
+        built = compose_text(*page, *slot, cache_valid, number, moment);
+        break;
+      case page_kind::direct:
+        slot->palette_picture = 0;
+        slot->text_picture = 0;
+        built = compose_direct(*page, *slot, cache_valid);
+        break;
+      case page_kind::palette:
+        slot->text_picture = 0;
+        built = compose_palette(*page, *slot, cache_valid, number, moment);
+        break;
     }
     if (built) {
       composer.last_built_slot = slot;
@@ -515,7 +485,8 @@ cursor_lines text_cursor_lines(int start, int end, int cell_height) {
 void compose_frame() {
   grant_screen_change();
   if (screen_hidden.load() != 0) return;
-  if (mode_switch_state.load() == 0) compose_into_slot();
+  // The text screen blinks with the frames composed so far, mode 10's colours with the clock.
+  if (mode_switch_state.load() == 0) compose_into_slot(picture_moment{frame_counter.load(), ms_clock()});
   grant_screen_change();
   int hiding = -1;
   auto_display.compare_exchange_strong(hiding, 0);

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "runtime/graphics/font.h"
+#include "runtime/graphics/mode_facts.h"
 #include "runtime/graphics/palette.h"
-#include "runtime/host/frame/frame_timing.h"
+#include "runtime/host/frame/private/page_kind.h"
 #include "runtime/host/frame/private/palette_convert.h"
 #include "runtime/host/frame/private/text_cells.h"
 
@@ -13,84 +14,70 @@ namespace rt {
 namespace {
 
 // Sizes the picture, keeping its memory: every pixel is written afterwards.
-void size_picture(page_picture& picture, int width, int height) {
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.resize(static_cast<std::size_t>(width) * height);
+void size_picture(picture& shown, int width, int height) {
+  shown.width = width;
+  shown.height = height;
+  shown.pixels.resize(static_cast<std::size_t>(width) * height);
 }
 
 // The palette a palette page is shown with: its used entries, the rest black; in mode 10 entries
 // 0 to 3 are the blinking colours that entries 4 to 7 name, in this moment's phase.
-void shown_palette(const image_record& page, std::uint64_t time_ms, std::uint32_t (&colors)[256]) {
+void shown_palette(const image_record& page, picture_moment moment, std::uint32_t (&colors)[256]) {
   std::memset(colors, 0, sizeof colors);
   if (page.palette == nullptr) return;
-  const int entries = page.color_bits >= 8 ? 256 : 1 << page.color_bits;
+  const int entries = palette_entries(page.color_bits);
   std::memcpy(colors, page.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
   if (page.compat_mode == 10) {
-    text_cells::mode10_shown_colors(page.palette, blink_phase_of(page, time_ms), colors);
+    text_cells::mode10_shown_colors(page.palette, blink_phase_of(page, moment), colors);
   }
 }
 
-bool picture_of_text(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
-  const int cell_width = font_width(page.font);
-  const int cell_height = font_height(page.font);
-  if (cell_width == 0 || cell_height == 0 || page.palette == nullptr) return false;
+bool picture_of_text(const image_record& page, picture_moment moment, picture& shown) {
+  const text_cells::cell_size cell = text_cells::cell_size_of(page.font);
+  if (!cell.drawn() || page.palette == nullptr) return false;
   const int columns = page.width;
   const int rows = page.height;
-  size_picture(picture, columns * cell_width, rows * cell_height);
-  const int phase = blink_phase_of(page, time_ms);
-  const text_cells::cursor_cell cursor =
-      text_cells::shown_cursor_cell(page.cursor_col, page.cursor_row, page.line_end_hold, rows);
-  const int cursor_col = cursor.col;
-  const int cursor_row = cursor.row;
+  size_picture(shown, columns * cell.width, rows * cell.height);
+  const text_cells::text_look look = text_cells::look_of_text(
+      page.font, cell, page.palette, text_cells::cursor_setting_of(page), rows, blink_phase_of(page, moment));
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < columns; ++col) {
       const std::size_t at = (static_cast<std::size_t>(row) * columns + col) * 2;
-      const std::uint8_t character = page.pixels[at];
-      const std::uint8_t attribute = page.pixels[at + 1];
-      const text_cells::cell_indices colors = text_cells::cell_color_indices(attribute, phase);
-      text_cells::draw_glyph(picture.pixels.data(), picture.width, col, row, cell_width, cell_height,
-                             glyph_pixels(page.font, character), page.palette[colors.fg], page.palette[colors.bg]);
-      if (page.cursor_visible != 0 && phase == 1 && col == cursor_col && row == cursor_row) {
-        text_cells::draw_cursor(picture.pixels.data(), picture.width, col, row, cell_width, cell_height,
-                                page.cursor_start, page.cursor_end, page.palette[attribute & 15]);
-      }
+      text_cells::draw_cell(shown.pixels.data(), shown.width, look, col, row, page.pixels[at], page.pixels[at + 1]);
     }
   }
   return true;
 }
 
-void picture_of_palette_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
+void picture_of_palette_page(const image_record& page, picture_moment moment, picture& shown) {
   std::uint32_t colors[256];
-  shown_palette(page, time_ms, colors);
-  size_picture(picture, page.width, page.height);
-  compose::convert_indices(page.pixels, picture.pixels.data(), picture.pixels.size(), colors);
+  shown_palette(page, moment, colors);
+  size_picture(shown, page.width, page.height);
+  compose::convert_indices(page.pixels, shown.pixels.data(), shown.pixels.size(), colors);
 }
 
-void picture_of_direct_page(const image_record& page, page_picture& picture) {
-  size_picture(picture, page.width, page.height);
-  std::memcpy(picture.pixels.data(), page.pixels, picture.pixels.size() * sizeof(std::uint32_t));
+void picture_of_direct_page(const image_record& page, picture& shown) {
+  size_picture(shown, page.width, page.height);
+  std::memcpy(shown.pixels.data(), page.pixels, shown.pixels.size() * sizeof(std::uint32_t));
 }
 
 }  // namespace
 
-int blink_phase_of(const image_record& page, std::uint64_t time_ms) {
-  if (page.is_text != 0) return text_cells::blink_phase_at(time_ms / frame_interval_ms);
-  if (page.compat_mode == 10) return static_cast<int>((time_ms >> 9) & 1);
-  return 0;
-}
-
-bool picture_of_page(const image_record& page, std::uint64_t time_ms, page_picture& picture) {
-  picture.width = picture.height = 0;
-  picture.pixels.clear();  // keeps its memory for the next picture
+bool picture_of_page(const image_record& page, picture_moment moment, picture& shown) {
+  shown.width = shown.height = 0;
+  shown.pixels.clear();  // keeps its memory for the next picture
   if (page.pixels == nullptr) return false;
-  if (page.is_text != 0) return picture_of_text(page, time_ms, picture);
-  if (page.bytes_per_pixel == 4) {
-    picture_of_direct_page(page, picture);
-  } else {
-    picture_of_palette_page(page, time_ms, picture);
+  switch (kind_of_page(page)) {
+    case page_kind::text:
+      return picture_of_text(page, moment, shown);
+    case page_kind::direct:
+      picture_of_direct_page(page, shown);
+      return true;
+    case page_kind::palette:
+      picture_of_palette_page(page, moment, shown);
+      return true;
   }
-  return true;
+  return false;
 }
 
 }  // namespace rt

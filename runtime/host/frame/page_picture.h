@@ -5,27 +5,15 @@
 // frame slots, makes the pictures of a replay at recorded moments, on any thread.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "runtime/graphics/image.h"
+#include "runtime/host/frame/picture.h"
+#include "runtime/host/frame/picture_moment.h"
 
 namespace rt {
 
-struct page_picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;  // width * height words 0xAARRGGBB, row-major
-};
-
-// The phase of whatever blinks on `page` at `time_ms` of the clock: the text screen's blinking
-// attributes and cursor (they flip every 8 frames of 32 ms), mode 10's colours (every 512 ms);
-// 0 for a page on which nothing blinks. Two moments of the same phase show the same picture.
-int blink_phase_of(const image_record& page, std::uint64_t time_ms);
-
-// The picture of `page` at `time_ms` of the clock (which decides the blink phases). False, with
-// the picture left empty, for a page the host does not draw (no pixels; a text screen in a font
+// The picture of `page` at `moment` (which decides the blink phases). False, with
+// `shown` left empty, for a page the host does not draw (no pixels; a text screen in a font
 // the host has no glyphs for).
-bool picture_of_page(const image_record& page, std::uint64_t time_ms, page_picture& picture);
+bool picture_of_page(const image_record& page, picture_moment moment, picture& shown);
 
 }  // namespace rt

@@ -1,20 +1,43 @@
 // Drawing one cell of a text screen into a 32-bit picture: the glyph in its two colours, a
-// blinking foreground in the blink's off phase, and the text cursor's lines over it; where the
-// cursor shows, and the blinking colours of mode 10. Shared by the frame composer and the
-// whole-page pictures of a replay, so that both show a page alike.
+// blinking foreground in the blink's off phase, and the text cursor's lines over it; the size of
+// the cells, where the cursor shows, and the blinking colours of mode 10. Shared by the frame
+// composer and the whole-page pictures of a replay, so that both show a page alike: each reads
+// the page its own way, then draws every cell through draw_cell.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "runtime/graphics/font.h"
+#include "runtime/graphics/image.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/host/frame/compose_frame.h"
 
 namespace rt::text_cells {
 
-// The blink phase at a frame count (frames are 32 ms apart): the phase flips every 8 frames.
-inline int blink_phase_at(std::uint64_t frame_count) { return static_cast<int>((frame_count / 8) % 2); }
+// The size of a text screen's cells in pixels: its font's glyphs. Zero for a font the host has no
+// glyphs for (a loaded font): a screen in it is not drawn.
+struct cell_size {
+  int width;
+  int height;
+  bool drawn() const { return width != 0 && height != 0; }
+};
+inline cell_size cell_size_of(int font) { return {font_width(font), font_height(font)}; }
+
+// The text cursor as the page holds it: its cell (1-based), whether it is on, its scan lines and
+// whether it is held at the end of a line.
+struct cursor_setting {
+  int col;
+  int row;
+  int visible;
+  int start;
+  int end;
+  int line_end_hold;
+};
+inline cursor_setting cursor_setting_of(const image_record& page) {
+  return {page.cursor_col,   page.cursor_row, page.cursor_visible,
+          page.cursor_start, page.cursor_end, page.line_end_hold};
+}
 
 // The cell where the cursor shows: its own, but a cursor held at the end of a line shows at the
 // start of the next one. 0-based.
@@ -81,6 +104,48 @@ inline void draw_cursor(std::uint32_t* pixels, int stride, int col, int row, int
     std::uint32_t* out = pixels + (static_cast<std::size_t>(row) * cell_height + line) * stride +
                          static_cast<std::size_t>(col) * cell_width;
     for (int x = 0; x < cell_width; ++x) out[x] = color;
+  }
+}
+
+// What every cell of one picture of a text screen shares: the font and its cell size, the
+// palette the attributes index, the blink phase, and the cursor's cell and lines.
+struct text_look {
+  int font;
+  cell_size cell;
+  const std::uint32_t* palette;  // 16 entries at least
+  int blink_phase;
+  cursor_cell cursor;  // the cell the cursor shows over (0-based)
+  bool cursor_shows;   // on, and in the half of the blink where it shows
+  int cursor_start;    // its scan lines
+  int cursor_end;
+};
+
+// The look of a text screen of `rows` rows in `font` (cells of `cell`), coloured by `palette`
+// (which must outlive the look), with `cursor`, in blink phase `blink_phase`. The cursor blinks
+// with the attributes: it shows in phase 1.
+inline text_look look_of_text(int font, cell_size cell, const std::uint32_t* palette, const cursor_setting& cursor,
+                              int rows, int blink_phase) {
+  return {font,
+          cell,
+          palette,
+          blink_phase,
+          shown_cursor_cell(cursor.col, cursor.row, cursor.line_end_hold, rows),
+          cursor.visible != 0 && blink_phase == 1,
+          cursor.start,
+          cursor.end};
+}
+
+// Draws cell (col, row) of a picture `stride` pixels wide: the character's glyph in the
+// attribute's colours (a blinking one in this phase), and the cursor's lines over it in the
+// foreground's colour when it is the cursor's cell and the cursor shows.
+inline void draw_cell(std::uint32_t* pixels, int stride, const text_look& look, int col, int row,
+                      std::uint8_t character, std::uint8_t attribute) {
+  const cell_indices colors = cell_color_indices(attribute, look.blink_phase);
+  draw_glyph(pixels, stride, col, row, look.cell.width, look.cell.height, glyph_pixels(look.font, character),
+             look.palette[colors.fg], look.palette[colors.bg]);
+  if (look.cursor_shows && col == look.cursor.col && row == look.cursor.row) {
+    draw_cursor(pixels, stride, col, row, look.cell.width, look.cell.height, look.cursor_start, look.cursor_end,
+                look.palette[attribute & 15]);
   }
 }
 
