@@ -21,7 +21,7 @@ bool conversion_form_available(conversion_form form);
 // The fastest form this processor has.
 conversion_form best_conversion_form();
 
-// out[i] = colours[index[i]] for i < count; `colours` has 256 entries. Uses the best form.
+// out[i] = colors[index[i]] for i < count; `colors` has 256 entries. Uses the best form.
 void convert_indices(const std::uint8_t* index, std::uint32_t* out, std::size_t count, const std::uint32_t* colors);
 
 // The same in a given form, which must be available (the tests compare every form with plain).

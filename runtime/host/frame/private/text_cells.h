@@ -94,7 +94,7 @@ inline void draw_glyph(std::uint32_t* pixels, int stride, int col, int row, int 
   }
 }
 
-// Draws the cursor's lines for scan lines `start` to `end` over cell (col, row) in `colour`.
+// Draws the cursor's lines for scan lines `start` to `end` over cell (col, row) in `color`.
 inline void draw_cursor(std::uint32_t* pixels, int stride, int col, int row, int cell_width, int cell_height,
                         int start, int end, std::uint32_t color) {
   const cursor_lines lines = text_cursor_lines(start, end, cell_height);
