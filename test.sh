@@ -5,7 +5,8 @@
 #   build-asan/  unit tests and 20,000 fuzzed run-time calls (tests/fuzz) under AddressSanitizer +
 #                UndefinedBehaviorSanitizer
 #   build-tsan/  threading tests under ThreadSanitizer
-# Before building, tools/check_layers.sh checks that every #include follows the run-time's layers.
+# Before building, tools/check_layers.sh checks that every #include follows the run-time's layers
+# and tools/check_format.sh that every C++ file is laid out as .clang-format says.
 # With --quick only build/ is built and tested (unit, threading and end-to-end tests), for a fast loop.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,9 +23,12 @@ done
 
 tools/deps.sh --test
 
-# The layers first: an include that breaks them fails the run before anything is built.
+# The layers and the layout first: an include that breaks the layers, or a C++ file that
+# clang-format would change, fails the run before anything is built.
 echo "== layers"
 tools/check_layers.sh
+echo "== layout"
+tools/check_format.sh
 
 configure() {  # configure <dir> <cmake options...>
   local dir=$1; shift

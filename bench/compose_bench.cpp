@@ -11,6 +11,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
+#include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
@@ -19,7 +20,6 @@
 #include "runtime/host/frame/compose_frame.h"
 #include "runtime/host/frame/frame_slot.h"
 #include "runtime/host/frame/layer_order.h"
-#include "runtime/graphics/font.h"
 
 namespace {
 
@@ -141,7 +141,8 @@ void palette_one_row_changed(benchmark::State& state) {
     // The window thread's part: the newest ready frame is shown and the one before it freed.
     rt::frame_slot* newest = nullptr;
     for (rt::frame_slot& slot : rt::frame_slots)
-      if (slot.state.load() == rt::slot_state::ready && (newest == nullptr || slot.frame_number.load() > newest->frame_number.load()))
+      if (slot.state.load() == rt::slot_state::ready &&
+          (newest == nullptr || slot.frame_number.load() > newest->frame_number.load()))
         newest = &slot;
     for (rt::frame_slot& slot : rt::frame_slots)
       if (&slot != newest && slot.state.load() != rt::slot_state::free) slot.state.store(rt::slot_state::free);

@@ -87,7 +87,8 @@ void wireframe_reference_unclipped_walk(benchmark::State& state) {
       const int x1 = static_cast<int>(std::lround(s.x1)), y1 = static_cast<int>(std::lround(s.y1));
       const int x2 = static_cast<int>(std::lround(s.x2)), y2 = static_cast<int>(std::lround(s.y2));
       const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-      const float dx = steps ? static_cast<float>(x2 - x1) / steps : 0, dy = steps ? static_cast<float>(y2 - y1) / steps : 0;
+      const float dx = steps ? static_cast<float>(x2 - x1) / steps : 0,
+                  dy = steps ? static_cast<float>(y2 - y1) / steps : 0;
       float x = x1, y = y1;
       for (int i = 0; i <= steps; ++i) {
         const int ix = static_cast<int>(x + 0.5f), iy = static_cast<int>(y + 0.5f);

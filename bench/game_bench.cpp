@@ -7,10 +7,10 @@
 #include "game/game_state.h"
 #include "game/track.h"
 #include "game/view.h"
-#include "runtime/graphics/screen_handover.h"
-#include "runtime/process/procedure.h"
 #include "runtime/core/numeric.h"
 #include "runtime/graphics/lines.h"
+#include "runtime/graphics/screen_handover.h"
+#include "runtime/process/procedure.h"
 #include "tools/stage_one.h"
 
 namespace {

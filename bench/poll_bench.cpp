@@ -42,7 +42,8 @@ void set_up_screen() {
 void draw_twenty_lines(int iteration) {
   for (int i = 0; i < 20; ++i) {
     const float x = static_cast<float>((i * 31 + iteration) % 640);
-    rt::draw_line(x, 0, 639 - x, 479, static_cast<std::uint32_t>(1 + i % 15), 0, 0, rt::line_first_given | rt::line_color_given);
+    rt::draw_line(x, 0, 639 - x, 479, static_cast<std::uint32_t>(1 + i % 15), 0, 0,
+                  rt::line_first_given | rt::line_color_given);
   }
 }
 
@@ -76,7 +77,8 @@ BENCHMARK(BM_work_then_timer);
 void BM_read_key_only(benchmark::State& state) {
   set_up_screen();
   for (auto _ : state) rt::string_free(rt::read_key());
-  state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["polls_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_read_key_only)->UseRealTime();
 

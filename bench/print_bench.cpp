@@ -10,14 +10,14 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
 #include "runtime/core/strings.h"
+#include "runtime/graphics/font.h"
+#include "runtime/graphics/glyph_rows.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/text/cursor.h"
-#include "runtime/graphics/font.h"
-#include "runtime/graphics/glyph_rows.h"
 #include "runtime/text/print.h"
 
 namespace {

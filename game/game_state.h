@@ -27,13 +27,13 @@ extern single_array player_x;
 extern single_array player_y;
 extern single_array player_z;
 
-extern float track_pos;     // the player's position along the track, in slices
-extern float stage_number;  // the stage being played; above 3 the game is won
-extern float run_speed;     // slices added to track_pos each frame; negative runs backwards
-extern float jump_base_y;   // player_y(1) when the current jump began
+extern float track_pos;       // the player's position along the track, in slices
+extern float stage_number;    // the stage being played; above 3 the game is won
+extern float run_speed;       // slices added to track_pos each frame; negative runs backwards
+extern float jump_base_y;     // player_y(1) when the current jump began
 extern string_var on_ground;  // "y", "n" or empty: only "n" forbids a jump
-extern float score;         // pickups collected in the current game
-extern float menu_choice;   // selected menu item, 1 to 4
+extern float score;           // pickups collected in the current game
+extern float menu_choice;     // selected menu item, 1 to 4
 extern string_var menu_key;   // the last key read by the menu, one character for extended keys
 
 // The main program's array declarations in one call, for tests that run procedures directly.

@@ -78,8 +78,7 @@ rt::string_desc* chr(std::int32_t code);
 // statement per test, until it holds (or an error is pending).
 template <class Condition>
 void loop_until(rt::procedure_scope& p, int line, Condition&& condition) {
-  while (!p.when(line, condition)) {
-  }
+  while (!p.when(line, condition)) {}
 }
 
 // The whole part of a number: the largest integer not above it.

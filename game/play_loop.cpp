@@ -116,9 +116,7 @@ void play_game() {
     start_stage(p);
     do {  // the frame loop
       play_frame(p, game_start, frame_start, play_key, going_up, crashed);
-    } while (!p.when(261, [&] {
-      return play_key == chr(27) || track_pos >= 90 || track_pos <= 0 || crashed == "y";
-    }));
+    } while (!p.when(261, [&] { return play_key == chr(27) || track_pos >= 90 || track_pos <= 0 || crashed == "y"; }));
     change_stage(p);
   } while (!p.when(264, [&] { return play_key == chr(27) || crashed == "y" || stage_number > 3; }));
 

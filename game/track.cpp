@@ -11,7 +11,8 @@ void clear_track() {
   float lane = 0, tier = 0, slice = 0;
   p.counted(310, lane, 1.0f, 5.0f, 1.0f, [&] {
     p.counted(310, tier, 1.0f, 5.0f, 1.0f, [&] {
-      p.counted(311, slice, 1.0f, 106.0f, 1.0f, [&] { p.run(311, [&] { track_grid(slice, tier, lane) = empty_cell; }); });
+      p.counted(311, slice, 1.0f, 106.0f, 1.0f,
+                [&] { p.run(311, [&] { track_grid(slice, tier, lane) = empty_cell; }); });
     });
   });
 }

@@ -17,8 +17,7 @@ void line(float x1, float y1, float x2, float y2, const float& color) {
 
 // A line on from the end of the previous one to (x2, y2).
 void line_to(float x2, float y2, const float& color) {
-  rt::draw_line(0, 0, x2, y2, static_cast<std::uint32_t>(whole_number(color)), rt::line_shape, 0,
-                rt::line_color_given);
+  rt::draw_line(0, 0, x2, y2, static_cast<std::uint32_t>(whole_number(color)), rt::line_shape, 0, rt::line_color_given);
 }
 
 // A filled box from (x1, y1) to (x2, y2).

@@ -21,18 +21,18 @@
                                           //   string_equal, string_not_equal, string_len, ...
 
 // ---- Screen and graphics ------------------------------------------------------------------
-#include "runtime/graphics/circle.h"      // draw_circle: circles, ellipses and arcs
-#include "runtime/graphics/coords.h"      // set_window, set_view, graphics_cursor_query
-#include "runtime/graphics/flood_fill.h"  // flood_fill: fill the region around a point
-#include "runtime/graphics/lines.h"       // set_pixel, get_pixel, draw_line (line, box, filled box)
-#include "runtime/graphics/palette.h"     // set_color: foreground and background; set_palette: an entry
-#include "runtime/graphics/screen_mode.h" // set_screen_mode, set_width, copy_page
+#include "runtime/graphics/circle.h"       // draw_circle: circles, ellipses and arcs
+#include "runtime/graphics/coords.h"       // set_window, set_view, graphics_cursor_query
+#include "runtime/graphics/flood_fill.h"   // flood_fill: fill the region around a point
+#include "runtime/graphics/lines.h"        // set_pixel, get_pixel, draw_line (line, box, filled box)
+#include "runtime/graphics/palette.h"      // set_color: foreground and background; set_palette: an entry
+#include "runtime/graphics/screen_mode.h"  // set_screen_mode, set_width, copy_page
 
 // ---- Text output --------------------------------------------------------------------------
-#include "runtime/text/clear_screen.h"    // clear_screen: all, the viewport or the text view
-#include "runtime/text/cursor.h"          // locate_cursor: move the cursor, set its shape; set_text_view
-#include "runtime/text/print.h"           // print_string: print at the cursor, with or without a line end
-#include "runtime/text/print_statement.h" // print_item / print_line: one item of a print statement
+#include "runtime/text/clear_screen.h"     // clear_screen: all, the viewport or the text view
+#include "runtime/text/cursor.h"           // locate_cursor: move the cursor, set its shape; set_text_view
+#include "runtime/text/print.h"            // print_string: print at the cursor, with or without a line end
+#include "runtime/text/print_statement.h"  // print_item / print_line: one item of a print statement
 
 // ---- Keyboard -----------------------------------------------------------------------------
-#include "runtime/host/input/keyboard.h"        // read_key: the next key as a 0, 1 or 2 character string
+#include "runtime/host/input/keyboard.h"  // read_key: the next key as a 0, 1 or 2 character string

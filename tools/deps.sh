@@ -10,7 +10,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libglew-dev libglu1-mesa-dev libgl-dev libpng-dev libgif-dev libx11-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick openbox xauth x11-xserver-utils dpkg-dev lintian weston)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick openbox xauth x11-xserver-utils dpkg-dev lintian weston clang-format)
 elif [[ "${1:-}" == "--package" ]]; then
   packages+=(dpkg-dev)
 fi

@@ -114,9 +114,7 @@ std::string_view error_message(int code) {
   return "Unprintable error";
 }
 
-bool is_critical_error(int code) {
-  return code == 11 || code == 256 || code == 257 || (code >= 502 && code <= 518);
-}
+bool is_critical_error(int code) { return code == 11 || code == 256 || code == 257 || (code >= 502 && code <= 518); }
 
 message_text critical_error_text(int code) {
   if (code == 11) return {"Division by zero", "Critical Error"};
@@ -131,9 +129,9 @@ message_text reported_error_text(int code, int line, int include_line, const std
   const bool fatal = is_fatal_when_reported(code);
   const bool in_include = include_line != 0;
   message_text message;
-  message.text = "Line: " + std::to_string(static_cast<unsigned>(in_include ? include_line : line)) +
-                 " (in " + (in_include ? include_file : std::string("main module")) + ")\n" +
-                 std::string(error_message(code)) + (fatal ? "" : "\nContinue?");
+  message.text = "Line: " + std::to_string(static_cast<unsigned>(in_include ? include_line : line)) + " (in " +
+                 (in_include ? include_file : std::string("main module")) + ")\n" + std::string(error_message(code)) +
+                 (fatal ? "" : "\nContinue?");
   message.title = fatal ? "Critical Error #" : "Unhandled Error #";
   message.title += std::to_string(static_cast<unsigned>(code));
   return message;
@@ -169,13 +167,9 @@ void report_error() {
   }
   switch (show_message_box(message.text, message.title, message_style::yes_no_system_modal)) {
     case message_answer::no:
-    case message_answer::ok:
-      exit_requested.store(1);
-      park_program_thread();
+    case message_answer::ok: exit_requested.store(1); park_program_thread();
     case message_answer::yes:
-    case message_answer::failed:
-      pending_error.store(0);
-      return;
+    case message_answer::failed: pending_error.store(0); return;
   }
 }
 

@@ -12,9 +12,9 @@ namespace rt {
 
 // Process exit codes. An ordinary end, a close, Ctrl+Break and a No to the error dialog are 0.
 inline constexpr int exit_code_ok = 0;
-inline constexpr int exit_code_no_display = 1;    // the window or its OpenGL context cannot be had
-inline constexpr int exit_code_critical = 2;      // critical errors 11, 256, 257 and 502 to 518
-inline constexpr int exit_code_fatal_error = 3;   // reported errors 300 to 313; no memory for a message
+inline constexpr int exit_code_no_display = 1;   // the window or its OpenGL context cannot be had
+inline constexpr int exit_code_critical = 2;     // critical errors 11, 256, 257 and 502 to 518
+inline constexpr int exit_code_fatal_error = 3;  // reported errors 300 to 313; no memory for a message
 // An unknown or malformed host option, or a window scale that does not fit the desktop. The same
 // number as exit_code_critical: both end the process before (or instead of) a normal run.
 inline constexpr int exit_code_bad_option = 2;
@@ -25,7 +25,7 @@ extern std::atomic<int> pending_error;
 
 // Where the error being reported happened (program thread only).
 extern int error_line;
-extern int error_include_line;       // 0 when the statement is in the main source
+extern int error_include_line;  // 0 when the statement is in the main source
 extern std::string error_include_file;
 
 // The errors a program sees in the dialog at the end of its statement, by name.
@@ -44,7 +44,7 @@ enum class error_code : int {
 enum class critical_error : int {
   division_by_zero = 11,
   out_of_stack_space = 256,
-  out_of_memory = 257,             // a run-time list, a blending table or the fill's storage
+  out_of_memory = 257,  // a run-time list, a blending table or the fill's storage
   image_table_growth = 502,
   free_slot_stack_growth = 503,
   static_block = 504,

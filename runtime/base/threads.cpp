@@ -18,8 +18,7 @@ void sleep_ms(int delay_ms) {
     return;
   }
   timespec delay{delay_ms / 1000, static_cast<long>(delay_ms % 1000) * 1000000L};
-  while (nanosleep(&delay, &delay) != 0) {
-  }
+  while (nanosleep(&delay, &delay) != 0) {}
 }
 
 void yield_processor() { sched_yield(); }

@@ -337,8 +337,7 @@ void bind_journal_to_this_thread() { journalled_thread = true; }
 std::uint64_t journal_clock_reading(std::uint64_t live_reading) {
   if (!on_journalled_thread()) return live_reading;
   switch (mode.load()) {
-    case journal_mode::off:
-      return live_reading;
+    case journal_mode::off: return live_reading;
     case journal_mode::recording: {
       std::lock_guard<std::mutex> lock(writer_mutex);
       if (mode.load() != journal_mode::recording) return live_reading;
@@ -347,8 +346,7 @@ std::uint64_t journal_clock_reading(std::uint64_t live_reading) {
       return live_reading;
     }
     case journal_mode::replaying:
-    case journal_mode::racing:
-      break;
+    case journal_mode::racing: break;
   }
   const entry& e = take_entry(entry_kind::clock);
   const std::uint64_t reading = e.time_ms;
@@ -360,8 +358,7 @@ std::uint64_t journal_clock_reading(std::uint64_t live_reading) {
 journal_key_read journal_key(journal_key_read live) {
   if (!on_journalled_thread()) return live;
   switch (mode.load()) {
-    case journal_mode::off:
-      return live;
+    case journal_mode::off: return live;
     case journal_mode::recording: {
       std::lock_guard<std::mutex> lock(writer_mutex);
       if (mode.load() != journal_mode::recording) return live;
@@ -371,12 +368,12 @@ journal_key_read journal_key(journal_key_read live) {
       return live;
     }
     case journal_mode::replaying:
-    case journal_mode::racing:
-      break;
+    case journal_mode::racing: break;
   }
   const entry& e = take_entry(entry_kind::key);
   if (e.value == journal::no_key) return {};
-  const journal_key_read key{true, static_cast<std::uint8_t>(e.value & 0xFF), static_cast<std::uint8_t>((e.value >> 8) & 0xFF)};
+  const journal_key_read key{true, static_cast<std::uint8_t>(e.value & 0xFF),
+                             static_cast<std::uint8_t>((e.value >> 8) & 0xFF)};
   wait_for_recorded_time(e.time_ms);
   check_recorded_page();
   return key;
@@ -385,17 +382,14 @@ journal_key_read journal_key(journal_key_read live) {
 void journal_checkpoint() {
   if (!on_journalled_thread()) return;
   switch (mode.load()) {
-    case journal_mode::off:
-      return;
+    case journal_mode::off: return;
     case journal_mode::recording: {
       std::lock_guard<std::mutex> lock(writer_mutex);
       if (mode.load() == journal_mode::recording) record_checkpoint(writer.last_recorded_ms);
       return;
     }
     case journal_mode::replaying:
-    case journal_mode::racing:
-      check_recorded_page();
-      return;
+    case journal_mode::racing: check_recorded_page(); return;
   }
 }
 

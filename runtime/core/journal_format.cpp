@@ -94,7 +94,9 @@ class byte_reader {
     std::uint64_t stored = 0;
     if (!fixed(4, stored)) return false;
     crc_ = 0;
-    if (stored != expected) return fail(std::string("the ") + what + " ending at byte " + std::to_string(at_) + " is damaged (its CRC does not match)");
+    if (stored != expected)
+      return fail(std::string("the ") + what + " ending at byte " + std::to_string(at_) +
+                  " is damaged (its CRC does not match)");
     return true;
   }
 
@@ -118,8 +120,8 @@ bool read_header(byte_reader& in, session_header& header) {
   }
   std::uint64_t base = 0;
   std::uint64_t time_of_day = 0;
-  if (!in.text(header.build, "build name") || !in.text(header.command_line, "command line") ||
-      !in.fixed(4, base) || !in.fixed(4, time_of_day)) {
+  if (!in.text(header.build, "build name") || !in.text(header.command_line, "command line") || !in.fixed(4, base) ||
+      !in.fixed(4, time_of_day)) {
     return false;
   }
   if (time_of_day >= 24ull * 3600 * 1000) return in.damaged("a time of day past midnight");
@@ -141,8 +143,7 @@ bool read_entry(byte_reader& in, std::uint8_t kind, std::uint64_t& time_ms, entr
   out.count = count;
   out.value = time_ms;
   switch (out.kind) {
-    case entry_kind::clock:
-      return true;
+    case entry_kind::clock: return true;
     case entry_kind::key:
       if (!in.varint(out.value)) return false;
       if (out.value != no_key && (out.value >> 16) != 1) return in.damaged("a key that is none");
@@ -157,8 +158,7 @@ bool read_entry(byte_reader& in, std::uint8_t kind, std::uint64_t& time_ms, entr
     case entry_kind::checkpoint:
       if (count != 1) return in.damaged("a repeated checkpoint");
       return in.fixed(8, out.value) && in.crc_matches("segment");
-    case entry_kind::end:
-      return in.crc_matches("last segment");
+    case entry_kind::end: return in.crc_matches("last segment");
   }
   return false;
 }
@@ -235,14 +235,9 @@ void journal_encoder::settle_pending() {
   has_pending_ = false;
   put_entry_start(pending_.kind, pending_.time_ms, pending_.count);
   switch (pending_.kind) {
-    case entry_kind::key:
-      put_varint(pending_.value);
-      break;
-    case entry_kind::answer:
-      put_byte(static_cast<std::uint8_t>(pending_.value));
-      break;
-    default:
-      break;
+    case entry_kind::key: put_varint(pending_.value); break;
+    case entry_kind::answer: put_byte(static_cast<std::uint8_t>(pending_.value)); break;
+    default: break;
   }
 }
 

@@ -48,8 +48,8 @@ inline constexpr std::uint64_t key_value(std::uint8_t character, std::uint8_t sc
 }
 
 struct session_header {
-  std::string build;          // "skellwarden 1.0.0"
-  std::string command_line;   // the program's command line as the program sees it
+  std::string build;         // "skellwarden 1.0.0"
+  std::string command_line;  // the program's command line as the program sees it
   std::uint32_t clock_base_reading = 0;
   std::uint32_t time_of_day_ms = 0;
 };
@@ -103,7 +103,7 @@ class journal_encoder {
 
   std::array<std::uint8_t, capacity> buffer_{};
   std::size_t size_ = 0;
-  std::uint32_t segment_crc_ = 0;  // CRC of the segment's bytes so far (all bytes, written or not)
+  std::uint32_t segment_crc_ = 0;   // CRC of the segment's bytes so far (all bytes, written or not)
   std::uint64_t last_time_ms_ = 0;  // the time of the last entry put
   bool has_pending_ = false;
   entry pending_{};

@@ -35,10 +35,10 @@ string_desc* unsigned_text(unsigned long long value) {
 
 // The layouts of the two floating-point forms: "% .6E" (14 characters) and "% .15E" (23).
 struct float_layout {
-  int digits;           // significant digits: 7 or 16
-  char exponent_letter; // E or D
-  int exponent_limit;   // exponent form from this exponent up: 7 or 16
-  int small_limit;      // exponent form when exponent - count is below this: -8 or -17
+  int digits;            // significant digits: 7 or 16
+  char exponent_letter;  // E or D
+  int exponent_limit;    // exponent form from this exponent up: 7 or 16
+  int small_limit;       // exponent form when exponent - count is below this: -8 or -17
 };
 
 constexpr float_layout single_layout{7, 'E', 7, -8};

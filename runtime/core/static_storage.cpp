@@ -94,7 +94,7 @@ constexpr std::size_t first_free_stack_capacity = 1'000;
 
 // Program thread only.
 std::vector<block_record*>& record_blocks = *new std::vector<block_record*>;  // none is returned
-block_record* record_block = nullptr;     // the block records are handed out from
+block_record* record_block = nullptr;                                         // the block records are handed out from
 std::size_t records_handed_out = records_per_block;  // from record_block; full means take another
 std::vector<block_record*>& free_records = *new std::vector<block_record*>;  // closed, reused LIFO
 block_record* current_record = nullptr;

@@ -34,9 +34,9 @@ void static_release(void* saved);
 void init_static_storage();
 
 // Kinds of block records.
-inline constexpr std::int32_t block_kind_owned = 1;      // the record owns its block (freed on close)
-inline constexpr std::int32_t block_kind_scope = 3;      // a procedure's or the main program's scope
-inline constexpr std::int32_t block_kind_array = 4;      // an array's data
+inline constexpr std::int32_t block_kind_owned = 1;  // the record owns its block (freed on close)
+inline constexpr std::int32_t block_kind_scope = 3;  // a procedure's or the main program's scope
+inline constexpr std::int32_t block_kind_array = 4;  // an array's data
 
 struct block_record {
   std::uint64_t serial;  // non-zero while the block lives; 0 once the record is closed

@@ -207,8 +207,7 @@ int string_greater_equal(const string_desc* left, const string_desc* right) {
   return truth(compare(left, right) >= 0);
 }
 
-std::int32_t string_find(const string_desc* subject, const string_desc* pattern, std::int32_t start,
-                         bool start_given) {
+std::int32_t string_find(const string_desc* subject, const string_desc* pattern, std::int32_t start, bool start_given) {
   if (error_pending() || subject == nullptr || pattern == nullptr) return 0;
   if (!start_given) start = 1;
   if (start <= 0) {

@@ -409,7 +409,8 @@ void assign_longer(string_desc* dest, const string_desc* source) {
   const std::int32_t length = source->length;
   const bool conventional = dest->in_conventional != 0;
   reference_list& list = list_of(dest);
-  std::uint8_t* const limit = conventional ? conventional_pool() + state.conventional_top : state.heap + state.heap_size;
+  std::uint8_t* const limit =
+      conventional ? conventional_pool() + state.conventional_top : state.heap + state.heap_size;
 
   if (listed(dest)) {
     const std::int32_t slot = dest->list_index;

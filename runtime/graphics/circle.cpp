@@ -213,7 +213,6 @@ void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, cons
   plot_mirrors(pending_x, pending_y);
 }
 
-
 // Whether draw_circle guards against hostile sizes: it skips a curve that cannot reach the clip
 // rectangle and bounds the radius it walks.
 enum class hostile_guard { on, off };
@@ -274,9 +273,13 @@ void draw_circle_checked(double x, double y, double radius, std::uint32_t color,
 
 double default_aspect(int compat_mode) {
   switch (compat_mode) {
-    case 1: case 7: case 13: return 0.8333333333333334;
-    case 2: case 8: return 0.4166666666666667;
-    case 9: case 10: return 0.7291666666666666;
+    case 1:
+    case 7:
+    case 13: return 0.8333333333333334;
+    case 2:
+    case 8: return 0.4166666666666667;
+    case 9:
+    case 10: return 0.7291666666666666;
     default: return 1.0;
   }
 }

@@ -45,15 +45,12 @@ void compute_window_map(image_record& image, long double x1, long double y1, lon
 
 pixel_point line_pixel(const image_record& image, float x, float y) {
   switch (image.coord_mode) {
-    case 0:
-      return {draw::round_even(x), draw::round_even(y)};
-    case 1:
-      return {draw::round_even(x) + image.view_origin_x, draw::round_even(y) + image.view_origin_y};
+    case 0: return {draw::round_even(x), draw::round_even(y)};
+    case 1: return {draw::round_even(x) + image.view_origin_x, draw::round_even(y) + image.view_origin_y};
     default:
-      return {draw::round_even_float(static_cast<long double>(image.scale_x) * x + image.offset_x) +
-                  image.view_origin_x,
-              draw::round_even_float(static_cast<long double>(image.scale_y) * y + image.offset_y) +
-                  image.view_origin_y};
+      return {
+          draw::round_even_float(static_cast<long double>(image.scale_x) * x + image.offset_x) + image.view_origin_x,
+          draw::round_even_float(static_cast<long double>(image.scale_y) * y + image.offset_y) + image.view_origin_y};
   }
 }
 
@@ -65,10 +62,8 @@ pixel_point point_pixel(const image_record& image, float x, float y) {
 
 exact_point exact_pixel(const image_record& image, double x, double y) {
   switch (image.coord_mode) {
-    case 0:
-      return {x, y};
-    case 1:
-      return {x + image.view_origin_x, y + image.view_origin_y};
+    case 0: return {x, y};
+    case 1: return {x + image.view_origin_x, y + image.view_origin_y};
     default:
       return {static_cast<double>(image.scale_x) * x + image.offset_x + image.view_origin_x,
               static_cast<double>(image.scale_y) * y + image.offset_y + image.view_origin_y};
@@ -128,14 +123,13 @@ void set_window(float x1, float y1, float x2, float y2, int given) {
   image->last_y = static_cast<float>(py);
 }
 
-void set_view(int x1, int y1, int x2, int y2, std::uint32_t fill_color, std::uint32_t border_color,
-              int given) {
+void set_view(int x1, int y1, int x2, int y2, std::uint32_t fill_color, std::uint32_t border_color, int given) {
   if (error_pending()) return;
   image_record* image = dest_image;
   if (image == nullptr) return;
   const bool corners = (given & view_corners_given) != 0;
-  if (image->is_text != 0 || (!corners && (given & (view_screen_coordinates | view_fill_given |
-                                                    view_border_given)) != 0)) {
+  if (image->is_text != 0 ||
+      (!corners && (given & (view_screen_coordinates | view_fill_given | view_border_given)) != 0)) {
     record_error(error_code::illegal_function_call);
     return;
   }
@@ -202,9 +196,7 @@ float graphics_cursor_query(float n) {
     case 1: return static_cast<float>(draw::round_even(cursor_view_y(*image)));
     case 2: return image->last_x;
     case 3: return image->last_y;
-    default:
-      record_error(error_code::illegal_function_call);
-      return 0.0f;
+    default: record_error(error_code::illegal_function_call); return 0.0f;
   }
 }
 

@@ -54,8 +54,7 @@ inline constexpr int view_border_given = 8;
 // become the clipping rectangle and, unless screen coordinates are asked for, the origin of
 // view-relative coordinates. Optionally fills the rectangle and draws a border just outside it.
 // A text image is error 5, as are corners outside the image and bits 2, 4 or 8 without corners.
-void set_view(int x1, int y1, int x2, int y2, std::uint32_t fill_color, std::uint32_t border_color,
-              int given);
+void set_view(int x1, int y1, int x2, int y2, std::uint32_t fill_color, std::uint32_t border_color, int given);
 
 // The graphics cursor of dest_image (the one-argument form of the pixel query): n, rounded, is
 // 0 for its x as a rounded view-relative pixel, 1 for its y, 2 and 3 for x and y in program

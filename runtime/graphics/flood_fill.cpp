@@ -69,8 +69,8 @@ struct marked_box {
 // run). The stack grows as far as a region needs.
 // `read` gives a pixel's colour, `write_run` fills pixels x1..x2 of a row.
 template <class Read, class WriteRun>
-void fill_region(draw::fill_storage& storage, const image_record& image, int seed_x, int seed_y,
-                 std::uint32_t border, Read read, WriteRun write_run) {
+void fill_region(draw::fill_storage& storage, const image_record& image, int seed_x, int seed_y, std::uint32_t border,
+                 Read read, WriteRun write_run) {
   const int cx1 = image.clip_x1, cy1 = image.clip_y1, cx2 = image.clip_x2, cy2 = image.clip_y2;
   const std::size_t width = image.width;
   std::uint8_t* visited = storage.visited.data();
@@ -157,7 +157,9 @@ void flood_fill(float x, float y, std::uint32_t fill, std::uint32_t border, int 
     const auto value = static_cast<std::uint8_t>(fill);
     fill_region(
         storage, *image, seed.x, seed.y, border, [=](int px, int py) { return std::uint32_t{pixels[py * width + px]}; },
-        [=](int x1, int x2, int py) { std::memset(pixels + py * width + x1, value, static_cast<std::size_t>(x2 - x1 + 1)); });
+        [=](int x1, int x2, int py) {
+          std::memset(pixels + py * width + x1, value, static_cast<std::size_t>(x2 - x1 + 1));
+        });
   } else {
     std::uint32_t* words = reinterpret_cast<std::uint32_t*>(image->pixels);
     if (words[seed.y * width + seed.x] == border) return;

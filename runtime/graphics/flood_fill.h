@@ -7,10 +7,10 @@
 namespace rt {
 
 // Bits of the `given` mask of flood_fill.
-inline constexpr int fill_relative = 1;      // (x, y) is an offset from the graphics cursor
+inline constexpr int fill_relative = 1;  // (x, y) is an offset from the graphics cursor
 inline constexpr int fill_color_given = 2;
 inline constexpr int fill_border_given = 4;
-inline constexpr int fill_tile_given = 8;    // a tile pattern: the tiled fill's business, not this one
+inline constexpr int fill_tile_given = 8;  // a tile pattern: the tiled fill's business, not this one
 
 // Fills dest_image from (x, y) with `fill` (default fg_color) up to `border` (default the fill
 // colour). The graphics cursor moves to (x, y) and draw_color becomes the fill colour even when

@@ -1,11 +1,11 @@
 #include "runtime/graphics/font.h"
 
 #include "runtime/base/errors.h"
+#include "runtime/graphics/glyph_rows.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
-#include "runtime/graphics/glyph_rows.h"
 
 namespace rt {
 
@@ -31,26 +31,36 @@ void init_fonts() {
 
 bool is_builtin_font(int font) {
   switch (font) {
-    case 8: case 9: case 14: case 15: case 16: case 17:
-      return true;
-    default:
-      return false;
+    case 8:
+    case 9:
+    case 14:
+    case 15:
+    case 16:
+    case 17: return true;
+    default: return false;
   }
 }
 
 int font_width(int font) {
   switch (font) {
-    case 8: case 14: case 16: return 8;
-    case 9: case 15: case 17: return 16;
+    case 8:
+    case 14:
+    case 16: return 8;
+    case 9:
+    case 15:
+    case 17: return 16;
     default: return 0;
   }
 }
 
 int font_height(int font) {
   switch (font) {
-    case 8: case 9: return 8;
-    case 14: case 15: return 14;
-    case 16: case 17: return 16;
+    case 8:
+    case 9: return 8;
+    case 14:
+    case 15: return 14;
+    case 16:
+    case 17: return 16;
     default: return 0;
   }
 }
@@ -59,9 +69,12 @@ int font_flags(int font) { return is_builtin_font(font) ? font_fixed_pitch : 0; 
 
 const std::uint8_t* glyph_pixels(int font, std::uint8_t code) {
   switch (font) {
-    case 8: case 9: return small_glyphs + code * 64;
-    case 14: case 15: return tall_glyphs + code * 128 + glyph_row_stride;  // rows 1 to 14
-    case 16: case 17: return tall_glyphs + code * 128;
+    case 8:
+    case 9: return small_glyphs + code * 64;
+    case 14:
+    case 15: return tall_glyphs + code * 128 + glyph_row_stride;  // rows 1 to 14
+    case 16:
+    case 17: return tall_glyphs + code * 128;
     default: return nullptr;
   }
 }

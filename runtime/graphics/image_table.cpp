@@ -259,8 +259,8 @@ int allocate_image(int width, int height, int mode) {
     image->pixels = static_cast<std::uint8_t*>(std::malloc(bytes));
     if (image->pixels != nullptr) {
       for (std::size_t i = 0; i < bytes; i += 2) {
-        image->pixels[i] = 32;      // character
-        image->pixels[i + 1] = 7;   // attribute
+        image->pixels[i] = 32;     // character
+        image->pixels[i + 1] = 7;  // attribute
       }
     }
   } else {
@@ -529,8 +529,6 @@ void select_page0_instead_of(int slot) {
   if (display_slot.load() == slot) select_display(page0);
 }
 
-std::vector<std::pair<int, int>> existing_pages() {
-  return {page_table.begin(), page_table.end()};
-}
+std::vector<std::pair<int, int>> existing_pages() { return {page_table.begin(), page_table.end()}; }
 
 }  // namespace rt

@@ -13,8 +13,8 @@
 #include "runtime/graphics/plot.h"
 #include "runtime/graphics/private/draw_blend.h"
 #include "runtime/graphics/private/draw_round.h"
-#include "runtime/graphics/private/line_clip.h"
 #include "runtime/graphics/private/draw_walk.h"
+#include "runtime/graphics/private/line_clip.h"
 
 namespace rt {
 
@@ -74,9 +74,7 @@ bool move_end(int& ax, int& ay, int bx, int by, const clip_rect& r) {
   return false;
 }
 
-clip_rect clip_of(const image_record& image) {
-  return {image.clip_x1, image.clip_y1, image.clip_x2, image.clip_y2};
-}
+clip_rect clip_of(const image_record& image) { return {image.clip_x1, image.clip_y1, image.clip_x2, image.clip_y2}; }
 
 // Walks a clipped line on dest_image with the fastest store its depth allows.
 template <bool styled>
@@ -171,20 +169,15 @@ void draw_line(float x1, float y1, float x2, float y2, std::uint32_t color, int 
   image->draw_color = color;
   const std::uint32_t pattern = (given & line_style_given) != 0 ? static_cast<std::uint32_t>(style) & 0xFFFFu : 0xFFFFu;
   switch (shape) {
-    case line_shape:
-      styled_line(x1, y1, x2, y2, color, pattern);
-      break;
+    case line_shape: styled_line(x1, y1, x2, y2, color, pattern); break;
     case box_shape:
       styled_line(x1, y1, x2, y1, color, pattern);
       styled_line(x2, y1, x2, y2, color, pattern);
       styled_line(x2, y2, x1, y2, color, pattern);
       styled_line(x1, y2, x1, y1, color, pattern);
       break;
-    case filled_box_shape:
-      fill_box(x1, y1, x2, y2, color);
-      break;
-    default:
-      break;
+    case filled_box_shape: fill_box(x1, y1, x2, y2, color); break;
+    default: break;
   }
 }
 
@@ -193,8 +186,7 @@ clipped_line clip_line(int x1, int y1, int x2, int y2, int cx1, int cy1, int cx2
   clipped_line c{false, x1, y1, x2, y2, 0};
   const bool same = x1 == x2 && y1 == y2;
   if (r.outside(x1, y1)) {
-    if (same || (x1 < cx1 && x2 < cx1) || (x1 > cx2 && x2 > cx2) || (y1 < cy1 && y2 < cy1) ||
-        (y1 > cy2 && y2 > cy2)) {
+    if (same || (x1 < cx1 && x2 < cx1) || (x1 > cx2 && x2 > cx2) || (y1 < cy1 && y2 < cy1) || (y1 > cy2 && y2 > cy2)) {
       return c;
     }
     if (!move_end(c.x1, c.y1, x2, y2, r)) return c;

@@ -7,7 +7,7 @@
 namespace rt {
 
 // Bits of the `given` mask of set_pixel and reset_pixel.
-inline constexpr int point_relative = 1;      // (x, y) is an offset from the graphics cursor
+inline constexpr int point_relative = 1;  // (x, y) is an offset from the graphics cursor
 inline constexpr int point_color_given = 2;
 
 // Plots one point in the given colour (default fg_color) and moves the graphics cursor there.
@@ -22,7 +22,7 @@ std::int64_t get_pixel(float x, float y);
 
 // Shapes of draw_line.
 inline constexpr int line_shape = 0;
-inline constexpr int box_shape = 1;         // outline
+inline constexpr int box_shape = 1;  // outline
 inline constexpr int filled_box_shape = 2;
 
 // Bits of the `given` mask of draw_line.

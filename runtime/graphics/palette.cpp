@@ -29,15 +29,15 @@ struct vga_table {
   std::uint32_t entries[256] = {};
 
   constexpr vga_table() {
-    constexpr std::uint32_t standard[16] = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    constexpr std::uint32_t standard[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     for (int i = 0; i < 16; ++i) entries[i] = standard[i];
     constexpr int greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     for (int i = 0; i < 16; ++i) entries[16 + i] = rgb6(greys[i], greys[i], greys[i]);
-    constexpr int runs[9][5] = {{0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-                                {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                                {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+    constexpr int runs[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                                {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                                {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     int index = 32;
     for (const auto& level : runs) {
       const int up[4] = {level[0], level[1], level[2], level[3]};
@@ -156,9 +156,7 @@ void set_color(std::int32_t foreground, std::int32_t background, std::int32_t bo
   }
   if (has_bg) {
     switch (mode) {
-      case 0:
-        image->bg_color = bg & 7;
-        break;
+      case 0: image->bg_color = bg & 7; break;
       case 1:
         if (palette != nullptr) {
           const bool odd = (bg & 1) != 0;
@@ -167,7 +165,9 @@ void set_color(std::int32_t foreground, std::int32_t background, std::int32_t bo
           palette[3] = vga_palette[odd ? 7 : 6];
         }
         break;
-      case 2: case 7: case 8:
+      case 2:
+      case 7:
+      case 8:
         if (palette != nullptr) palette[0] = vga_palette[bg];
         break;
       case 9:
@@ -214,7 +214,8 @@ void set_palette(std::int32_t attribute, std::int32_t color, int given) {
   }
   const bool vga6 = (value & ~0x003F3F3Fu) == 0;
   switch (image->compat_mode) {
-    case 13: case 256:
+    case 13:
+    case 256:
       if (!vga6) break;
       palette[index] = convert_vga_color(value);
       return;
@@ -230,11 +231,14 @@ void set_palette(std::int32_t attribute, std::int32_t color, int given) {
       if (index > 3 || value > 8) break;
       palette[index + 4] = value;
       return;
-    case 9: case 0:
+    case 9:
+    case 0:
       if (index > 15 || value > 63) break;
       palette[index] = ega_palette[value];
       return;
-    case 7: case 8: case 1:
+    case 7:
+    case 8:
+    case 1:
       if (index > 15 || value > 15) break;
       palette[index] = vga_palette[value];
       return;
@@ -242,8 +246,7 @@ void set_palette(std::int32_t attribute, std::int32_t color, int given) {
       if (index > 1 || value > 15) break;
       palette[index] = vga_palette[value];
       return;
-    default:
-      break;
+    default: break;
   }
   record_error(error_code::illegal_function_call);
 }

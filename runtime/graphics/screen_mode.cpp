@@ -6,16 +6,16 @@
 #include <cstring>
 
 #include "runtime/base/errors.h"
-#include "runtime/core/journal.h"
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
 #include "runtime/base/wakeups.h"
+#include "runtime/core/journal.h"
+#include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/mode_facts.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/private/image_pages.h"
-#include "runtime/graphics/font.h"
 #include "runtime/graphics/screen_handover.h"
 
 namespace rt {
@@ -31,8 +31,6 @@ bool auto_extend_rows = false;
 int printer_width = 80;
 
 namespace {
-
-
 
 // Text cells of the old screen, noted before a full change.
 struct text_size {
@@ -109,20 +107,41 @@ void make_text_screen(text_size old) {
   const bool has_columns = pending_columns != -1;
   const bool has_rows = pending_rows != -1;
   if (!has_columns && !has_rows) {
-    if (old.columns == 80 && old.rows == 50) { rows = 50; font = 8; }
-    else if (old.columns == 40 && old.rows == 50) { columns = 40; rows = 50; font = 9; }
-    else if (old.columns == 80 && old.rows == 43) { rows = 43; font = 8; }
-    else if (old.columns == 40 && old.rows == 43) { columns = 40; rows = 43; font = 9; }
-    else if (old.columns == 40 && old.rows == 25) { columns = 40; font = 17; }
+    if (old.columns == 80 && old.rows == 50) {
+      rows = 50;
+      font = 8;
+    } else if (old.columns == 40 && old.rows == 50) {
+      columns = 40;
+      rows = 50;
+      font = 9;
+    } else if (old.columns == 80 && old.rows == 43) {
+      rows = 43;
+      font = 8;
+    } else if (old.columns == 40 && old.rows == 43) {
+      columns = 40;
+      rows = 43;
+      font = 9;
+    } else if (old.columns == 40 && old.rows == 25) {
+      columns = 40;
+      font = 17;
+    }
   } else if (has_columns && !has_rows) {
     columns = pending_columns;
-    if (old.rows == 43) { rows = 43; font = 14; }
-    else if (old.rows == 50) { rows = 50; font = 8; }
+    if (old.rows == 43) {
+      rows = 43;
+      font = 14;
+    } else if (old.rows == 50) {
+      rows = 50;
+      font = 8;
+    }
     if (columns == 40) ++font;
   } else if (!has_columns && has_rows) {
     rows = pending_rows;
     font = rows == 43 ? 14 : rows == 50 ? 8 : 16;
-    if (old.columns == 40) { columns = 40; ++font; }
+    if (old.columns == 40) {
+      columns = 40;
+      ++font;
+    }
   } else {
     columns = pending_columns;
     rows = pending_rows;
@@ -239,8 +258,8 @@ bool check_mode(int mode, int& program_image, bool& full_change) {
       return false;
     }
     const image_record* page0 = image_slot(existing_page_slot(0));
-    full_change = page0 == nullptr || page0->compat_mode != mode || pending_columns != -1 ||
-                  pending_rows != -1 || pending_font != -1;
+    full_change = page0 == nullptr || page0->compat_mode != mode || pending_columns != -1 || pending_rows != -1 ||
+                  pending_font != -1;
   }
   return true;
 }
@@ -327,7 +346,6 @@ bool switch_visual_page(int visual_page) {
 
 }  // namespace
 
-
 void set_screen_mode(int mode, int color_switch, int active_page, int visual_page, int further, int given) {
   (void)color_switch;
   (void)further;
@@ -386,7 +404,7 @@ bool screen_sizes_fit(int columns, int rows, bool has_columns, bool has_rows) {
 // An image of mode 32 or 256 gets new pixel memory for the columns and rows in its font's cells
 // and is reset to its mode's defaults with its colours kept; a screen page loses the other pages.
 void resize_image_to_cells(int slot, image_record* image, bool is_screen_page, int columns, int rows, bool has_columns,
-                       bool has_rows) {
+                           bool has_rows) {
   const int cell_width = font_width(image->font) > 0 ? font_width(image->font) : 1;
   const int cell_height = font_height(image->font) > 0 ? font_height(image->font) : 1;
   const long long new_width = has_columns ? static_cast<long long>(columns) * cell_width : image->width;
@@ -439,30 +457,41 @@ void change_text_grid(const image_record* image, int columns, int rows, bool has
 
 // The font of a graphics mode whose cells divide the image into the columns and rows asked for;
 // 0 when there is none.
-int fitting_graphics_font(const image_record* image, int mode, int columns, int rows, bool has_columns,
-                          bool has_rows) {
+int fitting_graphics_font(const image_record* image, int mode, int columns, int rows, bool has_columns, bool has_rows) {
   const int width = image->width;
   const int height = image->height;
   const int current_height = font_height(image->font);
   const bool columns_fit = !has_columns || width == columns * 8;
   int font = 0;
   switch (mode) {
-    case 1: case 2: case 7: case 8: case 13:
+    case 1:
+    case 2:
+    case 7:
+    case 8:
+    case 13:
       if (!has_rows || height == rows * 8) font = 8;
       break;
-    case 9: case 10:
-      if (!has_rows) font = current_height == 8 ? 8 : 14;
-      else if (height == rows * 8) font = 8;
-      else if (height == rows * 14) font = 14;
-      else if (rows == 43 && height == 350) font = 8;
+    case 9:
+    case 10:
+      if (!has_rows)
+        font = current_height == 8 ? 8 : 14;
+      else if (height == rows * 8)
+        font = 8;
+      else if (height == rows * 14)
+        font = 14;
+      else if (rows == 43 && height == 350)
+        font = 8;
       break;
-    case 11: case 12:
-      if (!has_rows) font = current_height == 8 ? 8 : 16;
-      else if (height == rows * 8) font = 8;
-      else if (height == rows * 16) font = 16;
+    case 11:
+    case 12:
+      if (!has_rows)
+        font = current_height == 8 ? 8 : 16;
+      else if (height == rows * 8)
+        font = 8;
+      else if (height == rows * 16)
+        font = 16;
       break;
-    default:
-      break;
+    default: break;
   }
   return columns_fit ? font : 0;
 }

@@ -12,9 +12,7 @@ constexpr std::size_t tag_length = 32;  // the 20-character marker and the 12-ch
 constexpr std::size_t file_name_length = 12;
 constexpr std::size_t largest_file = 4096;
 
-bool is_letter_or_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool is_letter_or_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
@@ -55,8 +53,8 @@ bool take_chain_handover(std::string& command_line, const std::string& program_d
   if (file < 0) return false;
   struct stat info {};
   std::string contents;
-  bool readable = fstat(file, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-                  info.st_size >= 0 && static_cast<std::size_t>(info.st_size) <= largest_file;
+  bool readable = fstat(file, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_size >= 0 &&
+                  static_cast<std::size_t>(info.st_size) <= largest_file;
   if (readable) {
     char buffer[largest_file + 1];
     std::size_t total = 0;

@@ -6,12 +6,12 @@
 #include "runtime/base/wakeups.h"
 #include "runtime/core/journal.h"
 #include "runtime/core/strings.h"
+#include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/input/keyboard.h"
 #include "runtime/text/cursor.h"
-#include "runtime/graphics/font.h"
 #include "runtime/text/print.h"
 
 namespace rt {

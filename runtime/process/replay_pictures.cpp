@@ -59,7 +59,8 @@ void keep_if_new(picture& shown, std::uint64_t time_ms) {
   summary.hash = content_hash(content_hash(summary.hash, time_ms), hash);
   if (pictures.list_frames) summary.frame_list.push_back({time_ms, hash});
   if (pictures.frame_log != nullptr) {
-    std::fprintf(pictures.frame_log, "frame %" PRIu64 " at %" PRIu64 " ms: %016" PRIx64 "\n", summary.frames, time_ms, hash);
+    std::fprintf(pictures.frame_log, "frame %" PRIu64 " at %" PRIu64 " ms: %016" PRIx64 "\n", summary.frames, time_ms,
+                 hash);
   }
   if (pictures.clip != nullptr) pictures.clip->show(shown, time_ms);
   std::swap(pictures.last_kept, shown);

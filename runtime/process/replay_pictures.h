@@ -24,9 +24,9 @@ struct replay_frame {
 };
 
 struct replay_pictures_summary {
-  std::uint64_t frames = 0;            // pictures kept
-  std::uint64_t hash = 0;              // over every kept picture and its time
-  std::uint64_t last_time_ms = 0;      // the latest recorded time reached
+  std::uint64_t frames = 0;              // pictures kept
+  std::uint64_t hash = 0;                // over every kept picture and its time
+  std::uint64_t last_time_ms = 0;        // the latest recorded time reached
   std::vector<replay_frame> frame_list;  // when asked for
 };
 

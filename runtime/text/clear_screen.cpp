@@ -11,9 +11,11 @@ namespace {
 // The graphics cursor at the centre of the viewport, in the image's program coordinates.
 void centre_graphics_cursor(image_record& image) {
   const float centre_x = static_cast<float>(image.clip_x1) +
-                         static_cast<float>(image.clip_x2 - image.clip_x1 + 1) / 2.0f - static_cast<float>(image.view_origin_x);
+                         static_cast<float>(image.clip_x2 - image.clip_x1 + 1) / 2.0f -
+                         static_cast<float>(image.view_origin_x);
   const float centre_y = static_cast<float>(image.clip_y1) +
-                         static_cast<float>(image.clip_y2 - image.clip_y1 + 1) / 2.0f - static_cast<float>(image.view_origin_y);
+                         static_cast<float>(image.clip_y2 - image.clip_y1 + 1) / 2.0f -
+                         static_cast<float>(image.view_origin_y);
   if (image.coord_mode == 2) {
     image.last_x = (centre_x - image.offset_x) / image.scale_x;
     image.last_y = (centre_y - image.offset_y) / image.scale_y;

@@ -8,10 +8,10 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/threads.h"
 #include "runtime/core/strings.h"
+#include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/plot.h"
 #include "runtime/text/clear_screen.h"
-#include "runtime/graphics/font.h"
 #include "runtime/text/private/print_grid.h"
 
 namespace rt {
@@ -25,9 +25,7 @@ constexpr int bell_pause_ms = 250;
 constexpr int tab_stop = 8;
 constexpr int print_zone_columns = 14;
 
-const std::uint8_t* bytes_of(const string_desc* text) {
-  return reinterpret_cast<const std::uint8_t*>(text->data);
-}
+const std::uint8_t* bytes_of(const string_desc* text) { return reinterpret_cast<const std::uint8_t*>(text->data); }
 
 // Whether the cursor's column is a cell that lies wholly inside the image.
 bool cursor_cell_fits(const image_record& image) {
@@ -76,7 +74,8 @@ void draw_whole_cells_8bit(image_record& image, const std::uint8_t* codes, int c
   const std::uint8_t* glyph_base = glyph_pixels(image.font, 0);
   const std::size_t glyph_stride = static_cast<std::size_t>(glyph_pixels(image.font, 1) - glyph_base);
   constexpr std::uint64_t every_byte = 0x0101010101010101u;
-  const std::uint64_t ink = every_byte * static_cast<std::uint8_t>(static_cast<std::uint32_t>(image.fg_color) & image.color_mask);
+  const std::uint64_t ink =
+      every_byte * static_cast<std::uint8_t>(static_cast<std::uint32_t>(image.fg_color) & image.color_mask);
   const std::uint64_t paper = every_byte * static_cast<std::uint8_t>(image.bg_color & image.color_mask);
   const bool draw_ink = (image.print_mode & 1) != 0;
   const bool draw_paper = (image.print_mode & 2) != 0;
@@ -266,10 +265,17 @@ void move_down(image_record& image) {
 
 bool is_control_character(std::uint8_t code) {
   switch (code) {
-    case 7: case 9: case 10: case 11: case 12: case 13: case 28: case 29: case 30: case 31:
-      return true;
-    default:
-      return false;
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 28:
+    case 29:
+    case 30:
+    case 31: return true;
+    default: return false;
   }
 }
 
@@ -370,7 +376,7 @@ void print_bytes(const std::uint8_t* bytes, std::int64_t length, bool end_line) 
     }
   }
 
-  bool wrapped = false;  // the last character ended the line by wrapping
+  bool wrapped = false;          // the last character ended the line by wrapping
   std::int64_t control_at = -1;  // the next control character at or after i, once looked up
   for (std::int64_t i = 0; i < length; ++i) {
     if (image.cursor_col == 1 && image.cursor_row == image.bottom_row) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/graphics/lines.h"
 #include "runtime/graphics/font.h"
+#include "runtime/graphics/lines.h"
 
 namespace rt::print_detail {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <unistd.h>
+#include <thread>
 
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
@@ -44,10 +44,13 @@ TEST_F(ErrorsTest, MessagesOfReportedCodes) {
     int code;
     const char* message;
   } cases[] = {
-      {5, "Illegal function call"},     {9, "Subscript out of range"},
-      {69, "Communication-buffer overflow"}, {258, "Invalid handle"},
+      {5, "Illegal function call"},
+      {9, "Subscript out of range"},
+      {69, "Communication-buffer overflow"},
+      {258, "Invalid handle"},
       {313, "Source and destination memory have been freed"},
-      {11, "Unprintable error"},        {100, "Unprintable error"},
+      {11, "Unprintable error"},
+      {100, "Unprintable error"},
       {0, "Unprintable error"},
   };
   for (const auto& c : cases) EXPECT_EQ(rt::error_message(c.code), c.message) << c.code;
@@ -72,8 +75,8 @@ TEST_F(ErrorsTest, CriticalCodesAndTheirBoxes) {
     const char* text;
     const char* title;
   } cases[] = {
-      {11, "Division by zero", "Critical Error"}, {256, "Out of stack space", "Critical Error"},
-      {257, "Out of memory", "Critical Error #1"}, {502, "Out of memory", "Critical Error #2"},
+      {11, "Division by zero", "Critical Error"},   {256, "Out of stack space", "Critical Error"},
+      {257, "Out of memory", "Critical Error #1"},  {502, "Out of memory", "Critical Error #2"},
       {518, "Out of memory", "Critical Error #18"},
   };
   for (const auto& c : cases) {

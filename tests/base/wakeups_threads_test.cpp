@@ -54,8 +54,14 @@ TEST(WakeupsThreadsTest, TheExitWakesEveryThreadWaitingForItAndAsksForAStatement
   test_support::reset_runtime_flags();
   std::atomic<int> ended{0};
   std::atomic<bool> idle_woken{false};
-  std::thread a([&] { rt::wait_for_program_stop(); ended.fetch_add(1); });
-  std::thread b([&] { rt::wait_for_program_stop(); ended.fetch_add(1); });
+  std::thread a([&] {
+    rt::wait_for_program_stop();
+    ended.fetch_add(1);
+  });
+  std::thread b([&] {
+    rt::wait_for_program_stop();
+    ended.fetch_add(1);
+  });
   std::thread program([&] {
     const std::uint64_t seen = rt::program_wakes();
     idle_woken.store(rt::idle_wait_until(steady::now() + 30s, seen));

@@ -92,14 +92,10 @@ class operand_source {
   // Significands with few bits set at the bottom or top, where carries and ties gather.
   std::uint64_t patterned_significand() {
     switch (between(0, 3)) {
-      case 0:
-        return integer_bit;
-      case 1:
-        return ~std::uint64_t{0};
-      case 2:
-        return integer_bit | (bits() & 0xFF);
-      default:
-        return ~std::uint64_t{0} << between(0, 63);
+      case 0: return integer_bit;
+      case 1: return ~std::uint64_t{0};
+      case 2: return integer_bit | (bits() & 0xFF);
+      default: return ~std::uint64_t{0} << between(0, 63);
     }
   }
   extended_float denormal() { return extended_float::from_bits(sign(), (bits() & ~integer_bit) >> between(0, 63)); }
@@ -110,22 +106,14 @@ class operand_source {
   }
   extended_float special() {
     switch (between(0, 7)) {
-      case 0:
-        return extended_float::from_bits(sign(), 0);  // zeros
-      case 1:
-        return extended_float::from_bits(sign() | 0x7FFF, integer_bit);  // infinities
-      case 2:
-        return nan();
-      case 3:
-        return extended_float::from_bits(sign() | 0x7FFE, ~std::uint64_t{0});  // largest
-      case 4:
-        return extended_float::from_bits(sign() | 1, integer_bit);  // smallest normal
-      case 5:
-        return extended_float::from_bits(sign(), 1);  // smallest denormal
-      case 6:
-        return denormal();
-      default:
-        return extended_float::from_bits(sign() | between(1, 0x7FFE), patterned_significand());
+      case 0: return extended_float::from_bits(sign(), 0);                     // zeros
+      case 1: return extended_float::from_bits(sign() | 0x7FFF, integer_bit);  // infinities
+      case 2: return nan();
+      case 3: return extended_float::from_bits(sign() | 0x7FFE, ~std::uint64_t{0});  // largest
+      case 4: return extended_float::from_bits(sign() | 1, integer_bit);             // smallest normal
+      case 5: return extended_float::from_bits(sign(), 1);                           // smallest denormal
+      case 6: return denormal();
+      default: return extended_float::from_bits(sign() | between(1, 0x7FFE), patterned_significand());
     }
   }
   // What the game computes with: floats of its coordinates and small whole numbers.
@@ -135,18 +123,12 @@ class operand_source {
   }
   extended_float any() {
     switch (between(0, 5)) {
-      case 0:
-        return normal(1, 0x7FFE);
-      case 1:
-        return normal(bias - 80, bias + 80);
-      case 2:
-        return special();
-      case 3:
-        return game_value();
-      case 4:
-        return normal(1, 130);  // results there become denormal
-      default:
-        return normal(0x7FFE - 130, 0x7FFE);
+      case 0: return normal(1, 0x7FFE);
+      case 1: return normal(bias - 80, bias + 80);
+      case 2: return special();
+      case 3: return game_value();
+      case 4: return normal(1, 130);  // results there become denormal
+      default: return normal(0x7FFE - 130, 0x7FFE);
     }
   }
 
@@ -321,21 +303,11 @@ extended_float near_format_edge(operand_source& s, int fraction_bits, int max_ex
   const int places = fraction_bits + 1;  // significant bits of the format
   int exponent;
   switch (s.between(0, 4)) {
-    case 0:
-      exponent = max_exponent - 1 + s.between(-1, 1);
-      break;  // top of the range
-    case 1:
-      exponent = min_exponent - 1 + s.between(-places - 2, 2);
-      break;  // denormal range
-    case 2:
-      exponent = s.between(min_exponent - places - 3, max_exponent + 1);
-      break;
-    case 3:
-      exponent = s.between(-3, 3);
-      break;
-    default:
-      exponent = min_exponent - places - s.between(0, 2);
-      break;  // below the smallest
+    case 0: exponent = max_exponent - 1 + s.between(-1, 1); break;           // top of the range
+    case 1: exponent = min_exponent - 1 + s.between(-places - 2, 2); break;  // denormal range
+    case 2: exponent = s.between(min_exponent - places - 3, max_exponent + 1); break;
+    case 3: exponent = s.between(-3, 3); break;
+    default: exponent = min_exponent - places - s.between(0, 2); break;  // below the smallest
   }
   // A significand that is a neighbour of a format value plus (nearly) half a place.
   std::uint64_t significand = integer_bit | s.bits();
@@ -354,18 +326,10 @@ TEST_F(ExtendedFloatTest, ConversionsToFloatAndDoubleRoundAsLongDouble) {
   for (int draw = 0; draw < 8 * draws_per_family; ++draw) {
     extended_float value;
     switch (draw % 4) {
-      case 0:
-        value = near_format_edge(source, 23, 128, -126);
-        break;
-      case 1:
-        value = near_format_edge(source, 52, 1024, -1022);
-        break;
-      case 2:
-        value = source.any();
-        break;
-      default:
-        value = source.special();
-        break;
+      case 0: value = near_format_edge(source, 23, 128, -126); break;
+      case 1: value = near_format_edge(source, 52, 1024, -1022); break;
+      case 2: value = source.any(); break;
+      default: value = source.special(); break;
     }
     const float as_float = value;
     const double as_double = value;
@@ -426,18 +390,10 @@ TEST_F(ExtendedFloatTest, ConversionsToIntegersCutTowardsZeroAsLongDouble) {
     // and their neighbours, fractions of both signs, the ends of the range.
     extended_float value;
     switch (source.between(0, 3)) {
-      case 0:
-        value = extended_float(source.between(-100000, 100000));
-        break;
-      case 1:
-        value = source.normal(bias - 3, bias + 30);
-        break;
-      case 2:
-        value = source.normal(bias - 70, bias - 1);
-        break;
-      default:
-        value = extended_float(INT32_MAX - source.between(0, 2)) + (source.coin() ? 0.5f : 0.0f);
-        break;
+      case 0: value = extended_float(source.between(-100000, 100000)); break;
+      case 1: value = source.normal(bias - 3, bias + 30); break;
+      case 2: value = source.normal(bias - 70, bias - 1); break;
+      default: value = extended_float(INT32_MAX - source.between(0, 2)) + (source.coin() ? 0.5f : 0.0f); break;
     }
     if (source.coin()) value = value * -1;
     const long double x = native(value);
@@ -462,15 +418,9 @@ TEST_F(ExtendedFloatTest, FloorAndConversionToLongDoubleGiveTheBitsOfLongDouble)
   for (int draw = 0; draw < 4 * draws_per_family; ++draw) {
     extended_float value;
     switch (source.between(0, 3)) {
-      case 0:
-        value = source.any();
-        break;
-      case 1:
-        value = source.normal(bias - 2, bias + 66);
-        break;  // whole, fractional, all-fraction
-      case 2:
-        value = extended_float(source.between(-1000, 1000)) + (source.coin() ? 0.0f : 0.5f);
-        break;
+      case 0: value = source.any(); break;
+      case 1: value = source.normal(bias - 2, bias + 66); break;  // whole, fractional, all-fraction
+      case 2: value = extended_float(source.between(-1000, 1000)) + (source.coin() ? 0.0f : 0.5f); break;
       default:
         value = extended_float::from_bits(static_cast<std::uint16_t>(source.sign() | source.between(bias, bias + 63)),
                                           ~std::uint64_t{0} << source.between(0, 63));  // carries into the exponent

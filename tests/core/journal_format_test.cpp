@@ -75,7 +75,8 @@ TEST(JournalFormat, EveryTruncationAndEveryChangedByteIsFound) {
       // every varint's length and turn every kind into none; bit 0 can turn one kind into
       // another, longer one, which may then run past the end of the file.
       if (at >= header_bytes && bit >= 3 && bit <= 6) {
-        EXPECT_NE(parsed.error.find("damaged"), std::string::npos) << "bit " << bit << " of byte " << at << ": " << parsed.error;
+        EXPECT_NE(parsed.error.find("damaged"), std::string::npos)
+            << "bit " << bit << " of byte " << at << ": " << parsed.error;
       }
     }
   }
@@ -142,7 +143,8 @@ TEST(JournalFormat, HostileAndForeignFilesAreRefusedWithWhatIsWrong) {
   };
   std::string after_end = recording(clock_entry(1, 1));
   after_end += "x";
-  std::string eleven_byte_varint = std::string(1, static_cast<char>(entry_kind::clock)) + std::string(10, '\xFF') + "\x01" + "\x01";
+  std::string eleven_byte_varint =
+      std::string(1, static_cast<char>(entry_kind::clock)) + std::string(10, '\xFF') + "\x01" + "\x01";
   std::string key_that_is_none(1, static_cast<char>(entry_kind::key));
   append_varint(key_that_is_none, 0);
   append_varint(key_that_is_none, 1);

@@ -70,10 +70,16 @@ TEST_F(NumericTest, NarrowerRoundingsKeepTheSignedRange) {
     double value;
     std::int32_t result;
   } table[] = {
-      {2.5, 2},           {3.5, 4},   {-2.5, -2}, {-0.5, 0}, {0.49999999999999994, 0},
-      {2147483647.0, 2147483647},     {2147483647.5, indefinite32},  // rounds to 2^31: out of range
-      {-2147483648.5, -2147483648},   // a tie, to the even -2^31
-      {-2147483649.0, indefinite32},  {1e10, indefinite32},
+      {2.5, 2},
+      {3.5, 4},
+      {-2.5, -2},
+      {-0.5, 0},
+      {0.49999999999999994, 0},
+      {2147483647.0, 2147483647},
+      {2147483647.5, indefinite32},  // rounds to 2^31: out of range
+      {-2147483648.5, -2147483648},  // a tie, to the even -2^31
+      {-2147483649.0, indefinite32},
+      {1e10, indefinite32},
       {std::numeric_limits<double>::quiet_NaN(), indefinite32},
   };
   for (const auto& row : table) EXPECT_EQ(rt::round_to_int32(row.value), row.result) << row.value;
@@ -89,12 +95,9 @@ TEST_F(NumericTest, CheckIndexPassesOffsetsBelowTheCountAndOtherwiseRaisesError9
     std::uint32_t count;
     bool in_range;
   } table[] = {
-      {0, 10, true},
-      {9, 10, true},
-      {10, 10, false},
-      {4294967295u, 10, false},  // an index one below the lower bound
-      {0, 0, false},
-      {4294967294u, 4294967295u, true},
+      {0, 10, true},   {9, 10, true},
+      {10, 10, false}, {4294967295u, 10, false},  // an index one below the lower bound
+      {0, 0, false},   {4294967294u, 4294967295u, true},
   };
   for (const auto& row : table) {
     rt::pending_error = 0;
@@ -133,7 +136,8 @@ TEST_F(NumericTest, RandomWithZeroRepeatsAndNegativeValuesReseed) {
 
   // Not a number steps without reseeding.
   rt::set_random_seed(rt::initial_random_seed);
-  EXPECT_EQ(rt::random_single(std::numeric_limits<float>::quiet_NaN(), true), static_cast<float>(11837123 / 16777216.0));
+  EXPECT_EQ(rt::random_single(std::numeric_limits<float>::quiet_NaN(), true),
+            static_cast<float>(11837123 / 16777216.0));
 }
 
 TEST_F(NumericTest, RandomDoesNothingWhileAnErrorIsPending) {

@@ -85,10 +85,9 @@ TEST_P(ObjectListTest, RecordsKeepTheirAddressAndContentWhileTheListGrows) {
   EXPECT_EQ(rt::list_add(list), 201);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, ObjectListTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("locked") : std::string("unlocked");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothForms, ObjectListTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? std::string("locked") : std::string("unlocked");
+});
 
 TEST(ObjectListFailure, ARecordThatCannotBeAllocatedShowsTheTwoAlertsAndGivesNoId) {
   test_support::message_box_recorder boxes;

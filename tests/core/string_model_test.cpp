@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/static_storage.h"
 #include "runtime/core/private/string_pools.h"
+#include "runtime/core/static_storage.h"
 #include "support/string_support.h"
 
 namespace {
@@ -65,10 +65,11 @@ class StringModel {
 
  private:
   void report() const {
-    std::printf("%d statements: %llu heap compactions, %llu heap growths (to %zu bytes), %llu conventional compactions\n",
-                statements_, static_cast<unsigned long long>(state.heap_compactions),
-                static_cast<unsigned long long>(state.heap_growths), state.heap_size,
-                static_cast<unsigned long long>(state.conventional_compactions));
+    std::printf(
+        "%d statements: %llu heap compactions, %llu heap growths (to %zu bytes), %llu conventional compactions\n",
+        statements_, static_cast<unsigned long long>(state.heap_compactions),
+        static_cast<unsigned long long>(state.heap_growths), state.heap_size,
+        static_cast<unsigned long long>(state.conventional_compactions));
   }
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -137,10 +138,8 @@ class StringModel {
         if (!bytes.empty()) std::memcpy(t->data, bytes.data(), bytes.size());
         return {t, bytes};
       }
-      case 5:
-        return conventional_temporary();
-      case 6:
-        return {rt::one_space_string, " "};
+      case 5: return conventional_temporary();
+      case 6: return {rt::one_space_string, " "};
       case 7:
       case 8: {
         value left = expression(depth - 1, small);

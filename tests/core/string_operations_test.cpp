@@ -90,7 +90,8 @@ TEST_F(StringOperationsTest, SubstringCases) {
       {"from -5, length 10", -5, 10, true, "abcd"},
       {"length 0", 2, 0, true, ""},
       {"negative length", 2, -1, true, ""},
-      {"from the lowest start", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), true, ""},
+      {"from the lowest start", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+       true, ""},
       {"the largest length", 2, std::numeric_limits<std::int32_t>::max(), true, "bcde"},
       {"the largest start", std::numeric_limits<std::int32_t>::max(), 1, true, ""},
       {"from -3 without length", -3, 0, false, "abcde"},
@@ -195,9 +196,8 @@ TEST_F(StringOperationsTest, Comparisons) {
     const char* right;
     int order;  // -1 less, 0 equal, 1 greater
   } table[] = {
-      {"", "", 0},       {"", "a", -1},      {"", " ", -1},       {"abc", "ab", 1},   {"ab", "abc", -1},
-      {"abc", "abc", 0}, {"a", "Z", 1},      {"Zzz", "a", -1},    {"abd", "abc", 1},  {"\x80", "\x7F", 1},
-      {"\xFF", "a", 1},
+      {"", "", 0},   {"", "a", -1},    {"", " ", -1},     {"abc", "ab", 1},    {"ab", "abc", -1}, {"abc", "abc", 0},
+      {"a", "Z", 1}, {"Zzz", "a", -1}, {"abd", "abc", 1}, {"\x80", "\x7F", 1}, {"\xFF", "a", 1},
   };
   for (const auto& row : table) {
     rt::string_desc* l = rt::string_from_literal(row.left, static_cast<std::int32_t>(std::strlen(row.left)));
@@ -231,12 +231,15 @@ TEST_F(StringOperationsTest, Find) {
     bool given;
     std::int32_t position;
   } table[] = {
-      {"abcabc", "bc", 0, false, 2},  {"abcabc", "bc", 3, true, 5},  {"abcabc", "bc", 6, true, 0},
-      {"abcabc", "x", 1, true, 0},    {"", "a", 1, true, 0},         {"", "", 1, false, 0},
-      {"abc", "", 2, true, 2},        {"abc", "", 0, true, 0},       {"abc", "", -4, true, 0},
-      {"abc", "", 4, true, 0},        {"abc", "a", 0, true, 1},      {"abc", "c", -7, true, 3},
-      {"abc", "abcd", 1, true, 0},    {"abc", "bc", 2, true, 2},     {"abc", "bc", 3, true, 0},
-      {"aaa", "aa", 2, true, 2},      {"abc", "abc", 1, false, 1},   {"abc", "c", std::numeric_limits<std::int32_t>::max(), true, 0},
+      {"abcabc", "bc", 0, false, 2}, {"abcabc", "bc", 3, true, 5},
+      {"abcabc", "bc", 6, true, 0},  {"abcabc", "x", 1, true, 0},
+      {"", "a", 1, true, 0},         {"", "", 1, false, 0},
+      {"abc", "", 2, true, 2},       {"abc", "", 0, true, 0},
+      {"abc", "", -4, true, 0},      {"abc", "", 4, true, 0},
+      {"abc", "a", 0, true, 1},      {"abc", "c", -7, true, 3},
+      {"abc", "abcd", 1, true, 0},   {"abc", "bc", 2, true, 2},
+      {"abc", "bc", 3, true, 0},     {"aaa", "aa", 2, true, 2},
+      {"abc", "abc", 1, false, 1},   {"abc", "c", std::numeric_limits<std::int32_t>::max(), true, 0},
   };
   for (const auto& row : table) {
     EXPECT_EQ(rt::string_find(lit(row.subject), lit(row.pattern), row.start, row.given), row.position)
@@ -253,9 +256,9 @@ TEST_F(StringOperationsTest, OverwriteCharCodeAndLength) {
     const char* result;
     int error;
   } table[] = {
-      {2, 0, false, "XY", "aXYde", 0},   {4, 0, false, "XYZ", "abcXY", 0}, {1, 1, true, "XYZ", "Xbcde", 0},
-      {5, 9, true, "XY", "abcdX", 0},    {6, 0, false, "XY", "abcde", 0},  {2, 0, true, "XY", "abcde", 0},
-      {2, 0, false, "", "abcde", 0},     {0, 0, false, "XY", "abcde", 5},  {2, -1, true, "XY", "abcde", 5},
+      {2, 0, false, "XY", "aXYde", 0}, {4, 0, false, "XYZ", "abcXY", 0}, {1, 1, true, "XYZ", "Xbcde", 0},
+      {5, 9, true, "XY", "abcdX", 0},  {6, 0, false, "XY", "abcde", 0},  {2, 0, true, "XY", "abcde", 0},
+      {2, 0, false, "", "abcde", 0},   {0, 0, false, "XY", "abcde", 5},  {2, -1, true, "XY", "abcde", 5},
   };
   for (const auto& row : table) {
     rt::pending_error = 0;

@@ -129,8 +129,9 @@ TEST_F(TimerPacingTest, AFrameStartsAtTheStepThatEndedTheWaitAndLastsTwoSteps) {
     // A frame starts at the reading where the timer took its value: one step of 1/18.2 s after
     // another, two steps after the previous frame's start.
     EXPECT_NE(timer_by_definition(start, 0, 0), timer_by_definition(start - 1, 0, 0)) << "frame " << i;
-    EXPECT_NEAR(std::nearbyint((timer_by_definition(start, 0, 0) - timer_by_definition(frame_starts[i - 1], 0, 0)) * 18.2f),
-                2.0f, 0.0f)
+    EXPECT_NEAR(
+        std::nearbyint((timer_by_definition(start, 0, 0) - timer_by_definition(frame_starts[i - 1], 0, 0)) * 18.2f),
+        2.0f, 0.0f)
         << "frame " << i;
   }
   EXPECT_GT(sleeps, 20);  // the waits slept
@@ -142,8 +143,7 @@ TEST_F(TimerPacingTest, ALoopThatWorksBetweenPollsNeverSleeps) {
   for (int call = 0; call < 200; ++call) {
     rt::timer_seconds();
     const steady::time_point busy_until = steady::now() + std::chrono::microseconds(30);
-    while (steady::now() < busy_until) {
-    }
+    while (steady::now() < busy_until) {}
   }
   EXPECT_EQ(sleeps, 0);
 }

@@ -50,8 +50,8 @@ struct end_program_run {
   unsigned long window = 0;
 
   explicit end_program_run(int early_keys = 0)
-      : program(x, e2e::program_path("e2e_end"), early_keys > 0 ? std::vector<std::string>{std::to_string(early_keys)}
-                                                                 : std::vector<std::string>{}),
+      : program(x, e2e::program_path("e2e_end"),
+                early_keys > 0 ? std::vector<std::string>{std::to_string(early_keys)} : std::vector<std::string>{}),
         window(program.window()) {
     if (window != 0 && !e2e::wait_for_output(program, "ready\n", 3000)) window = 0;
   }
@@ -62,7 +62,8 @@ struct end_program_run {
   std::string wait_at_prompt() {
     const std::string mismatch = wait_for_prompt();
     if (!mismatch.empty()) return "first differing pixel (x,y) " + mismatch;
-    if (!e2e::wait_for_thread_sleep(program, "program", 5000)) return "the program did not wait for a key at its prompt";
+    if (!e2e::wait_for_thread_sleep(program, "program", 5000))
+      return "the program did not wait for a key at its prompt";
     return {};
   }
 

@@ -142,13 +142,13 @@ const std::vector<box_answer> critical_ok = {{"Critical Error", 1, "Return"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, E2eBoxAboveWindow,
-    testing::Values(box_case{"error_before_the_window_without_window_manager", "e2e_error", false, false, yes_then_no, 0},
-                    box_case{"error_before_the_window_with_openbox", "e2e_error", false, true, yes_then_no, 0},
-                    box_case{"error_after_the_window_without_window_manager", "e2e_error_after_key", true, false,
-                             yes_then_no, 0},
-                    box_case{"error_after_the_window_with_openbox", "e2e_error_after_key", true, true, yes_then_no, 0},
-                    box_case{"critical_error_without_window_manager", "e2e_fpe", false, false, critical_ok, 2},
-                    box_case{"critical_error_with_openbox", "e2e_fpe", false, true, critical_ok, 2}),
+    testing::Values(
+        box_case{"error_before_the_window_without_window_manager", "e2e_error", false, false, yes_then_no, 0},
+        box_case{"error_before_the_window_with_openbox", "e2e_error", false, true, yes_then_no, 0},
+        box_case{"error_after_the_window_without_window_manager", "e2e_error_after_key", true, false, yes_then_no, 0},
+        box_case{"error_after_the_window_with_openbox", "e2e_error_after_key", true, true, yes_then_no, 0},
+        box_case{"critical_error_without_window_manager", "e2e_fpe", false, false, critical_ok, 2},
+        box_case{"critical_error_with_openbox", "e2e_fpe", false, true, critical_ok, 2}),
     [](const testing::TestParamInfo<box_case>& info) { return std::string(info.param.name); });
 
 TEST_P(E2eBoxAboveWindow, EveryBoxIsReadableAboveTheWindowAndAnsweredByKeysTypedAnywhere) {

@@ -70,9 +70,9 @@ TEST(E2eKeys, TheKeysOfAGameArriveWithTheirCharacterAndScanCodes) {
   };
   // The arrows' scan codes 72, 80, 75 and 77 are the characters "H", "P", "K" and "M".
   const std::vector<case_row> cases = {
-      {"Up", "key 0 72"},   {"Down", "key 0 80"},   {"Left", "key 0 75"}, {"Right", "key 0 77"},
-      {"Escape", "key 27"}, {"Return", "key 13"},   {"space", "key 32"},  {"ctrl+a", "key 1"},
-      {"alt+a", "key 0 30"}, {"a", "key 97"},       {"shift+a", "key 65"},
+      {"Up", "key 0 72"},    {"Down", "key 0 80"}, {"Left", "key 0 75"},  {"Right", "key 0 77"},
+      {"Escape", "key 27"},  {"Return", "key 13"}, {"space", "key 32"},   {"ctrl+a", "key 1"},
+      {"alt+a", "key 0 30"}, {"a", "key 97"},      {"shift+a", "key 65"},
   };
   std::vector<std::string> expected;
   for (const case_row& row : cases) {
@@ -207,9 +207,10 @@ TEST(E2eKeys, AProgramPollingForKeysLeavesMostOfAProcessorFree) {
   const double used = e2e::processor_seconds(k.program.pid()) - before;
   const double seconds = static_cast<double>(e2e::now_ms() - started) / 1000.0;
   const double share = 100.0 * used / seconds;
-  std::printf("processor use of the whole process while polling read_key: %.1f%% of one core "
-              "(%.2f s over %.2f s)\n",
-              share, used, seconds);
+  std::printf(
+      "processor use of the whole process while polling read_key: %.1f%% of one core "
+      "(%.2f s over %.2f s)\n",
+      share, used, seconds);
   EXPECT_LT(share, 80.0) << "polling for keys keeps a whole core busy";
   // Still reading keys at the end.
   k.x.press_key(k.window, "z");

@@ -51,7 +51,8 @@ class large_x_server {
     while (number < 300 && display_taken(number)) ++number;
     if (xvfb.empty() || number == 300) return;
     name_ = std::string(":").append(std::to_string(number));
-    server_.emplace(xvfb, std::vector<std::string>{name_, "-screen", "0", screen_geometry, "-nolisten", "tcp", "-noreset"});
+    server_.emplace(xvfb,
+                    std::vector<std::string>{name_, "-screen", "0", screen_geometry, "-nolisten", "tcp", "-noreset"});
     const char* previous = std::getenv("DISPLAY");
     if (previous != nullptr) previous_display_ = previous;
     setenv("DISPLAY", name_.c_str(), 1);
@@ -87,8 +88,8 @@ class large_x_server {
 // at `multiple` times its size with its top left at (left, top), or that is not black around it;
 // empty when every pixel is right.
 std::string first_wrong_pixel(e2e::display& x, unsigned long window, int client_width, int client_height,
-                              const std::vector<std::uint32_t>& picture, int width, int height, int multiple,
-                              int left, int top) {
+                              const std::vector<std::uint32_t>& picture, int width, int height, int multiple, int left,
+                              int top) {
   const std::vector<std::uint32_t> shot = x.screenshot(window, client_width, client_height);
   if (shot.size() != static_cast<std::size_t>(client_width) * client_height) return "no picture of the window";
   for (int y = 0; y < client_height; ++y) {
@@ -110,8 +111,8 @@ std::string first_wrong_pixel(e2e::display& x, unsigned long window, int client_
 
 // Polls until first_wrong_pixel finds none; the last difference otherwise.
 std::string wait_until_shown(e2e::display& x, unsigned long window, int client_width, int client_height,
-                             const std::vector<std::uint32_t>& picture, int width, int height, int multiple,
-                             int left, int top) {
+                             const std::vector<std::uint32_t>& picture, int width, int height, int multiple, int left,
+                             int top) {
   const long long deadline = e2e::now_ms() + 8000;
   std::string wrong;
   while (e2e::now_ms() < deadline) {
@@ -126,7 +127,8 @@ std::vector<std::uint32_t> pattern_picture() {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(e2e::screenshot_width) * e2e::screenshot_height);
   for (int y = 0; y < e2e::screenshot_height; ++y) {
     for (int x = 0; x < e2e::screenshot_width; ++x) {
-      pixels[static_cast<std::size_t>(y) * e2e::screenshot_width + x] = e2e::mode12_colors[e2e::screenshot_pattern_index(x, y)];
+      pixels[static_cast<std::size_t>(y) * e2e::screenshot_width + x] =
+          e2e::mode12_colors[e2e::screenshot_pattern_index(x, y)];
     }
   }
   return pixels;

@@ -24,8 +24,8 @@ int mismatches_after_waiting(e2e::display& x, unsigned long window, int width, i
         const std::uint32_t got = shot[static_cast<std::size_t>(y) * width + x_pos];
         if (want == got) continue;
         if (wrong++ == 0) {
-          first_mismatch = "at " + std::to_string(x_pos) + "," + std::to_string(y) + " want " +
-                           std::to_string(want) + " got " + std::to_string(got);
+          first_mismatch = "at " + std::to_string(x_pos) + "," + std::to_string(y) + " want " + std::to_string(want) +
+                           " got " + std::to_string(got);
         }
       }
     }

@@ -20,8 +20,8 @@
 
 namespace {
 
-using test_support::temporary_path;
 using test_support::file_bytes;
+using test_support::temporary_path;
 
 constexpr std::uint32_t red = 0xAA0000;
 constexpr std::uint32_t blue = 0x0000AA;
@@ -55,9 +55,13 @@ std::vector<std::uint32_t> record_a_session(e2e::display& x, const std::string& 
   e2e::windowed_program game(x, game_path(), {"--record", path});
   const unsigned long window = game.window();
   if (window == 0 || !x.wait_for_client_size(window, 640, 480, 2000)) return {};
-  if (!e2e::wait_for_picture(x, window, [](const auto& shot) { return red_text_pixels(shot, 14, 8, 27) > 100; }, 3000)) return {};
+  if (!e2e::wait_for_picture(
+          x, window, [](const auto& shot) { return red_text_pixels(shot, 14, 8, 27) > 100; }, 3000))
+    return {};
   x.press_key(window, "space");
-  if (!e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }, 3000)) return {};
+  if (!e2e::wait_for_picture(
+          x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }, 3000))
+    return {};
   x.press_key(window, "Return");
   pause_ms(400);
   for (const char* key : {"Left", "Up", "space", "Right"}) {
@@ -65,9 +69,13 @@ std::vector<std::uint32_t> record_a_session(e2e::display& x, const std::string& 
     pause_ms(250);
   }
   x.press_key(window, "Escape");
-  if (!e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }, 5000)) return {};
+  if (!e2e::wait_for_picture(
+          x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }, 5000))
+    return {};
   x.press_key(window, "Down");
-  if (!e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[150 * 640 + 180] & 0xFFFFFF) == blue; }, 3000)) return {};
+  if (!e2e::wait_for_picture(
+          x, window, [](const auto& shot) { return (shot[150 * 640 + 180] & 0xFFFFFF) == blue; }, 3000))
+    return {};
   pause_ms(300);
   std::vector<std::uint32_t> last = x.screenshot(window, 640, 480);
   x.close_window(window);
@@ -89,12 +97,14 @@ TEST(E2eReplay, ASessionRecordedInTheWindowReplaysToTheSamePictureAndKeysDoNotRe
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
   // Keys pressed into the replay: Return at the title would leave it early, and the menu keys
   // would move the marker; neither may happen.
-  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return red_text_pixels(shot, 14, 8, 27) > 100; }, 3000));
+  ASSERT_TRUE(e2e::wait_for_picture(
+      x, window, [](const auto& shot) { return red_text_pixels(shot, 14, 8, 27) > 100; }, 3000));
   for (const char* key : {"Return", "Down", "Down", "Escape"}) {
     x.press_key(window, key);
     pause_ms(100);
   }
-  ASSERT_TRUE(e2e::wait_for_picture(x, window, [&](const auto& shot) { return shot == recorded; }, 20000))
+  ASSERT_TRUE(e2e::wait_for_picture(
+      x, window, [&](const auto& shot) { return shot == recorded; }, 20000))
       << "the replay never showed the recorded picture; " << replay.output();
   pause_ms(500);
   EXPECT_EQ(x.screenshot(window, 640, 480), recorded) << "the last picture stays";
@@ -185,8 +195,10 @@ TEST(E2eReplay, BadRecordingsAndFilesInTheWayAreRefusedWithOneLine) {
   ASSERT_EQ(symlink(temporary_path("nowhere").c_str(), link.c_str()), 0);
   const std::string gif = temporary_path("taken.gif");
   write_file(gif, "mine");
-  const std::vector<std::vector<std::string>> refused = {
-      {"--record", good}, {"--record", link}, {"--timedemo", good, "--clip", gif}, {"--timedemo", good, "--clip", link}};
+  const std::vector<std::vector<std::string>> refused = {{"--record", good},
+                                                         {"--record", link},
+                                                         {"--timedemo", good, "--clip", gif},
+                                                         {"--timedemo", good, "--clip", link}};
   for (const std::vector<std::string>& args : refused) {
     e2e::program game(game_path(), args);
     const std::optional<int> code = game.wait_exit(5000);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
-#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,8 +24,8 @@ constexpr int columns = 80;
 constexpr int rows = 25;
 constexpr int cell_width = 8;
 constexpr int cell_height = 16;
-constexpr int text_width = columns * cell_width;   // 640
-constexpr int text_height = rows * cell_height;    // 400
+constexpr int text_width = columns * cell_width;  // 640
+constexpr int text_height = rows * cell_height;   // 400
 
 // The first pixel that differs, or "" when the pictures are the same.
 std::string first_difference(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want, int width) {
@@ -82,8 +82,8 @@ TEST(E2eScreen, Mode12GivesABlack640By480ClientArea) {
   e2e::windowed_program program(x, e2e::program_path("e2e_screen_mode12"));
   const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
-  ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000)) << "client area " << x.client_geometry(window).width
-                                                               << " by " << x.client_geometry(window).height;
+  ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000))
+      << "client area " << x.client_geometry(window).width << " by " << x.client_geometry(window).height;
   const std::vector<std::uint32_t> cleared(640u * 480u, black);
   EXPECT_EQ(wait_for_picture(x, window, cleared, 640, 480, 2000), "");
   EXPECT_FALSE(program.wait_exit(0).has_value());
@@ -143,8 +143,8 @@ TEST_P(E2eScreenCursor, PrintedTextAndTheCursorShowPixelForPixelInBothBlinkPhase
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
   e2e::windowed_program program(x, e2e::program_path("e2e_screen_text"),
-                       {std::to_string(cursor.start), std::to_string(cursor.end), std::to_string(cursor.row),
-                        std::to_string(cursor.column)});
+                                {std::to_string(cursor.start), std::to_string(cursor.end), std::to_string(cursor.row),
+                                 std::to_string(cursor.column)});
   const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(x.wait_for_client_size(window, text_width, text_height, 1000));
@@ -212,13 +212,13 @@ TEST(E2eScreen, TheCursorBlinksWithPhasesOfAboutAQuarterSecond) {
 
 // Lines of the 16-line font: the shapes counted from the bottom start at line 14, the half-cell
 // shape at line 15.
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, E2eScreenCursor,
-    testing::Values(cursor_case{"one_line_from_the_bottom_on_a_letter", 4, 4, 2, 5, 14, 1},
-                    cursor_case{"two_lines_from_the_bottom_at_the_top_left", 6, 7, 1, 1, 13, 2},
-                    cursor_case{"end_above_start_from_the_end_line_down_after_the_text", 7, 2, 5, 28, 2, 14},
-                    cursor_case{"half_cell_in_the_bottom_right_cell", 3, 9, 25, 80, 8, 8},
-                    cursor_case{"two_lines_from_line_1_on_a_box_corner", 1, 2, 4, 10, 1, 2}),
-    [](const testing::TestParamInfo<cursor_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, E2eScreenCursor,
+                         testing::Values(cursor_case{"one_line_from_the_bottom_on_a_letter", 4, 4, 2, 5, 14, 1},
+                                         cursor_case{"two_lines_from_the_bottom_at_the_top_left", 6, 7, 1, 1, 13, 2},
+                                         cursor_case{"end_above_start_from_the_end_line_down_after_the_text", 7, 2, 5,
+                                                     28, 2, 14},
+                                         cursor_case{"half_cell_in_the_bottom_right_cell", 3, 9, 25, 80, 8, 8},
+                                         cursor_case{"two_lines_from_line_1_on_a_box_corner", 1, 2, 4, 10, 1, 2}),
+                         [](const testing::TestParamInfo<cursor_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -38,7 +38,8 @@ std::vector<std::string> file_names(const fs::path& folder) {
 
 // Polls until `count` PNG files in `folder` read back whole; their pictures in name order. The
 // deadline is generous: on a loaded machine key presses and saves can take seconds to arrive.
-std::vector<test_support::png_picture> wait_for_pictures(const fs::path& folder, std::size_t count, int timeout_ms = 10000) {
+std::vector<test_support::png_picture> wait_for_pictures(const fs::path& folder, std::size_t count,
+                                                         int timeout_ms = 10000) {
   const long long deadline = e2e::now_ms() + timeout_ms;
   for (;;) {
     std::vector<test_support::png_picture> pictures;
@@ -70,7 +71,8 @@ std::vector<std::uint32_t> expected_picture() {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(e2e::screenshot_width) * e2e::screenshot_height);
   for (int y = 0; y < e2e::screenshot_height; ++y) {
     for (int x = 0; x < e2e::screenshot_width; ++x) {
-      pixels[static_cast<std::size_t>(y) * e2e::screenshot_width + x] = e2e::mode12_colors[e2e::screenshot_pattern_index(x, y)];
+      pixels[static_cast<std::size_t>(y) * e2e::screenshot_width + x] =
+          e2e::mode12_colors[e2e::screenshot_pattern_index(x, y)];
     }
   }
   return pixels;
@@ -94,7 +96,8 @@ std::string first_difference(const test_support::png_picture& picture, const std
 
 // Polls until the window shows the screenshot picture scaled by `scale`; empty then, else the
 // first pixel that differed in the last look.
-std::string wait_until_shown(e2e::display& x, unsigned long window, int scale, const std::vector<std::uint32_t>& expected) {
+std::string wait_until_shown(e2e::display& x, unsigned long window, int scale,
+                             const std::vector<std::uint32_t>& expected) {
   const int width = e2e::screenshot_width * scale, height = e2e::screenshot_height * scale;
   const long long deadline = e2e::now_ms() + 4000;
   std::string difference;
@@ -104,7 +107,8 @@ std::string wait_until_shown(e2e::display& x, unsigned long window, int scale, c
     for (int y = 0; difference.empty() && y < height; ++y) {
       for (int x_pos = 0; difference.empty() && x_pos < width; ++x_pos) {
         const std::uint32_t seen = shot[static_cast<std::size_t>(y) * width + x_pos] & 0xFFFFFF;
-        const std::uint32_t wanted = expected[static_cast<std::size_t>(y / scale) * e2e::screenshot_width + x_pos / scale];
+        const std::uint32_t wanted =
+            expected[static_cast<std::size_t>(y / scale) * e2e::screenshot_width + x_pos / scale];
         if (seen == wanted) continue;
         char text[96];
         std::snprintf(text, sizeof text, "window pixel (%d, %d) is %06X, not %06X", x_pos, y, seen, wanted);
@@ -122,7 +126,7 @@ TEST(E2eScreenshot, PrintScreenSavesThePageThroughItsPaletteAtTheScreensSizeInAD
   ASSERT_TRUE(x.ok()) << "no X display";
   scratch_folder folder;
   e2e::windowed_program program(x, e2e::program_path("e2e_screenshot"),
-                       {"--scale", "2", "--screenshot-dir", folder.path().string(), "--", "-x", "level 3"});
+                                {"--scale", "2", "--screenshot-dir", folder.path().string(), "--", "-x", "level 3"});
   const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000)) << program.output();
@@ -137,8 +141,8 @@ TEST(E2eScreenshot, PrintScreenSavesThePageThroughItsPaletteAtTheScreensSizeInAD
   ASSERT_EQ(pictures.size(), 1u) << "no screenshot saved; output: " << program.output();
   EXPECT_EQ(first_difference(pictures[0], expected), "");
   const std::string name = file_names(folder.path())[0];
-  EXPECT_TRUE(name.size() == std::string("skellwarden-YYYYMMDD-HHMMSS.png").size() && name.rfind("skellwarden-", 0) == 0 &&
-              name.substr(name.size() - 4) == ".png")
+  EXPECT_TRUE(name.size() == std::string("skellwarden-YYYYMMDD-HHMMSS.png").size() &&
+              name.rfind("skellwarden-", 0) == 0 && name.substr(name.size() - 4) == ".png")
       << name;
   EXPECT_FALSE(program.wait_exit(0).has_value());
 }

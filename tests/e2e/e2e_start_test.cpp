@@ -40,13 +40,23 @@ TEST(E2eStart, HelpVersionAndBadOptionsAnswerWithoutADisplay) {
       {"version after another option", {"--fullscreen", "--version"}, 0, "skellwarden ", 1},
       {"unknown option", {"--bogus"}, 2, "skellwarden: unrecognised option '--bogus'\nusage: ", 2},
       {"unknown short option", {"-x", "level"}, 2, "skellwarden: unrecognised option '-x'\nusage: ", 2},
-      {"help beside an unknown option", {"--help", "--bogus"}, 2, "skellwarden: unrecognised option '--bogus'\nusage: ", 2},
-      {"ambiguous abbreviation", {"--s", "2"}, 2,
-       "skellwarden: option '--s' is ambiguous: it could be --scale or --screenshot-dir\nusage: ", 2},
+      {"help beside an unknown option",
+       {"--help", "--bogus"},
+       2,
+       "skellwarden: unrecognised option '--bogus'\nusage: ",
+       2},
+      {"ambiguous abbreviation",
+       {"--s", "2"},
+       2,
+       "skellwarden: option '--s' is ambiguous: it could be --scale or --screenshot-dir\nusage: ",
+       2},
       {"scale without a value", {"--scale"}, 2, "skellwarden: option '--scale' needs a value\nusage: ", 2},
       {"scale of zero", {"--scale=0"}, 2, "skellwarden: --scale needs a whole number", 1},
-      {"screenshot folder missing", {"--screenshot-dir", "/nonexistent/folder"}, 2,
-       "skellwarden: --screenshot-dir '/nonexistent/folder': ", 1},
+      {"screenshot folder missing",
+       {"--screenshot-dir", "/nonexistent/folder"},
+       2,
+       "skellwarden: --screenshot-dir '/nonexistent/folder': ",
+       1},
   };
   for (const answer_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,7 +119,8 @@ TEST(E2eStart, AScaleLargerThanTheDesktopIsRefusedWithOneLineAndCode2) {
   const std::optional<int> code = program.wait_exit(4000);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 2);
-  EXPECT_EQ(program.output(), "Cannot open the window: --scale 3 does not fit the desktop of 1280 by 1024 pixels (2 is the largest)\n")
+  EXPECT_EQ(program.output(),
+            "Cannot open the window: --scale 3 does not fit the desktop of 1280 by 1024 pixels (2 is the largest)\n")
       << "the program ran before the refusal, or the line differs";
 }
 

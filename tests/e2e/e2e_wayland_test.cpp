@@ -46,12 +46,12 @@ class nested_weston {
     }
     runtime_folder_ = pattern;  // mkdtemp makes it 0700, as the Wayland libraries want
     socket_ = "skell-e2e-" + std::to_string(getpid());
-    compositor_.emplace(weston,
-                        std::vector<std::string>{"--backend=x11-backend.so", "--socket=" + socket_,
-                                                 "--width=" + std::to_string(output_width),
-                                                 "--height=" + std::to_string(output_height),
-                                                 "--shell=kiosk-shell.so", "--idle-time=0", "--no-config", "--use-pixman"},
-                        std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_folder_, "WAYLAND_DISPLAY"});
+    compositor_.emplace(
+        weston,
+        std::vector<std::string>{"--backend=x11-backend.so", "--socket=" + socket_,
+                                 "--width=" + std::to_string(output_width), "--height=" + std::to_string(output_height),
+                                 "--shell=kiosk-shell.so", "--idle-time=0", "--no-config", "--use-pixman"},
+        std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_folder_, "WAYLAND_DISPLAY"});
     const long long deadline = e2e::now_ms() + 10000;
     while (!fs::exists(fs::path(runtime_folder_) / socket_)) {
       if (compositor_->wait_exit(0).has_value() || e2e::now_ms() >= deadline) {
@@ -144,8 +144,8 @@ class E2eWayland : public ::testing::Test {
 
 TEST_F(E2eWayland, WithoutX11TheGameDrawsItsTitleOnWaylandQuietlyAndEndsWith0OnSigterm) {
   e2e::program game(game_path(), {}, weston_.client_environment(false));
-  EXPECT_EQ(pixels_unlike(x_, output_, expected_), 0u) << "the title screen is not on weston's output; output: "
-                                                       << game.output();
+  EXPECT_EQ(pixels_unlike(x_, output_, expected_), 0u)
+      << "the title screen is not on weston's output; output: " << game.output();
   EXPECT_EQ(x_.windows_of(game.pid()), 0) << "a window on the X display";
   ASSERT_FALSE(game.wait_exit(0).has_value()) << game.output();
   kill(game.pid(), SIGTERM);
@@ -163,8 +163,8 @@ TEST_F(E2eWayland, WithBothDisplaysX11ComesFirstUnlessSdlVideodriverAsksForWayla
   std::vector<std::string> environment = weston_.client_environment(true);
   environment.push_back("SDL_VIDEODRIVER=wayland");
   e2e::program game(game_path(), {}, environment);
-  EXPECT_EQ(pixels_unlike(x_, output_, expected_), 0u) << "the title screen is not on weston's output; output: "
-                                                       << game.output();
+  EXPECT_EQ(pixels_unlike(x_, output_, expected_), 0u)
+      << "the title screen is not on weston's output; output: " << game.output();
   EXPECT_EQ(x_.windows_of(game.pid()), 0) << "a window on the X display";
   EXPECT_EQ(game.output(), "");
 }

@@ -87,7 +87,8 @@ TEST(E2eWaysOut, SigintSigtermAndSighupEndTheProgramWithCode0WithinASecond) {
 TEST(E2eWaysOut, AHangupIgnoredFromTheStartStaysIgnored) {
   e2e::display x;
   ASSERT_TRUE(x.ok()) << "no X display";
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGHUP, &ignore, &previous);
@@ -170,7 +171,10 @@ TEST(E2eWaysOut, TheXServerGoingAwayEndsTheProgramWithCode1AndOneLineOnStderr) {
     e2e::display x;  // closed again before the server goes, so this process never sees it go
     if (x.ok()) window = x.wait_for_window("Untitled", program.pid(), 3000);
   }
-  if (shared_display != nullptr) setenv("DISPLAY", saved.c_str(), 1); else unsetenv("DISPLAY");
+  if (shared_display != nullptr)
+    setenv("DISPLAY", saved.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
   ASSERT_NE(window, 0u) << program.output();
 
   server.stop();
@@ -268,8 +272,8 @@ TEST(E2eWaysOut, ThirtyLaunchesEndedAtRandomMomentsByARandomWay) {
       pause_ms(5);
     }
 
-    std::string moment = window == 0 ? "before the window"
-                                     : std::to_string(e2e::now_ms() - mapped) + " ms after the window mapped";
+    std::string moment =
+        window == 0 ? "before the window" : std::to_string(e2e::now_ms() - mapped) + " ms after the window mapped";
     if (how == way::sigint) {
       if (!catches(game.pid(), SIGINT)) {
         ASSERT_TRUE(wait_until_catching(game.pid(), SIGINT, 5000)) << "launch " << launch << ": no handler";
@@ -280,8 +284,8 @@ TEST(E2eWaysOut, ThirtyLaunchesEndedAtRandomMomentsByARandomWay) {
       ASSERT_NE(window, 0u) << "launch " << launch << ": no window. " << game.output();
       moment += ", done as it mapped";
     }
-    const std::string what = "launch " + std::to_string(launch) + " (seed " + std::to_string(seed) + "): " +
-                             name_of(how) + " at " + std::to_string(e2e::now_ms() - started) + " ms, route " +
+    const std::string what = "launch " + std::to_string(launch) + " (seed " + std::to_string(seed) +
+                             "): " + name_of(how) + " at " + std::to_string(e2e::now_ms() - started) + " ms, route " +
                              name_of(path) + ", " + moment;
     const long long asked = e2e::now_ms();
     switch (how) {

@@ -50,7 +50,8 @@ TEST(GameE2e, AWholeSessionFromTheTitleToTheClosingPrompt) {
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
 
   // The title in red, "<Press any key to continue>" on row 14.
-  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
+  ASSERT_TRUE(
+      e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
   std::printf("processor use at the title: %.1f%%\n", processor_use(game.pid(), 2000));
 
   x.press_key(window, "space");
@@ -72,15 +73,18 @@ TEST(GameE2e, AWholeSessionFromTheTitleToTheClosingPrompt) {
 
   // "quit game", the closing screen in white, which only Escape leaves.
   for (int i = 0; i < 3; ++i) x.press_key(window, "Down");
-  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[310 * 640 + 180] & 0xFFFFFF) == blue; }));
+  ASSERT_TRUE(
+      e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[310 * 640 + 180] & 0xFFFFFF) == blue; }));
   x.press_key(window, "Return");
-  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 1, 10, 21, white) > 80; }));
+  ASSERT_TRUE(
+      e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 1, 10, 21, white) > 80; }));
   x.press_key(window, "Return");
   x.press_key(window, "space");
   pause_ms(300);
   EXPECT_FALSE(game.wait_exit(0).has_value());
   x.press_key(window, "Escape");
-  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 30, 1, 25, white) > 80; }));
+  ASSERT_TRUE(
+      e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 30, 1, 25, white) > 80; }));
   // The prompt throws away the keys that wait when it is printed, which may be after it shows;
   // once the program sleeps in its wait for a key, a key pressed ends it.
   ASSERT_TRUE(e2e::wait_for_thread_sleep(game, "program", 5000)) << game.output();
@@ -100,9 +104,11 @@ TEST(GameE2e, TheKeyToScreenProbeTimesEachKeyAtTheMenu) {
   const unsigned long window = game.window();
   ASSERT_NE(window, 0u) << game.output();
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
-  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
+  ASSERT_TRUE(
+      e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
   x.press_key(window, "space");
-  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }));
+  ASSERT_TRUE(
+      e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[70 * 640 + 180] & 0xFFFFFF) == blue; }));
 
   const auto probe_lines = [&game] {
     std::vector<double> times;
@@ -117,7 +123,8 @@ TEST(GameE2e, TheKeyToScreenProbeTimesEachKeyAtTheMenu) {
   // Down moves the marker to "Veiw high Scores", then "Veiw intro".
   for (const int marker_y : {150, 230}) {
     x.press_key(window, "Down");
-    ASSERT_TRUE(e2e::wait_for_picture(x, window, [&](const auto& shot) { return (shot[marker_y * 640 + 180] & 0xFFFFFF) == blue; }));
+    ASSERT_TRUE(e2e::wait_for_picture(
+        x, window, [&](const auto& shot) { return (shot[marker_y * 640 + 180] & 0xFFFFFF) == blue; }));
     pause_ms(200);
   }
   const std::vector<double> times = probe_lines();
@@ -139,7 +146,8 @@ TEST(GameE2e, ClosingTheWindowDuringPlayEndsWithCode0WithinASecond) {
   x.press_key(window, "space");
   pause_ms(300);
   x.press_key(window, "Return");
-  ASSERT_TRUE(e2e::wait_for_picture(x, window, [](const auto& shot) { return (shot[400 * 640 + 600] & 0xFFFFFF) == 0x555555; }));
+  ASSERT_TRUE(e2e::wait_for_picture(x, window,
+                                    [](const auto& shot) { return (shot[400 * 640 + 600] & 0xFFFFFF) == 0x555555; }));
   const long long closed = e2e::now_ms();
   x.close_window(window);
   const std::optional<int> code = game.wait_exit(1000);

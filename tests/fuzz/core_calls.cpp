@@ -15,13 +15,16 @@ namespace fuzz {
 namespace {
 
 // A string operand: a variable, or a temporary that the call consumes.
-rt::string_desc* any_string(fuzz_context& c) { return c.values.chance(50) ? c.any_variable() : c.temporary_string(false); }
+rt::string_desc* any_string(fuzz_context& c) {
+  return c.values.chance(50) ? c.any_variable() : c.temporary_string(false);
+}
 
 // Stores a string result the way `a$ = ...` does, so results also end up in variables.
 void keep(fuzz_context& c, rt::string_desc* result) {
   if (result == nullptr || !c.values.chance(50)) return;
   rt::string_desc* variable = c.any_variable();
-  c.call(call_text("string_assign", describe(variable), describe(result)), [&] { rt::string_assign(variable, result); });
+  c.call(call_text("string_assign", describe(variable), describe(result)),
+         [&] { rt::string_assign(variable, result); });
 }
 
 using string_maker = rt::string_desc* (*)(rt::string_desc*);
@@ -29,12 +32,14 @@ constexpr struct {
   const char* name;
   string_maker make;
 } one_operand_makers[] = {
-    {"string_trim_left", rt::string_trim_left}, {"string_trim_right", rt::string_trim_right},
-    {"string_upper", rt::string_upper},         {"string_lower", rt::string_lower},
+    {"string_trim_left", rt::string_trim_left},
+    {"string_trim_right", rt::string_trim_right},
+    {"string_upper", rt::string_upper},
+    {"string_lower", rt::string_lower},
 };
 
 using string_comparison = int (*)(const rt::string_desc*, const rt::string_desc*);
-constexpr string_comparison comparisons[] = {rt::string_equal, rt::string_not_equal, rt::string_less,
+constexpr string_comparison comparisons[] = {rt::string_equal,   rt::string_not_equal,  rt::string_less,
                                              rt::string_greater, rt::string_less_equal, rt::string_greater_equal};
 
 void unpack_any(fuzz_context& c, rt::string_desc* s) {
@@ -97,9 +102,8 @@ void strings_call(fuzz_context& c) {
       rt::string_desc* dest = v.chance(90) ? c.any_variable() : c.temporary_string(false);
       rt::string_desc* source = any_string(c);
       const bool left = v.chance(50);
-      c.call(call_text(left ? "assign_fixed_left" : "assign_fixed_right", describe(dest), describe(source)), [&] {
-        left ? rt::assign_fixed_left(dest, source) : rt::assign_fixed_right(dest, source);
-      });
+      c.call(call_text(left ? "assign_fixed_left" : "assign_fixed_right", describe(dest), describe(source)),
+             [&] { left ? rt::assign_fixed_left(dest, source) : rt::assign_fixed_right(dest, source); });
       return;
     }
     case 2: {
@@ -194,12 +198,8 @@ void strings_call(fuzz_context& c) {
       c.call(call_text("string_len", describe(s)), [&] { rt::string_len(s); });
       return;
     }
-    case 14:
-      result = pack_any(c);
-      break;
-    case 15:
-      unpack_any(c, any_string(c));
-      return;
+    case 14: result = pack_any(c); break;
+    case 15: unpack_any(c, any_string(c)); return;
     default: {
       // A temporary freed by hand, as a statement that consumes it without an operation would.
       rt::string_desc* s = c.temporary_string(false);
@@ -242,7 +242,9 @@ void numeric_call(fuzz_context& c) {
   switch (v.between(0, 9)) {
     case 0: c.call(call_text("round_to_int", number), [&] { rt::round_to_int(number); }); return;
     case 1: c.call(call_text("round_to_int64", number), [&] { rt::round_to_int64(number); }); return;
-    case 2: c.call(call_text("round_to_int32(float)", number), [&] { rt::round_to_int32(static_cast<float>(number)); }); return;
+    case 2:
+      c.call(call_text("round_to_int32(float)", number), [&] { rt::round_to_int32(static_cast<float>(number)); });
+      return;
     case 3: c.call(call_text("round_to_int32", number), [&] { rt::round_to_int32(number); }); return;
     case 4: {
       const auto offset = static_cast<std::uint32_t>(v.any_int());
@@ -289,7 +291,8 @@ void static_storage_call(fuzz_context& c) {
       if (marks.size() > 64) marks.erase(marks.begin());
       return;
     case 2: {
-      void* mark = marks.empty() || v.chance(10) ? nullptr : marks[static_cast<std::size_t>(v.between(0, marks.size() - 1))];
+      void* mark =
+          marks.empty() || v.chance(10) ? nullptr : marks[static_cast<std::size_t>(v.between(0, marks.size() - 1))];
       c.call(call_text("static_release", mark == nullptr ? "null" : "mark"), [&] { rt::static_release(mark); });
       return;
     }

@@ -31,16 +31,16 @@ struct fuzz_context {
 
   hostile_values& values;
   call_log& log;
-  bool limit_circles = false;   // circles and arcs only with a bounded centre and radius
-  bool trace = false;           // every call's text to standard error before it is made
-  std::uint64_t calls = 0;      // calls made so far
+  bool limit_circles = false;  // circles and arcs only with a bounded centre and radius
+  bool trace = false;          // every call's text to standard error before it is made
+  std::uint64_t calls = 0;     // calls made so far
 
-  std::vector<rt::string_desc*> variables;  // the program's string variables
-  std::vector<int> images;                  // handles of program images believed alive
-  std::vector<void*> static_marks;          // static storage marks noted so far; some are stale by now
+  std::vector<rt::string_desc*> variables;      // the program's string variables
+  std::vector<int> images;                      // handles of program images believed alive
+  std::vector<void*> static_marks;              // static storage marks noted so far; some are stale by now
   std::vector<rt::block_record*> open_records;  // block records opened and not yet closed
-  std::deque<std::string> literal_bytes;    // bytes under the literals of the running statement (a deque:
-                                            // they must not move while the statement runs)
+  std::deque<std::string> literal_bytes;        // bytes under the literals of the running statement (a deque:
+                                                // they must not move while the statement runs)
 
   // Times one run-time call: `text` names it with its arguments for the log and the watchdog.
   template <class Call>
@@ -59,8 +59,8 @@ struct fuzz_context {
   // Operands, for the families.
   rt::string_desc* any_variable();
   rt::string_desc* temporary_string(bool no_bell);  // a literal or a made temporary, consumed by the call
-  std::int32_t any_count();                          // a count for the string makers
-  int any_handle();                                  // a page number, a live image or a hostile handle
+  std::int32_t any_count();                         // a count for the string makers
+  int any_handle();                                 // a page number, a live image or a hostile handle
 };
 
 // The text of a call: "name(a, b, c)", numbers as the harness passed them.

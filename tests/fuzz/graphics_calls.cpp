@@ -8,8 +8,8 @@
 #include "runtime/graphics/circle.h"
 #include "runtime/graphics/coords.h"
 #include "runtime/graphics/flood_fill.h"
-#include "runtime/graphics/image.h"
 #include "runtime/graphics/font.h"
+#include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/palette.h"
@@ -39,9 +39,11 @@ std::int64_t resized_bytes(int columns, int rows, int given) {
   const rt::image_record* image = rt::dest_image;
   if (image == nullptr || (image->compat_mode != 32 && image->compat_mode != 256)) return 0;
   const std::int64_t width = (given & rt::width_columns_given) != 0
-                                 ? static_cast<std::int64_t>(columns) * rt::font_width(image->font) : image->width;
+                                 ? static_cast<std::int64_t>(columns) * rt::font_width(image->font)
+                                 : image->width;
   const std::int64_t height = (given & rt::width_rows_given) != 0
-                                  ? static_cast<std::int64_t>(rows) * rt::font_height(image->font) : image->height;
+                                  ? static_cast<std::int64_t>(rows) * rt::font_height(image->font)
+                                  : image->height;
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return 0;  // refused by the run-time
   return width * height * image->bytes_per_pixel;
 }
@@ -68,7 +70,8 @@ void images_call(fuzz_context& c) {
       const int mode = v.chance(30) ? 32 : v.any_mode();
       const int given = v.mask(1);
       int handle = 0;
-      c.call(call_text("new_image", width, height, mode, given), [&] { handle = rt::new_image(width, height, mode, given); });
+      c.call(call_text("new_image", width, height, mode, given),
+             [&] { handle = rt::new_image(width, height, mode, given); });
       c.trace_handle(handle);
       if (handle < -1) c.images.push_back(handle);
       return;
@@ -97,7 +100,8 @@ void images_call(fuzz_context& c) {
     case 3: {
       const int handle = c.any_handle();
       const bool dest = v.chance(50);
-      c.call(call_text(dest ? "set_dest" : "set_source", handle), [&] { dest ? rt::set_dest(handle) : rt::set_source(handle); });
+      c.call(call_text(dest ? "set_dest" : "set_source", handle),
+             [&] { dest ? rt::set_dest(handle) : rt::set_source(handle); });
       return;
     }
     case 4: {
@@ -166,9 +170,7 @@ void palette_call(fuzz_context& c) {
       c.call(call_text("set_palette", attribute, color, given), [&] { rt::set_palette(attribute, color, given); });
       return;
     }
-    default:
-      c.call("reset_colors()", [] { rt::reset_colors(); });
-      return;
+    default: c.call("reset_colors()", [] { rt::reset_colors(); }); return;
   }
 }
 
@@ -212,9 +214,7 @@ void points_lines_call(fuzz_context& c) {
       c.call(call_text("reset_pixel", x1, y1, color, given), [&] { rt::reset_pixel(x1, y1, color, given); });
       return;
     }
-    case 2:
-      c.call(call_text("get_pixel", x1, y1), [&] { rt::get_pixel(x1, y1); });
-      return;
+    case 2: c.call(call_text("get_pixel", x1, y1), [&] { rt::get_pixel(x1, y1); }); return;
     default: {
       const int shape = v.chance(90) ? static_cast<int>(v.between(0, 2)) : v.any_int();
       const int style = v.chance(50) ? 0xFFFF : v.any_int();

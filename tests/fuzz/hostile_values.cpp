@@ -8,12 +8,15 @@ namespace fuzz {
 
 namespace {
 
+// clang-format off
 constexpr std::int32_t edge_ints[] = {
     0, 1, -1, 2, 255, 256, -256, 32767, -32768, 65535, 65536, 100000, -100000,
     std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(),
     std::numeric_limits<std::int32_t>::max() - 1, std::numeric_limits<std::int32_t>::min() + 1,
 };
+// clang-format on
 
+// clang-format off
 constexpr double edge_doubles[] = {
     0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 1e-38, -1e-45, 32767.5, -32768.5, 65536.0,
     2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0, 3e9, -3e9, 4294967296.0,
@@ -22,6 +25,7 @@ constexpr double edge_doubles[] = {
     std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
     std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
 };
+// clang-format on
 
 constexpr int modes[] = {0, 1, 2, 7, 8, 9, 10, 11, 12, 13};
 constexpr int odd_modes[] = {-1, 3, 4, 5, 6, 14, 32, 33, 256, -2147483647 - 1, 2147483647};
@@ -96,7 +100,7 @@ std::string hostile_values::any_bytes(int max_length, bool no_bell) {
   for (int i = 0; i < length; ++i) {
     int byte;
     switch (between(0, 5)) {
-      case 0: byte = static_cast<int>(between(0, 31)); break;   // control characters
+      case 0: byte = static_cast<int>(between(0, 31)); break;  // control characters
       case 1: byte = static_cast<int>(between(128, 255)); break;
       default: byte = static_cast<int>(between(32, 126)); break;
     }

@@ -31,8 +31,9 @@ std::string made_recording(hostile_values& values) {
       case 0: encoder.add(entry_kind::clock, time_ms, time_ms); break;
       case 1: encoder.add(entry_kind::key, time_ms, rt::journal::no_key); break;
       case 2:
-        encoder.add(entry_kind::key, time_ms,
-                    rt::journal::key_value(static_cast<std::uint8_t>(values.next()), static_cast<std::uint8_t>(values.next())));
+        encoder.add(
+            entry_kind::key, time_ms,
+            rt::journal::key_value(static_cast<std::uint8_t>(values.next()), static_cast<std::uint8_t>(values.next())));
         break;
       case 3: encoder.add(entry_kind::answer, time_ms, static_cast<std::uint64_t>(values.between(0, 3))); break;
       default: encoder.add_checkpoint(time_ms, values.next()); break;
@@ -45,11 +46,15 @@ std::string made_recording(hostile_values& values) {
 // Damages a recording in one of the ways a file goes wrong.
 void damage(hostile_values& values, std::string& bytes) {
   if (bytes.empty()) return;
-  const auto at = [&] { return static_cast<std::size_t>(values.between(0, static_cast<std::int64_t>(bytes.size()) - 1)); };
+  const auto at = [&] {
+    return static_cast<std::size_t>(values.between(0, static_cast<std::int64_t>(bytes.size()) - 1));
+  };
   switch (values.between(0, 5)) {
     case 0: bytes[at()] = static_cast<char>(bytes[at()] ^ (1 << values.between(0, 7))); break;
     case 1: bytes.resize(at()); break;
-    case 2: bytes.insert(at(), std::string(static_cast<std::size_t>(values.between(1, 8)), static_cast<char>(values.next()))); break;
+    case 2:
+      bytes.insert(at(), std::string(static_cast<std::size_t>(values.between(1, 8)), static_cast<char>(values.next())));
+      break;
     case 3: bytes.erase(at(), static_cast<std::size_t>(values.between(1, 8))); break;
     case 4:  // a length, count or time of all ones
       for (int i = 0; i < 10 && !bytes.empty(); ++i) bytes[(at() + i) % bytes.size()] = static_cast<char>(0xFF);
@@ -77,7 +82,8 @@ std::vector<read_one> reads_of(const rt::journal::parsed_recording& parsed) {
   std::vector<read_one> reads;
   for (const rt::journal::entry& e : parsed.entries) {
     const bool empty_key = e.kind == entry_kind::key && e.value == rt::journal::no_key;
-    for (std::uint64_t i = 0; i < e.count && i < most; ++i) reads.push_back({e.kind, empty_key ? 0 : e.time_ms, e.value});
+    for (std::uint64_t i = 0; i < e.count && i < most; ++i)
+      reads.push_back({e.kind, empty_key ? 0 : e.time_ms, e.value});
   }
   return reads;
 }

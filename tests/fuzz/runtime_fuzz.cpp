@@ -1,8 +1,8 @@
 // The run-time fuzz harness: seeded random sequences of run-time calls with hostile arguments,
 // every family of operations the program can call, screen-mode changes among them, each call
 // under a per-call deadline (default 5 s of processor time, call_watchdog.h: it catches hangs and
-// leaves room for the sanitizers' cost; the slowest calls by wall time are reported at the end). Run under AddressSanitizer and
-// UndefinedBehaviorSanitizer by the test suite (20,000 calls) and by tools/fuzz.sh for longer.
+// leaves room for the sanitizers' cost; the slowest calls by wall time are reported at the end). Run under
+// AddressSanitizer and UndefinedBehaviorSanitizer by the test suite (20,000 calls) and by tools/fuzz.sh for longer.
 //
 // The reader of recorded sessions is fuzzed beside them (recording_calls.cpp).
 //
@@ -27,8 +27,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,8 +86,7 @@ std::atomic<std::uint64_t> driven_ms{0};
 std::uint64_t driven_clock() { return driven_ms.load(); }
 void driven_sleep(std::uint64_t target_ms, std::uint64_t /*seen_wakes*/) {
   std::uint64_t now = driven_ms.load();
-  while (now < target_ms && !driven_ms.compare_exchange_weak(now, target_ms)) {
-  }
+  while (now < target_ms && !driven_ms.compare_exchange_weak(now, target_ms)) {}
 }
 
 // Errors reported at statement ends, by code. Program thread only.
@@ -119,11 +118,10 @@ void print_log_at_death() {
 }
 
 void print_log_on_signal(int signal_number) {
-  const char* what = signal_number == SIGSEGV ? "runtime_fuzz: FINDING: segmentation fault\n"
+  const char* what = signal_number == SIGSEGV  ? "runtime_fuzz: FINDING: segmentation fault\n"
                      : signal_number == SIGFPE ? "runtime_fuzz: FINDING: arithmetic fault\n"
                                                : "runtime_fuzz: FINDING: abort\n";
-  if (::write(STDERR_FILENO, what, std::strlen(what)) < 0) {
-  }
+  if (::write(STDERR_FILENO, what, std::strlen(what)) < 0) {}
   print_log_at_death();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
@@ -222,7 +220,8 @@ int main(int argc, char** argv) {
   std::uint64_t family_calls[std::size(families)] = {};
   const auto began = std::chrono::steady_clock::now();
   const auto finished = [&] {
-    if (chosen.seconds > 0) return std::chrono::steady_clock::now() - began >= std::chrono::duration<double>(chosen.seconds);
+    if (chosen.seconds > 0)
+      return std::chrono::steady_clock::now() - began >= std::chrono::duration<double>(chosen.seconds);
     return context.calls >= chosen.calls;
   };
   int line = 0;

@@ -49,8 +49,8 @@ std::string broken_screen_invariant() {
   std::string broken;
   int number = 0;
   rt::for_each_page([&](rt::image_record& page) {
-    if (broken.empty() && (page.width != page0->width || page.height != page0->height ||
-                           page.compat_mode != page0->compat_mode)) {
+    if (broken.empty() &&
+        (page.width != page0->width || page.height != page0->height || page.compat_mode != page0->compat_mode)) {
       broken = "page " + std::to_string(number) + " is " + std::to_string(page.width) + " x " +
                std::to_string(page.height) + " in mode " + std::to_string(page.compat_mode) + ", page 0 " +
                std::to_string(page0->width) + " x " + std::to_string(page0->height) + " in mode " +

@@ -88,9 +88,7 @@ void printing_call(fuzz_context& c) {
       c.call(call_text("clear_screen", mode, color, given), [&] { rt::clear_screen(mode, color, given); });
       return;
     }
-    default:
-      c.call("read_key()", [] { rt::read_key(); });
-      return;
+    default: c.call("read_key()", [] { rt::read_key(); }); return;
   }
 }
 

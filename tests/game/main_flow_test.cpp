@@ -13,8 +13,8 @@
 
 namespace {
 
-using test_support::headless_program;
 using test_support::expected_screen;
+using test_support::headless_program;
 
 constexpr std::uint8_t red = 4;
 constexpr std::uint8_t blue = 1;
@@ -120,8 +120,8 @@ TEST(MainFlowTest, MarkerMovesWithTheArrowsAndWrapsAround) {
     int selected;
   };
   // Up from item 1 wraps to 4, down from 4 wraps to 1; a key that is no arrow changes nothing.
-  for (step s : {step{rt::key_up, 4}, step{rt::key_down, 1}, step{rt::key_down, 2}, step{'x', 2},
-                 step{rt::key_left, 2}, step{rt::key_up, 1}, step{rt::key_up, 4}, step{rt::key_up, 3}}) {
+  for (step s : {step{rt::key_up, 4}, step{rt::key_down, 1}, step{rt::key_down, 2}, step{'x', 2}, step{rt::key_left, 2},
+                 step{rt::key_up, 1}, step{rt::key_up, 4}, step{rt::key_up, 3}}) {
     program.press(s.key);
     ASSERT_TRUE(program.settle());
     EXPECT_EQ(compare_menu(red, s.selected), "") << "after key " << s.key;

@@ -18,8 +18,8 @@
 namespace {
 
 using game::ext;
-using test_support::headless_program;
 using test_support::expected_screen;
+using test_support::headless_program;
 
 constexpr std::uint8_t red = 4;
 constexpr std::uint8_t white = 15;
@@ -128,7 +128,8 @@ TEST(PlayLoopTest, GameWithoutInputFallsOutOfTheFloorAndIsLost) {
   }
   const int lost_frame = first_fall + 8;
   float expected_position = 1;
-  for (int frame = 1; frame <= lost_frame; ++frame) expected_position = static_cast<float>(ext(expected_position) + 0.1f);
+  for (int frame = 1; frame <= lost_frame; ++frame)
+    expected_position = static_cast<float>(ext(expected_position) + 0.1f);
 
   headless_program program(game::main_program);
   start_game(program);
@@ -306,11 +307,13 @@ TEST(PlayLoopTest, WinNeedsThreeKeysAndShowsScoreAndTime) {
   headless_program program(game::main_program);
   start_game(program);
   win_after(program, 5);
-  EXPECT_EQ(screen_differences(big_text_fixture({{1, "         You Win!!!!"}, {3, "  Press any key to continue"}})), "");
+  EXPECT_EQ(screen_differences(big_text_fixture({{1, "         You Win!!!!"}, {3, "  Press any key to continue"}})),
+            "");
 
   program.press('a');
   ASSERT_TRUE(program.settle());
-  EXPECT_EQ(screen_differences(big_text_fixture({{1, "         You Win!!!!"}, {3, "  Press any key to continue"}})), "");
+  EXPECT_EQ(screen_differences(big_text_fixture({{1, "         You Win!!!!"}, {3, "  Press any key to continue"}})),
+            "");
 
   // Seven frames of 110 ms since the game began: two timer ticks each.
   program.press('b');
@@ -343,7 +346,8 @@ TEST(PlayLoopTest, CrashInTheFrameThatWinsShowsBothResults) {
   EXPECT_TRUE(program.next_frame());
   EXPECT_FALSE(program.next_frame());
   ASSERT_TRUE(program.settle());
-  EXPECT_EQ(screen_differences(big_text_fixture({{1, "         You Win!!!!"}, {3, "  Press any key to continue"}})), "");
+  EXPECT_EQ(screen_differences(big_text_fixture({{1, "         You Win!!!!"}, {3, "  Press any key to continue"}})),
+            "");
   for (char key : {'a', 'b', 'c'}) {
     program.press(key);
     ASSERT_TRUE(program.settle());

@@ -12,12 +12,12 @@
 #include "game/game_state.h"
 #include "game/main_flow.h"
 #include "runtime/base/errors.h"
+#include "runtime/core/journal.h"
 #include "runtime/core/numeric.h"
 #include "runtime/core/strings.h"
 #include "runtime/graphics/page_hash.h"
 #include "runtime/host/input/keyboard.h"
 #include "runtime/process/procedure.h"
-#include "runtime/core/journal.h"
 #include "runtime/process/program_end.h"
 #include "runtime/text/print_statement.h"
 #include "support/headless_program.h"
@@ -42,13 +42,13 @@ void pass_title_and_start_a_game(headless_program& program) {
 // closing prompt, which ends the program.
 void menus_and_every_key_of_play(headless_program& program) {
   pass_title_and_start_a_game(program);
-  for (const std::int32_t key : {rt::key_left, rt::key_right, rt::key_up, rt::key_down, std::int32_t{' '}, rt::key_left}) {
+  for (const std::int32_t key :
+       {rt::key_left, rt::key_right, rt::key_up, rt::key_down, std::int32_t{' '}, rt::key_left}) {
     program.press(key);
     ASSERT_TRUE(program.next_frame());
   }
   program.press(27);
-  while (program.next_frame()) {
-  }
+  while (program.next_frame()) {}
   ASSERT_TRUE(program.settle());
   for (int i = 0; i < 3; ++i) program.press(rt::key_down);
   program.press(13);
@@ -60,8 +60,7 @@ void menus_and_every_key_of_play(headless_program& program) {
 // A game without input falls out of the floor: the game-over screen, a key, the menu.
 void a_game_lost(headless_program& program) {
   pass_title_and_start_a_game(program);
-  while (program.next_frame()) {
-  }
+  while (program.next_frame()) {}
   ASSERT_TRUE(program.settle());
   program.press('k');
   ASSERT_TRUE(program.settle());

@@ -12,15 +12,15 @@
 
 #include "game/main_flow.h"
 #include "runtime/graphics/image.h"
-#include "runtime/host/input/key_table.h"
 #include "runtime/host/capture/gif_clip.h"
+#include "runtime/host/input/key_table.h"
 #include "support/headless_program.h"
 #include "support/temporary_files.h"
 
 namespace {
 
-using test_support::temporary_path;
 using test_support::file_bytes;
+using test_support::temporary_path;
 
 using test_support::headless_program;
 

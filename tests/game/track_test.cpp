@@ -69,10 +69,9 @@ TEST_F(TrackTest, StageOneBlocks) {
   const struct {
     cell c;
     float value;
-  } cells[] = {{{2, 1, 3}, 0},  {{3, 1, 3}, 1},  {{4, 1, 3}, 0},  {{4, 1, 1}, 1},  {{4, 1, 4}, 1},
-               {{14, 1, 2}, 1}, {{15, 1, 2}, 0}, {{1, 2, 2}, 1},  {{91, 2, 5}, 1}, {{25, 1, 1}, 1},
-               {{25, 2, 5}, 1}, {{35, 3, 3}, 1}, {{97, 1, 2}, 1}, {{92, 1, 4}, 1}, {{15, 2, 3}, 2},
-               {{101, 1, 3}, 0}};
+  } cells[] = {{{2, 1, 3}, 0},  {{3, 1, 3}, 1},  {{4, 1, 3}, 0},  {{4, 1, 1}, 1},  {{4, 1, 4}, 1},  {{14, 1, 2}, 1},
+               {{15, 1, 2}, 0}, {{1, 2, 2}, 1},  {{91, 2, 5}, 1}, {{25, 1, 1}, 1}, {{25, 2, 5}, 1}, {{35, 3, 3}, 1},
+               {{97, 1, 2}, 1}, {{92, 1, 4}, 1}, {{15, 2, 3}, 2}, {{101, 1, 3}, 0}};
   for (const auto& [c, value] : cells) {
     EXPECT_EQ(at(c), value) << std::get<0>(c) << " " << std::get<1>(c) << " " << std::get<2>(c);
   }
@@ -201,7 +200,8 @@ TEST_F(TrackTest, LastStretchOfStageThreeCanBeFollowedAtFullSpeed) {
     const int here = lane_of(game::player_x(3));
     const int target = floor_lane(q, here);
     int next = target;
-    for (float ahead = q + 1; ahead <= q + 9 && ahead <= 90 && next == target; ++ahead) next = floor_lane(ahead, target);
+    for (float ahead = q + 1; ahead <= q + 9 && ahead <= 90 && next == target; ++ahead)
+      next = floor_lane(ahead, target);
     const float edge = next < target ? 128.0f * target - 384 - 40 : 128.0f * target - 384 + 40;
     key = game::text("");
     if (here < target || (here == target && game::player_x(3) < edge)) key = game::text(game::right_arrow);

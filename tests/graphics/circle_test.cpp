@@ -50,8 +50,7 @@ TEST(Circle, SmallCirclesPixelExact) {
       // Start line to (0, -1) (trunc(2 - 0.5) = 1), end line to (-1, 0) (trunc(-2 + 0.5) = -1).
       // The point (1, -2) is plotted late, with the counters of the step at pi/2 (accumulated
       // to just above it), so its first mirror (1, -2) passes as well.
-      {"arc -pi/2 to -pi: upper-left quarter with radius lines", 2, -pi / 2, -pi, arc,
-       {"", "..###", ".#.#", ".###"}},
+      {"arc -pi/2 to -pi: upper-left quarter with radius lines", 2, -pi / 2, -pi, arc, {"", "..###", ".#.#", ".###"}},
       {"start 5.5, end 0.5: the short arc through angle 0", 2, 5.5, 0.5, arc, {"", "", "", ".....#"}},
   };
   for (const small_case& c : cases) {
@@ -300,7 +299,9 @@ TEST(Circle, TinyCircleAboveTheScreenDrawsNothing) {
 TEST(Circle, GuardsNeverChangeWhatThePlainAlgorithmDraws) {
   const std::uint32_t seed = 20261215;
   std::mt19937 random(seed);
-  const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  const auto uniform = [&](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
   const auto whole = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   // A whole, a half or any value between low and high.
   const auto coordinate = [&](double low, double high) {
@@ -324,10 +325,10 @@ TEST(Circle, GuardsNeverChangeWhatThePlainAlgorithmDraws) {
     record.clip_y1 = whole(0, 11);
     record.clip_y2 = whole(record.clip_y1, small_rectangle ? std::min(record.clip_y1 + 2, 11) : 11);
     const double radius = whole(0, 3) == 0 ? coordinate(0, 3) : coordinate(0, 40);
-    const double x = small_rectangle ? coordinate(record.clip_x1 - 3, record.clip_x2 + 3)
-                                     : coordinate(-radius - 6, 20 + radius);
-    const double y = small_rectangle ? coordinate(record.clip_y1 - 3, record.clip_y2 + 3)
-                                     : coordinate(-radius - 6, 18 + radius);
+    const double x =
+        small_rectangle ? coordinate(record.clip_x1 - 3, record.clip_x2 + 3) : coordinate(-radius - 6, 20 + radius);
+    const double y =
+        small_rectangle ? coordinate(record.clip_y1 - 3, record.clip_y2 + 3) : coordinate(-radius - 6, 18 + radius);
     int given = color_only;
     double start = 0, end = 0, aspect = 0;
     if (whole(0, 2) == 0) {
@@ -347,10 +348,10 @@ TEST(Circle, GuardsNeverChangeWhatThePlainAlgorithmDraws) {
     image.fill(0);
     record.draw_color = 9;
     rt::draw_circle(x, y, radius, 1, start, end, aspect, given);
-    ASSERT_EQ(image.lit(), walked) << "case " << i << " (seed " << seed << "): centre " << x << "," << y
-                                   << " radius " << radius << " angles " << start << "," << end << " aspect "
-                                   << aspect << " given " << given << " clip " << record.clip_x1 << ","
-                                   << record.clip_y1 << "-" << record.clip_x2 << "," << record.clip_y2;
+    ASSERT_EQ(image.lit(), walked) << "case " << i << " (seed " << seed << "): centre " << x << "," << y << " radius "
+                                   << radius << " angles " << start << "," << end << " aspect " << aspect << " given "
+                                   << given << " clip " << record.clip_x1 << "," << record.clip_y1 << "-"
+                                   << record.clip_x2 << "," << record.clip_y2;
     ASSERT_EQ(record.draw_color, walked_color) << "case " << i << " (seed " << seed << ")";
     ASSERT_EQ(rt::pending_error.load(), 0);
     if (!walked.empty()) ++drawn;
@@ -364,9 +365,9 @@ TEST(Circle, GuardsNeverChangeWhatThePlainAlgorithmDraws) {
 }
 
 // Hostile sizes answer at once: a curve that cannot reach the clip rectangle draws nothing (no
-// error; it takes the drawing colour unless the quick rejection turned it away), one that might with a radius beyond 2^20 pixels is error 6 (Overflow) and leaves the
-// cursor; radius 2^20 itself is still walked. Each call must return well within a second
-// (the plain walk of such circles takes from seconds to ever).
+// error; it takes the drawing colour unless the quick rejection turned it away), one that might with a radius beyond
+// 2^20 pixels is error 6 (Overflow) and leaves the cursor; radius 2^20 itself is still walked. Each call must return
+// well within a second (the plain walk of such circles takes from seconds to ever).
 TEST(Circle, HostileSizesDrawNothingOrOverflowAtOnce) {
   constexpr double limit = 1048576.0;  // 2^20
   constexpr double inf = std::numeric_limits<double>::infinity();
@@ -375,9 +376,9 @@ TEST(Circle, HostileSizesDrawNothingOrOverflowAtOnce) {
     const char* what;
     double x, y, radius, start, end;
     int given;
-    int error;          // 0 or 6
-    bool shows;         // lights some pixel of the 64 x 48 page
-    bool sets_color;   // passes the quick rejection, so draw_color becomes the colour as a walk's would
+    int error;        // 0 or 6
+    bool shows;       // lights some pixel of the 64 x 48 page
+    bool sets_color;  // passes the quick rejection, so draw_color becomes the colour as a walk's would
   };
   const hostile_case cases[] = {
       {"far centre, radius 1e38: the page is in the hole", 3e9, 2147483648.0, 1e38, 0, 0, color_only, 0, false, true},

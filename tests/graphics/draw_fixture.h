@@ -56,7 +56,10 @@ class test_image {
   }
   void put(int x, int y, std::uint32_t value) {
     std::size_t i = static_cast<std::size_t>(y) * record_.width + x;
-    if (record_.bytes_per_pixel == 4) words_[i] = value; else bytes_[i] = static_cast<std::uint8_t>(value);
+    if (record_.bytes_per_pixel == 4)
+      words_[i] = value;
+    else
+      bytes_[i] = static_cast<std::uint8_t>(value);
   }
   void fill(std::uint32_t value) {
     for (int y = 0; y < height(); ++y)

@@ -203,8 +203,8 @@ TEST(FloodFill, WholeLargeImage) {
 
 // A maze whose paths branch like an H-tree: 2^17 dead ends, all at the same distance from the
 // root (one round of a breadth-first walk would hold 131,072 pixels), and runs of every length
-// from one pixel up, joined end to end and side by side. Nodes sit on even pixels and paths run through the odd pixels between them, with walls
-// everywhere else, so pixels touch only along the tree.
+// from one pixel up, joined end to end and side by side. Nodes sit on even pixels and paths run through the odd pixels
+// between them, with walls everywhere else, so pixels touch only along the tree.
 class h_tree {
  public:
   explicit h_tree(test_image& image) : image_(image) {}
@@ -248,7 +248,8 @@ TEST(FloodFill, BranchingMazeSamePixelsAsTheBreadthFirstFill) {
   const std::size_t walls = image.count(2);
 
   const int seed_x = 2 * (nodes_w / 2), seed_y = 2 * (nodes_h / 2);
-  const std::vector<std::uint32_t> expected = reference_fill(image, seed_x, seed_y, 2, [](std::uint32_t) { return 7u; });
+  const std::vector<std::uint32_t> expected =
+      reference_fill(image, seed_x, seed_y, 2, [](std::uint32_t) { return 7u; });
   rt::flood_fill(seed_x, seed_y, 7, 2, colors);
   EXPECT_EQ(image.count(7), maze.opened);
   EXPECT_EQ(image.count(0), 0u) << "every path pixel is reached";
@@ -306,8 +307,8 @@ TEST(FloodFill, SamePixelsAsTheBreadthFirstFillOnRandomMazes) {
         r.clip_y2 = r.clip_y1 + below(height - r.clip_y1);
       }
       const int seed_x = below(width), seed_y = below(height);
-      const std::uint32_t fill = k.mode == 32 ? 0x40123456u + static_cast<std::uint32_t>(below(2)) * 0xBF000000u
-                                              : color(below(4));
+      const std::uint32_t fill =
+          k.mode == 32 ? 0x40123456u + static_cast<std::uint32_t>(below(2)) * 0xBF000000u : color(below(4));
       const std::uint32_t border = color(below(4));
       const std::function<std::uint32_t(std::uint32_t)> paint =
           k.blend ? std::function<std::uint32_t(std::uint32_t)>(

@@ -60,11 +60,10 @@ TEST(ImageRecords, CreationDefaultsPerMode) {
     std::uint32_t mask;
   };
   const defaults table[] = {
-      {0, 16, 2, 16, 7, 0, 0xFFFF},        {1, 2, 1, 8, 3, 0, 3},       {2, 1, 1, 8, 1, 0, 1},
-      {7, 4, 1, 8, 15, 0, 15},             {8, 4, 1, 8, 15, 0, 15},     {9, 4, 1, 14, 15, 0, 15},
-      {10, 2, 1, 14, 3, 0, 3},             {11, 1, 1, 16, 1, 0, 1},     {12, 4, 1, 16, 15, 0, 15},
-      {13, 8, 1, 8, 15, 0, 255},           {256, 8, 1, 16, 15, 0, 255},
-      {32, 32, 4, 16, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF},
+      {0, 16, 2, 16, 7, 0, 0xFFFF}, {1, 2, 1, 8, 3, 0, 3},       {2, 1, 1, 8, 1, 0, 1},
+      {7, 4, 1, 8, 15, 0, 15},      {8, 4, 1, 8, 15, 0, 15},     {9, 4, 1, 14, 15, 0, 15},
+      {10, 2, 1, 14, 3, 0, 3},      {11, 1, 1, 16, 1, 0, 1},     {12, 4, 1, 16, 15, 0, 15},
+      {13, 8, 1, 8, 15, 0, 255},    {256, 8, 1, 16, 15, 0, 255}, {32, 32, 4, 16, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF},
   };
   for (const defaults& d : table) {
     const int handle = rt::new_image(640, 480, d.mode, rt::image_mode_given);
@@ -128,14 +127,14 @@ TEST(ImageRecords, InMemoryImagesStartAsTheTableMakesThem) {
     EXPECT_EQ(record.pixels, pixels.data());
     EXPECT_EQ(record.palette, mode == 32 ? nullptr : palette.data()) << mode;
     const auto look = [](const rt::image_record& r) {
-      return std::vector<double>{double(r.compat_mode), double(r.is_text),     double(r.color_bits),
-                                 double(r.bytes_per_pixel), double(r.color_mask), double(r.font),
-                                 double(r.fg_color),    double(r.bg_color),    double(r.draw_color),
+      return std::vector<double>{double(r.compat_mode),       double(r.is_text),    double(r.color_bits),
+                                 double(r.bytes_per_pixel),   double(r.color_mask), double(r.font),
+                                 double(r.fg_color),          double(r.bg_color),   double(r.draw_color),
                                  double(r.transparent_color), double(r.print_mode), double(r.top_row),
-                                 double(r.bottom_row),  double(r.cursor_col),  double(r.cursor_row),
-                                 double(r.cursor_start), double(r.cursor_end), double(r.clip_x2),
-                                 double(r.clip_y2),     double(r.last_x),      double(r.last_y),
-                                 double(r.window_x2),   double(r.window_y2),   double(r.scale_x),
+                                 double(r.bottom_row),        double(r.cursor_col), double(r.cursor_row),
+                                 double(r.cursor_start),      double(r.cursor_end), double(r.clip_x2),
+                                 double(r.clip_y2),           double(r.last_x),     double(r.last_y),
+                                 double(r.window_x2),         double(r.window_y2),  double(r.scale_x),
                                  double(r.draw_scale)};
     };
     EXPECT_EQ(look(record), look(made)) << mode;
@@ -148,8 +147,8 @@ TEST(ImageRecords, InMemoryImagesStartAsTheTableMakesThem) {
   struct refused {
     int width, height, mode;
   };
-  for (const refused r : {refused{0, 10, 12}, refused{10, 0, 12}, refused{65536, 10, 12}, refused{10, 10, 3},
-                          refused{10, 10, 33}}) {
+  for (const refused r :
+       {refused{0, 10, 12}, refused{10, 0, 12}, refused{65536, 10, 12}, refused{10, 10, 3}, refused{10, 10, 33}}) {
     rt::image_record record{};
     record.width = 7;
     EXPECT_FALSE(rt::init_image_record(record, nullptr, nullptr, r.width, r.height, r.mode)) << r.mode;
@@ -163,7 +162,7 @@ TEST(NewImage, BadSizesAndModes) {
   struct bad {
     int width, height, mode, given;
   };
-  const bad cases[] = {{0, 10, 12, 1}, {10, -1, 12, 1}, {10, 10, 3, 1}, {10, 10, 14, 1},
+  const bad cases[] = {{0, 10, 12, 1},  {10, -1, 12, 1}, {10, 10, 3, 1},    {10, 10, 14, 1},
                        {10, 10, 33, 1}, {10, 10, -2, 1}, {65536, 1, 12, 1}, {1, 70000, 12, 0}};
   for (const bad& c : cases) {
     EXPECT_EQ(rt::new_image(c.width, c.height, c.mode, c.given), 0) << c.width << "x" << c.height << " " << c.mode;

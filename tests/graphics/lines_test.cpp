@@ -83,7 +83,11 @@ TEST(DrawLine, PixelExactWalks) {
       // y-major: columns 0, 0.33, 0.67, 1.
       {"steep", 0, 0, 1, 3, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
       {"clipped both sides", -5, 3, 20, 3, row_span(3, 0, 15)},
-      {"clipped diagonal", -3, -3, 20, 20,
+      {"clipped diagonal",
+       -3,
+       -3,
+       20,
+       20,
        {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 10}, {11, 11}}},
       {"entering at the right", 20, 3, 10, 13, {{15, 8}, {14, 9}, {13, 10}, {12, 11}}},
       {"wholly outside", -10, -1, 30, -1, {}},

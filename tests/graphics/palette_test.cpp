@@ -11,18 +11,17 @@ using screen_test::take_error;
 
 TEST(ColorTables, VgaEgaAndModeTenTables) {
   rt::init_palettes();
-  const std::uint32_t standard[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  const std::uint32_t standard[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(rt::vga_palette[i], 0xFF000000u | standard[i]) << i;
   struct entry {
     int index;
     std::uint32_t color;
   };
-  const entry samples[] = {{16, 0x000000}, {17, 0x141414}, {18, 0x202020}, {30, 0xE3E3E3}, {31, 0xFFFFFF},
-                           {32, 0x0000FF}, {33, 0x4100FF}, {34, 0x7D00FF}, {35, 0xBE00FF}, {36, 0xFF00FF},
-                           {37, 0xFF00BE}, {38, 0xFF007D}, {39, 0xFF0041}, {40, 0xFF0000}, {44, 0xFFFF00},
-                           {48, 0x00FF00}, {52, 0x00FFFF}, {55, 0x0041FF}, {104, 0x000071}, {247, 0x2D3141},
+  const entry samples[] = {{16, 0x000000},  {17, 0x141414}, {18, 0x202020}, {30, 0xE3E3E3},  {31, 0xFFFFFF},
+                           {32, 0x0000FF},  {33, 0x4100FF}, {34, 0x7D00FF}, {35, 0xBE00FF},  {36, 0xFF00FF},
+                           {37, 0xFF00BE},  {38, 0xFF007D}, {39, 0xFF0041}, {40, 0xFF0000},  {44, 0xFFFF00},
+                           {48, 0x00FF00},  {52, 0x00FFFF}, {55, 0x0041FF}, {104, 0x000071}, {247, 0x2D3141},
                            {248, 0x000000}, {255, 0x000000}};
   for (const entry& e : samples) EXPECT_EQ(rt::vga_palette[e.index], 0xFF000000u | e.color) << e.index;
 
@@ -45,12 +44,28 @@ TEST(DefaultPalettes, EachModeSetsItsEntries) {
     std::uint32_t color;
   };
   const expectation table[] = {
-      {0, 7, 0xFFAAAAAA},  {12, 15, 0xFFFFFFFF}, {12, 16, 0},          {7, 14, 0xFFFFFF55},
-      {1, 0, 0xFF000000},  {1, 1, 0xFF00AAAA},   {1, 2, 0xFFAA00AA},   {1, 3, 0xFFAAAAAA},
-      {2, 0, 0x00000000},  {2, 1, 0x00FFFFFF},   {11, 1, 0x00FFFFFF},  {9, 6, 0xFFAA5500},
-      {9, 8, 0xFF555555},  {9, 15, 0xFFFFFFFF},  {10, 4, 0},           {10, 5, 4},
-      {10, 6, 6},          {10, 7, 8},           {10, 0, 0},           {13, 104, 0xFF000071},
-      {13, 255, 0xFF000000}, {13, 17, 0xFF141414},
+      {0, 7, 0xFFAAAAAA},
+      {12, 15, 0xFFFFFFFF},
+      {12, 16, 0},
+      {7, 14, 0xFFFFFF55},
+      {1, 0, 0xFF000000},
+      {1, 1, 0xFF00AAAA},
+      {1, 2, 0xFFAA00AA},
+      {1, 3, 0xFFAAAAAA},
+      {2, 0, 0x00000000},
+      {2, 1, 0x00FFFFFF},
+      {11, 1, 0x00FFFFFF},
+      {9, 6, 0xFFAA5500},
+      {9, 8, 0xFF555555},
+      {9, 15, 0xFFFFFFFF},
+      {10, 4, 0},
+      {10, 5, 4},
+      {10, 6, 6},
+      {10, 7, 8},
+      {10, 0, 0},
+      {13, 104, 0xFF000071},
+      {13, 255, 0xFF000000},
+      {13, 17, 0xFF141414},
   };
   for (const expectation& e : table) {
     fresh_screen(e.mode);
@@ -72,25 +87,17 @@ TEST(SetColor, PerModeRules) {
     std::uint32_t bg_after;
   };
   const color_case cases[] = {
-      {12, 4, 0, 0, 1, 0, 4, 0},           // foreground only: background stays
-      {12, 16, 0, 0, 1, 5, 15, 0},         // out of range
-      {12, 3, 9, 0, 3, 0, 3, 9},
-      {12, -1, 0, 0, 1, 5, 15, 0},         // negative counts as unsigned: out of range
-      {12, 1, 0, 2, 5, 5, 15, 0},          // no border in mode 12
-      {12, 4, 16, 0, 3, 5, 15, 0},         // checks come before anything is stored
-      {0, 16, 0, 0, 1, 0, 16, 0},          // blinking black
-      {0, 31, 9, 3, 7, 0, 31, 1},          // background 9 stores 1; border accepted
-      {0, 32, 0, 0, 1, 5, 7, 0},
-      {0, 1, 16, 0, 2, 5, 7, 0},
-      {11, 1, 1, 0, 3, 0, 1, 1},
-      {11, 2, 0, 0, 1, 5, 1, 0},
-      {13, 255, 200, 0, 3, 0, 255, 200},
-      {13, 256, 0, 0, 1, 5, 15, 0},
-      {10, 3, 0, 0, 1, 0, 3, 0},
-      {10, 4, 0, 0, 1, 5, 3, 0},
-      {2, 1, 0, 0, 1, 0, 1, 0},
-      {2, 2, 0, 0, 1, 5, 1, 0},
-      {0, 0, 0, 0, 0, 0, 7, 0},            // nothing given: nothing happens
+      {12, 4, 0, 0, 1, 0, 4, 0},                                 // foreground only: background stays
+      {12, 16, 0, 0, 1, 5, 15, 0},                               // out of range
+      {12, 3, 9, 0, 3, 0, 3, 9},   {12, -1, 0, 0, 1, 5, 15, 0},  // negative counts as unsigned: out of range
+      {12, 1, 0, 2, 5, 5, 15, 0},                                // no border in mode 12
+      {12, 4, 16, 0, 3, 5, 15, 0},                               // checks come before anything is stored
+      {0, 16, 0, 0, 1, 0, 16, 0},                                // blinking black
+      {0, 31, 9, 3, 7, 0, 31, 1},                                // background 9 stores 1; border accepted
+      {0, 32, 0, 0, 1, 5, 7, 0},   {0, 1, 16, 0, 2, 5, 7, 0},         {11, 1, 1, 0, 3, 0, 1, 1},
+      {11, 2, 0, 0, 1, 5, 1, 0},   {13, 255, 200, 0, 3, 0, 255, 200}, {13, 256, 0, 0, 1, 5, 15, 0},
+      {10, 3, 0, 0, 1, 0, 3, 0},   {10, 4, 0, 0, 1, 5, 3, 0},         {2, 1, 0, 0, 1, 0, 1, 0},
+      {2, 2, 0, 0, 1, 5, 1, 0},    {0, 0, 0, 0, 0, 0, 7, 0},  // nothing given: nothing happens
   };
   for (const color_case& c : cases) {
     fresh_screen(c.mode);
@@ -109,8 +116,7 @@ TEST(SetColor, BackgroundThroughThePalette) {
     std::uint32_t color;
   };
   const palette_case cases[] = {
-      {7, 1, 0, 0xFF0000AA}, {8, 15, 0, 0xFFFFFFFF}, {2, 4, 0, 0xFFAA0000},
-      {9, 20, 0, 0xFFAA5500}, {10, 7, 4, 7},
+      {7, 1, 0, 0xFF0000AA}, {8, 15, 0, 0xFFFFFFFF}, {2, 4, 0, 0xFFAA0000}, {9, 20, 0, 0xFFAA5500}, {10, 7, 4, 7},
   };
   for (const palette_case& c : cases) {
     fresh_screen(c.mode);
@@ -175,16 +181,16 @@ TEST(SetPalette, PerModeRulesAndConversion) {
   };
   const palette_case cases[] = {
       {12, 2, 0, 0, 2, 0x00000000},
-      {12, 258, 0, 0, 2, 0x00000000},         // attribute reduced to 8 bits
-      {12, 1, 63, 0, 1, 0x00FF0000},          // full red
+      {12, 258, 0, 0, 2, 0x00000000},  // attribute reduced to 8 bits
+      {12, 1, 63, 0, 1, 0x00FF0000},   // full red
       {12, 1, 0x3F3F3F, 0, 1, 0x00FFFFFF},
-      {12, 1, 0x3F0000, 0, 1, 0x000000FF},    // full blue
-      {12, 1, 0x002000, 0, 1, 0x00008200},    // 32 * 4.0635 - 0.5 = 129.5 -> 130
-      {12, 1, 21, 0, 1, 0x00550000},          // 85.33 - 0.5 -> 85
-      {12, 1, 1, 0, 1, 0x00040000},           // 3.56 -> 4
-      {12, 1, 64, 5, 1, 0xFF0000AA},          // bit 6 set
+      {12, 1, 0x3F0000, 0, 1, 0x000000FF},  // full blue
+      {12, 1, 0x002000, 0, 1, 0x00008200},  // 32 * 4.0635 - 0.5 = 129.5 -> 130
+      {12, 1, 21, 0, 1, 0x00550000},        // 85.33 - 0.5 -> 85
+      {12, 1, 1, 0, 1, 0x00040000},         // 3.56 -> 4
+      {12, 1, 64, 5, 1, 0xFF0000AA},        // bit 6 set
       {12, 16, 0, 5, 0, 0xFF000000},
-      {12, -1, 0, 5, 0, 0xFF000000},          // 255 is beyond mode 12's 16 attributes
+      {12, -1, 0, 5, 0, 0xFF000000},  // 255 is beyond mode 12's 16 attributes
       {13, 255, 0x010203, 0, 255, 0x000C0804},
       {11, 1, 0, 0, 1, 0x00000000},
       {11, 2, 0, 5, 1, 0x00FFFFFF},

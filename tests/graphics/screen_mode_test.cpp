@@ -1,14 +1,14 @@
 #include "runtime/graphics/screen_mode.h"
 
-#include "runtime/graphics/screen_handover.h"
 #include <gtest/gtest.h>
+#include "runtime/graphics/screen_handover.h"
 
 #include <cstring>
 #include <vector>
 
-#include "support/fresh_screen.h"
 #include "runtime/graphics/coords.h"
 #include "runtime/graphics/lines.h"
+#include "support/fresh_screen.h"
 
 namespace {
 
@@ -57,9 +57,9 @@ TEST(TextModes, SizeFontAndPagesFromSetWidth) {
     int stride;  // bytes between pages in text_page_memory
   };
   const text_case cases[] = {
-      {80, 25, 16, 8, 4096}, {40, 25, 17, 8, 2048}, {80, 43, 14, 8, 6880}, {40, 43, 15, 8, 3440},
-      {80, 50, 8, 8, 8000},  {40, 50, 9, 8, 4000},  {132, 60, 8, 4, 15840}, {250, 200, 8, 0, 100000},
-      {20, 10, 17, 8, 400},
+      {80, 25, 16, 8, 4096},  {40, 25, 17, 8, 2048},    {80, 43, 14, 8, 6880},
+      {40, 43, 15, 8, 3440},  {80, 50, 8, 8, 8000},     {40, 50, 9, 8, 4000},
+      {132, 60, 8, 4, 15840}, {250, 200, 8, 0, 100000}, {20, 10, 17, 8, 400},
   };
   for (const text_case& c : cases) {
     fresh_screen(0);
@@ -88,9 +88,8 @@ TEST(TextModes, SizeCarriedOverFromTheOldScreen) {
     int columns_after, rows_after, font_after;
   };
   const carry_case cases[] = {
-      {640, 400, 8, 80, 50, 8},  {320, 400, 8, 40, 50, 9},  {640, 344, 8, 80, 43, 8},
-      {320, 344, 8, 40, 43, 9},  {320, 400, 16, 40, 25, 17}, {640, 400, 16, 80, 25, 16},
-      {480, 160, 8, 80, 25, 16},  // 60 x 20 is no standard size
+      {640, 400, 8, 80, 50, 8},   {320, 400, 8, 40, 50, 9},   {640, 344, 8, 80, 43, 8},  {320, 344, 8, 40, 43, 9},
+      {320, 400, 16, 40, 25, 17}, {640, 400, 16, 80, 25, 16}, {480, 160, 8, 80, 25, 16},  // 60 x 20 is no standard size
   };
   for (const carry_case& c : cases) {
     fresh_screen(12);
@@ -114,7 +113,7 @@ TEST(ScreenModes, GraphicsModesMakeOnePageOfTheirSize) {
   struct mode_case {
     int mode, width, height;
   };
-  const mode_case cases[] = {{1, 320, 200}, {2, 640, 200}, {7, 320, 200}, {8, 640, 200}, {9, 640, 350},
+  const mode_case cases[] = {{1, 320, 200},  {2, 640, 200},  {7, 320, 200},  {8, 640, 200}, {9, 640, 350},
                              {10, 640, 350}, {11, 640, 480}, {12, 640, 480}, {13, 320, 200}};
   for (const mode_case& c : cases) {
     fresh_screen(0);
@@ -170,8 +169,8 @@ TEST(ScreenModes, BadModesAndPagesLeaveTheScreen) {
   struct bad {
     int mode, active, visual, given, error;
   };
-  const bad cases[] = {{4, 0, 0, 1, 5},  {3, 0, 0, 1, 5},   {6, 0, 0, 1, 5},  {14, 0, 0, 1, 5}, {0, -1, 0, 4, 5},
-                       {0, 0, -1, 8, 5}, {-1, 0, 0, 1, 258}, {-5000, 0, 0, 1, 258}};
+  const bad cases[] = {{4, 0, 0, 1, 5},  {3, 0, 0, 1, 5},  {6, 0, 0, 1, 5},    {14, 0, 0, 1, 5},
+                       {0, -1, 0, 4, 5}, {0, 0, -1, 8, 5}, {-1, 0, 0, 1, 258}, {-5000, 0, 0, 1, 258}};
   for (const bad& c : cases) {
     rt::auto_extend_rows = true;
     rt::set_screen_mode(c.mode, 0, c.active, c.visual, 0, c.given);
@@ -200,8 +199,8 @@ TEST(ScreenModes, ActiveAndVisualPages) {
   EXPECT_EQ(rt::dest_image, second);
   EXPECT_EQ(rt::source_image, second);
   EXPECT_EQ(rt::display_image.load(), second);
-  EXPECT_EQ(second->fg_color, 15);      // reset_colors
-  EXPECT_EQ(second->last_x, 10.0f);     // the graphics state of the previous active page
+  EXPECT_EQ(second->fg_color, 15);   // reset_colors
+  EXPECT_EQ(second->last_x, 10.0f);  // the graphics state of the previous active page
   EXPECT_EQ(second->clip_x2, 100);
   EXPECT_EQ(rt::last_active_page, 1);
 
@@ -259,13 +258,15 @@ TEST(SetWidth, GraphicsModesChooseAFont) {
     int mode_after;
   };
   const width_case cases[] = {
-      {12, 80, 60, 3, 0, 8, 12},  {12, 80, 30, 3, 0, 16, 12}, {12, 0, 60, 2, 0, 8, 12},
-      {12, 80, 0, 1, 0, 16, 12},  {12, 40, 30, 3, 5, 16, 12}, {12, 80, 31, 3, 5, 16, 12},
-      {9, 80, 43, 3, 0, 8, 9},    {9, 0, 25, 2, 0, 14, 9},     {10, 80, 0, 1, 0, 14, 10},
-      {13, 40, 25, 3, 0, 8, 13},  {2, 80, 25, 3, 0, 8, 2},
-      {1, 80, 25, 3, 0, 16, 0},   // matches no font: the 80 x 25 text screen
-      {12, 40, 25, 3, 0, 17, 0},  {12, 0, 50, 2, 0, 8, 0},     {12, 0, 43, 2, 0, 14, 0},
-      {12, 0, 0, 0, 5, 16, 12},   {12, 0, 30, 3, 5, 16, 12},   {12, 80, -1, 3, 5, 16, 12},
+      {12, 80, 60, 3, 0, 8, 12},  {12, 80, 30, 3, 0, 16, 12},
+      {12, 0, 60, 2, 0, 8, 12},   {12, 80, 0, 1, 0, 16, 12},
+      {12, 40, 30, 3, 5, 16, 12}, {12, 80, 31, 3, 5, 16, 12},
+      {9, 80, 43, 3, 0, 8, 9},    {9, 0, 25, 2, 0, 14, 9},
+      {10, 80, 0, 1, 0, 14, 10},  {13, 40, 25, 3, 0, 8, 13},
+      {2, 80, 25, 3, 0, 8, 2},    {1, 80, 25, 3, 0, 16, 0},  // matches no font: the 80 x 25 text screen
+      {12, 40, 25, 3, 0, 17, 0},  {12, 0, 50, 2, 0, 8, 0},
+      {12, 0, 43, 2, 0, 14, 0},   {12, 0, 0, 0, 5, 16, 12},
+      {12, 0, 30, 3, 5, 16, 12},  {12, 80, -1, 3, 5, 16, 12},
   };
   for (const width_case& c : cases) {
     fresh_screen(c.mode);
@@ -302,9 +303,9 @@ TEST(SetWidth, GraphicsFontChangeResetsTheScreenKeepingColors) {
 TEST(SetWidth, ResetForgetsTheViewAndTheWindow) {
   struct reset_case {
     const char* what;
-    int mode;        // of the screen, or 256 for an image of that mode drawn on
+    int mode;  // of the screen, or 256 for an image of that mode drawn on
     int columns, rows;
-    bool window;     // a window as well as the view
+    bool window;  // a window as well as the view
   };
   const reset_case cases[] = {
       {"mode 12 to 60 rows", 12, 80, 60, false},

@@ -22,14 +22,14 @@ TEST(ChainHandover, TheTagNamesOnlyAPlainFileOfTheExpectedForm) {
       {tag + "chain042.tmp", "chain042.tmp"},
       {"level 3 " + tag + "chainAbZ.tmp", "chainAbZ.tmp"},
       {"", nullptr},
-      {tag + "chain42.tmp", nullptr},          // 31 characters
-      {tag + "chain/../.tmp", nullptr},        // directory parts
+      {tag + "chain42.tmp", nullptr},    // 31 characters
+      {tag + "chain/../.tmp", nullptr},  // directory parts
       {tag + "chain..1.tmp", nullptr},
       {tag + "chain/et.tmp", nullptr},
       {tag + "chain042.txt", nullptr},
       {tag + "CHAIN042.tmp", nullptr},
       {"(unique-tag:=/@*$+_)chain042.tmp", nullptr},
-      {tag + "chain042.tmp ", nullptr},        // the tag must end the line
+      {tag + "chain042.tmp ", nullptr},  // the tag must end the line
   };
   for (const named& c : cases) {
     SCOPED_TRACE(c.command_line);

@@ -10,9 +10,7 @@ namespace {
 
 class ProcedureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test_support::reset_runtime_flags();
-  }
+  void SetUp() override { test_support::reset_runtime_flags(); }
   // An error left pending without a check, as within one statement of the listing.
   static void leave_error_pending() {
     rt::pending_error = 5;

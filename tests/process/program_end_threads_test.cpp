@@ -14,13 +14,13 @@
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
 #include "runtime/core/strings.h"
+#include "runtime/graphics/font.h"
+#include "runtime/graphics/glyph_rows.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/input/keyboard.h"
-#include "runtime/graphics/font.h"
-#include "runtime/graphics/glyph_rows.h"
 #include "support/runtime_reset.h"
 
 namespace {
@@ -94,8 +94,9 @@ TEST_F(ProgramEndTest, ThePromptTakesTheLastRowEarlyKeysAreDroppedAndTheNextKeyE
   for (int y = 464; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
       const int column = x / 8;
-      const bool ink = column < prompt_length &&
-                       (rt::glyph_rows_8x16[static_cast<std::uint8_t>(prompt[column]) * 16 + (y - 464)] & (0x80 >> (x % 8))) != 0;
+      const bool ink =
+          column < prompt_length &&
+          (rt::glyph_rows_8x16[static_cast<std::uint8_t>(prompt[column]) * 16 + (y - 464)] & (0x80 >> (x % 8))) != 0;
       ASSERT_EQ(page.pixels[y * 640 + x], ink ? 15 : 0) << x << ", " << y;
     }
   }

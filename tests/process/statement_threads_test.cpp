@@ -14,9 +14,7 @@ namespace {
 
 class StatementCheckTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test_support::reset_runtime_flags();
-  }
+  void SetUp() override { test_support::reset_runtime_flags(); }
 
   // Every error box is answered Yes: the program goes on.
   test_support::message_box_recorder boxes{rt::message_answer::yes};

@@ -17,10 +17,10 @@
 
 #include "game/game_state.h"
 #include "game/main_flow.h"
-#include "runtime/host/input/key_table.h"
-#include "support/headless_program.h"
 #include "recordings/play_model.h"
 #include "recordings/route_search.h"
+#include "runtime/host/input/key_table.h"
+#include "support/headless_program.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ bool blocks_match(const recordings::stage_blocks& blocks, int stage) {
 void check_against_model(const recordings::stage_blocks& blocks, const play_state& model, std::size_t frame) {
   play_state real = read_play_state();
   const int stage_played = real.stage;
-  require(blocks_match(blocks, stage_played), "the blocks of stage " + std::to_string(stage_played) + " differ from the model's");
+  require(blocks_match(blocks, stage_played),
+          "the blocks of stage " + std::to_string(stage_played) + " differ from the model's");
   recordings::change_stage(real);
   real.going_up = model.going_up;  // not a global of the game: followed through the heights
   const bool same = real.track_pos == model.track_pos && real.run_speed == model.run_speed &&
@@ -246,8 +247,7 @@ std::size_t short_game(headless_program& program) {
   const winning_plan plan = plan_a_win(program, blocks);
   const std::size_t frames = play_planned_keys(program, blocks, plan.start, plan.keys, 50);
   program.press(27);
-  while (program.next_frame()) {
-  }
+  while (program.next_frame()) {}
   require(program.settle(), "the menu after Escape did not settle");
   hold(program, 1200, "the menu after the game");
   quit_from_the_menu(program);

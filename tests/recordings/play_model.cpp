@@ -118,8 +118,7 @@ void apply_key(play_state& s, play_key key) {
         s.jump_base_y = s.player_y1;
       }
       break;
-    case play_key::none:
-      break;
+    case play_key::none: break;
   }
 }
 
@@ -183,7 +182,8 @@ void stage_blocks::set(int stage, int slice, int tier, int lane) {
 }
 
 bool stage_blocks::blocked(int stage, int slice, int tier, int lane) const {
-  if (stage < 1 || stage > 3 || slice < 0 || slice >= slices || tier < 0 || tier >= tiers || lane < 0 || lane >= lanes) {
+  if (stage < 1 || stage > 3 || slice < 0 || slice >= slices || tier < 0 || tier >= tiers || lane < 0 ||
+      lane >= lanes) {
     return false;
   }
   return cells_[((stage * slices + slice) * tiers + tier) * lanes + lane];

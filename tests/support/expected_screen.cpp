@@ -12,7 +12,7 @@ bool glyph_ink(std::uint8_t code, int x, int y) {
 }
 
 void expected_screen::print(int row, int column, std::string_view text, std::uint8_t foreground,
-                           std::uint8_t background) {
+                            std::uint8_t background) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int left = (column - 1 + static_cast<int>(i)) * 8;
     const int top = (row - 1) * 16;

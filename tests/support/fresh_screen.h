@@ -6,13 +6,13 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
+#include "runtime/graphics/font.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/frame/frame_slot.h"
-#include "runtime/graphics/font.h"
 #include "support/runtime_reset.h"
 
 namespace screen_test {

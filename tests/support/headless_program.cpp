@@ -181,7 +181,6 @@ headless_program::headless_program(program main, std::uint32_t time_of_day_ms, c
   }).detach();
 }
 
-
 headless_program::~headless_program() {
   // As at the system's exit: the program thread parks at its next statement boundary (or at once
   // inside the closing prompt's wait), and is never joined.
@@ -258,7 +257,8 @@ bool headless_program::settle() {
     const std::uint64_t hash = screen_hash();
     const std::uint64_t reads = clock_reads();
     const bool keys_taken = rt::key_buffer_count() == 0;
-    const bool quiet = !first_look && keys_taken && hash == last_hash && (reads == last_reads || reads > last_reads + 2);
+    const bool quiet =
+        !first_look && keys_taken && hash == last_hash && (reads == last_reads || reads > last_reads + 2);
     thaw();
     const long sleeps_at_look = program_sleeps();
     quiet_looks = quiet ? quiet_looks + 1 : 0;

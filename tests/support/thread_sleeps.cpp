@@ -30,7 +30,8 @@ pid_t thread_named(pid_t process, const std::string& name) {
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
     std::ifstream comm(task.path() / "comm");
     std::string task_name;
-    if (std::getline(comm, task_name) && task_name == name) return static_cast<pid_t>(std::stol(task.path().filename()));
+    if (std::getline(comm, task_name) && task_name == name)
+      return static_cast<pid_t>(std::stol(task.path().filename()));
   }
   return 0;
 }

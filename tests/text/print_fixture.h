@@ -14,10 +14,10 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/core/strings.h"
-#include "runtime/graphics/image.h"
-#include "runtime/graphics/image_table.h"
 #include "runtime/graphics/font.h"
 #include "runtime/graphics/glyph_rows.h"
+#include "runtime/graphics/image.h"
+#include "runtime/graphics/image_table.h"
 #include "runtime/text/print.h"
 #include "support/runtime_reset.h"
 
@@ -88,7 +88,7 @@ class test_page {
 
   // Whether the glyph row `r` of `code` in `font` has its pixel `x` set.
   static bool ink(int font, std::uint8_t code, int r, int x) {
-    const std::uint8_t bits = font == 8 ? rt::glyph_rows_8x8[code * 8 + r]
+    const std::uint8_t bits = font == 8    ? rt::glyph_rows_8x8[code * 8 + r]
                               : font == 14 ? rt::glyph_rows_8x16[code * 16 + r + 1]
                                            : rt::glyph_rows_8x16[code * 16 + r];
     return (bits & (0x80 >> x)) != 0;
@@ -105,9 +105,9 @@ class test_page {
         const int wanted = ink(record_.font, code, r, x) ? ink_value : paper_value;
         const int expected = wanted < 0 ? untouched : wanted;
         if (at(px, py) != expected) {
-          return ::testing::AssertionFailure() << "cell (" << column << ", " << row << ") code " << int(code)
-                                               << ": pixel (" << px << ", " << py << ") is " << int(at(px, py))
-                                               << ", expected " << expected;
+          return ::testing::AssertionFailure()
+                 << "cell (" << column << ", " << row << ") code " << int(code) << ": pixel (" << px << ", " << py
+                 << ") is " << int(at(px, py)) << ", expected " << expected;
         }
       }
     }

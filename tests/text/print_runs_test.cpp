@@ -64,7 +64,8 @@ void draw(rt::image_record& image, std::uint8_t code) {
       if (on ? !draw_ink : !draw_paper) continue;
       const std::uint32_t color = on ? static_cast<std::uint32_t>(image.fg_color) : image.bg_color;
       if (image.bytes_per_pixel == 1) {
-        image.pixels[static_cast<std::size_t>(y) * image.width + x] = static_cast<std::uint8_t>(color & image.color_mask);
+        image.pixels[static_cast<std::size_t>(y) * image.width + x] =
+            static_cast<std::uint8_t>(color & image.color_mask);
       } else {
         rt::plot_pixel(x, y, color);
       }
@@ -136,7 +137,8 @@ void print(const std::string& text, bool end_line, bool controls) {
   for (std::int64_t i = 0; i < length; ++i) {
     const auto code = static_cast<std::uint8_t>(text[i]);
     const bool line_goes_on = i + 1 < length || end_line;
-    const bool is_control = code == 9 || code == 10 || code == 11 || code == 12 || code == 13 || (code >= 28 && code <= 31);
+    const bool is_control =
+        code == 9 || code == 10 || code == 11 || code == 12 || code == 13 || (code >= 28 && code <= 31);
     if (!controls || !is_control) {
       wrapped = put_character(image, code, line_goes_on);
       continue;
@@ -204,9 +206,12 @@ class PrintRunsTest : public ::testing::Test {
 // control characters interpreted or drawn, with and without the line end.
 TEST_F(PrintRunsTest, SameAsThePlainPrinterOnRandomStrings) {
   const page_kind kinds[] = {
-      {"whole cells", test_page::graphics, 1, 64, 48},  {"partial cells", test_page::graphics, 1, 77, 53},
-      {"under a cell", test_page::graphics, 1, 5, 6},   {"one wide row", test_page::graphics, 1, 200, 16},
-      {"text", test_page::text, 1, 12, 5},              {"32-bit", test_page::graphics, 4, 50, 40},
+      {"whole cells", test_page::graphics, 1, 64, 48},
+      {"partial cells", test_page::graphics, 1, 77, 53},
+      {"under a cell", test_page::graphics, 1, 5, 6},
+      {"one wide row", test_page::graphics, 1, 200, 16},
+      {"text", test_page::text, 1, 12, 5},
+      {"32-bit", test_page::graphics, 4, 50, 40},
   };
   std::mt19937 random(2024);
   for (const page_kind& k : kinds) {
@@ -250,7 +255,8 @@ TEST_F(PrintRunsTest, SameAsThePlainPrinterOnRandomStrings) {
         const bool tabs = rt::print_detail::grid_columns(r) >= 8;
         // Up to three prints in a row, each from where the last left the page.
         std::vector<std::pair<std::string, bool>> prints;
-        for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) prints.push_back({random_text(random, tabs), random() % 2 == 0});
+        for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n)
+          prints.push_back({random_text(random, tabs), random() % 2 == 0});
 
         for (const auto& [text, end_line] : prints) print_test::print(text, end_line ? 1 : 0);
         const page_state fast{page.memory(), words, r};

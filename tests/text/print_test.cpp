@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include "runtime/base/errors.h"
@@ -100,8 +100,7 @@ TEST_F(PrintTest, ANewLineOnRow29ScrollsRows2To29UpAndNeverTouchesRow30) {
   EXPECT_EQ(page.record().cursor_row, 29);
   EXPECT_EQ(page.record().cursor_col, 1);
   for (int y = 0; y < 448; ++y)
-    for (int x = 0; x < 640; ++x)
-      ASSERT_EQ(page.at(x, y), before[(y + 16) * 640 + x]) << "pixel " << x << ", " << y;
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(page.at(x, y), before[(y + 16) * 640 + x]) << "pixel " << x << ", " << y;
   EXPECT_TRUE(page.rows_are(448, 463, 1));
   for (int y = 464; y < 480; ++y)
     for (int x = 0; x < 640; ++x) ASSERT_EQ(page.at(x, y), before[y * 640 + x]) << "pixel " << x << ", " << y;
@@ -204,7 +203,7 @@ TEST_F(PrintTest, ATabOnAnImageNarrowerThanOneTabStopFillsTheRestOfTheLine) {
     int start_col;
   };
   const narrow_case cases[] = {
-      {5, 4, test_page::text, 1}, {5, 4, test_page::text, 4}, {7, 4, test_page::text, 7},
+      {5, 4, test_page::text, 1},       {5, 4, test_page::text, 4},       {7, 4, test_page::text, 7},
       {40, 64, test_page::graphics, 1}, {56, 64, test_page::graphics, 3},
   };
   for (const narrow_case& c : cases) {
@@ -232,11 +231,10 @@ TEST_F(PrintTest, CursorControlsMoveWithinTheViewAndDrawNothing) {
   };
   // An 80 by 25 text page with the view on rows 1 to 24.
   const move_case cases[] = {
-      {28, 5, 3, 6, 3},   {28, 80, 3, 1, 4},  {28, 80, 24, 80, 24}, {28, 10, 24, 11, 24}, {28, 80, 25, 80, 25},
-      {29, 5, 3, 4, 3},   {29, 1, 3, 80, 2},  {29, 1, 1, 1, 1},     {29, 1, 25, 1, 25},
-      {30, 5, 3, 5, 2},   {30, 5, 1, 5, 1},   {30, 5, 25, 5, 25},
-      {31, 5, 3, 5, 4},   {31, 5, 24, 5, 24}, {31, 5, 25, 5, 25},
-      {10, 5, 3, 1, 4},   {13, 5, 3, 1, 4},
+      {28, 5, 3, 6, 3}, {28, 80, 3, 1, 4},  {28, 80, 24, 80, 24}, {28, 10, 24, 11, 24}, {28, 80, 25, 80, 25},
+      {29, 5, 3, 4, 3}, {29, 1, 3, 80, 2},  {29, 1, 1, 1, 1},     {29, 1, 25, 1, 25},   {30, 5, 3, 5, 2},
+      {30, 5, 1, 5, 1}, {30, 5, 25, 5, 25}, {31, 5, 3, 5, 4},     {31, 5, 24, 5, 24},   {31, 5, 25, 5, 25},
+      {10, 5, 3, 1, 4}, {13, 5, 3, 1, 4},
   };
   for (const move_case& c : cases) {
     test_page page(80, 25, test_page::text);
@@ -356,9 +354,9 @@ TEST_F(PrintTest, ThirtyTwoBitImagesTakeWholeColorsAndScrollWholeWords) {
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 16; ++x) {
       const std::uint32_t want = y < 16 && x < 8 ? (test_page::ink(16, 'A', y, x) ? 0xFFFFFFFFu : 0xFF000000u)
-                                 : y < 16 ? 0x11223344u
-                                 : y < 32 ? 0xFF000000u
-                                          : 0x11223344u;
+                                 : y < 16        ? 0x11223344u
+                                 : y < 32        ? 0xFF000000u
+                                                 : 0x11223344u;
       ASSERT_EQ(words[y * 16 + x], want) << x << ", " << y;
     }
   EXPECT_EQ(r.cursor_row, 2);
@@ -398,13 +396,16 @@ TEST_F(PrintTest, ALongStringEndsAsTheSamePrintedInShortPieces) {
   for (const long_case& c : cases) {
     std::string bytes;
     for (int i = 0; i < 40000; ++i) {
-      if (next() % 1000 < 3) bytes += "\r\t\x1c\x1d\x1e\x1f"[next() % 6];
-      else bytes += static_cast<char>(32 + next() % 224);
+      if (next() % 1000 < 3)
+        bytes += "\r\t\x1c\x1d\x1e\x1f"[next() % 6];
+      else
+        bytes += static_cast<char>(32 + next() % 224);
     }
     const auto printed = [&](std::size_t piece) {
       test_page page(c.width, c.height, c.kind, c.font);
       if (c.kind == test_page::graphics) {
-        for (std::size_t i = 0; i < page.memory().size(); ++i) page.record().pixels[i] = static_cast<std::uint8_t>(i % 7);
+        for (std::size_t i = 0; i < page.memory().size(); ++i)
+          page.record().pixels[i] = static_cast<std::uint8_t>(i % 7);
       }
       page.record().bg_color = 2;
       page.record().print_mode = static_cast<std::uint8_t>(c.print_mode);
@@ -553,12 +554,18 @@ TEST_F(PrintTest, LocateCursorChecksRowsColumnsAndShapeInModeTwelve) {
   };
   const int shape = rt::locate_visible_given | rt::locate_start_given | rt::locate_end_given;
   const locate_case cases[] = {
-      {30, 1, 0, 0, 0, row_and_column, true},  {29, 80, 0, 0, 0, row_and_column, true},
-      {3, 1, 0, 0, 0, row_and_column, true},   {1, 1, 0, 0, 0, row_and_column, false},
-      {31, 1, 0, 0, 0, row_and_column, false}, {5, 81, 0, 0, 0, row_and_column, false},
-      {5, 0, 0, 0, 0, row_and_column, false},  {2, 9, 0, 0, 0, rt::locate_row_given, false},
-      {9, 9, 1, 0, 31, shape, true},           {9, 9, 2, 0, 0, shape, false},
-      {9, 9, 0, 32, 0, shape, false},          {9, 9, 0, 0, -1, shape, false},
+      {30, 1, 0, 0, 0, row_and_column, true},
+      {29, 80, 0, 0, 0, row_and_column, true},
+      {3, 1, 0, 0, 0, row_and_column, true},
+      {1, 1, 0, 0, 0, row_and_column, false},
+      {31, 1, 0, 0, 0, row_and_column, false},
+      {5, 81, 0, 0, 0, row_and_column, false},
+      {5, 0, 0, 0, 0, row_and_column, false},
+      {2, 9, 0, 0, 0, rt::locate_row_given, false},
+      {9, 9, 1, 0, 31, shape, true},
+      {9, 9, 2, 0, 0, shape, false},
+      {9, 9, 0, 32, 0, shape, false},
+      {9, 9, 0, 0, -1, shape, false},
       {9, 9, 0, 0, 0, row_and_column | rt::locate_visible_given, true},
   };
   for (const locate_case& c : cases) {
@@ -649,7 +656,7 @@ TEST_F(PrintTest, ClearScreenRejectsColorsAboveThePaletteAndUnknownModes) {
   page.fill(7);
   page.record().cursor_row = 3;
   for (auto [mode, color, given] : {std::tuple{0, 16u, rt::clear_color_given}, std::tuple{3, 0u, rt::clear_mode_given},
-                                     std::tuple{-1, 0u, rt::clear_mode_given}}) {
+                                    std::tuple{-1, 0u, rt::clear_mode_given}}) {
     rt::clear_screen(mode, color, given);
     EXPECT_EQ(rt::pending_error.load(), 5) << mode << " " << color;
     EXPECT_TRUE(page.rows_are(0, 63, 7));
@@ -686,7 +693,8 @@ TEST_F(PrintTest, ClearScreenModesOnAGraphicsPageWithAViewport) {
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 32; ++x) {
         const bool inside = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2;
-        ASSERT_EQ(page.at(x, y), inside ? 2 : 7) << "mode " << c.mode << " given " << c.given << " at " << x << ", " << y;
+        ASSERT_EQ(page.at(x, y), inside ? 2 : 7)
+            << "mode " << c.mode << " given " << c.given << " at " << x << ", " << y;
       }
     EXPECT_EQ(r.cursor_row, 2);
     EXPECT_EQ(r.cursor_col, 1);
@@ -702,7 +710,8 @@ TEST_F(PrintTest, ClearScreenModesOnATextPage) {
   };
   const clear_case cases[] = {
       {0, 0, {3, 4, 5, 25}},
-      {0, rt::clear_mode_given, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+      {0, rt::clear_mode_given, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
       {1, rt::clear_mode_given, {}},
       {2, rt::clear_mode_given, {3, 4, 5}},
   };

@@ -16,7 +16,7 @@ inline constexpr std::size_t first_free_stack_capacity = 65'536;
 inline constexpr std::size_t first_heap_size = 1'048'576;
 inline constexpr std::int32_t first_list_capacity = 65'535;
 inline constexpr std::size_t heap_spare_bytes = 32;
-inline constexpr std::uint32_t conventional_first_byte = 256;   // bytes 0..255 are reserved
+inline constexpr std::uint32_t conventional_first_byte = 256;    // bytes 0..255 are reserved
 inline constexpr std::uint32_t conventional_first_top = 65'528;  // the 8 bytes above are reserved
 
 // A list of references with room for capacity + 1 slots; a hole is null.

@@ -33,9 +33,7 @@ inline int round_even(float value) {
 inline int round_even_float(long double value) { return round_even(static_cast<float>(value)); }
 
 // Halves away from zero: value - 0.5 below zero, else value + 0.5, truncated.
-inline int round_away(double value) {
-  return saturate_to_pixel(std::trunc(value < 0 ? value - 0.5 : value + 0.5));
-}
+inline int round_away(double value) { return saturate_to_pixel(std::trunc(value < 0 ? value - 0.5 : value + 0.5)); }
 
 // Truncation towards zero, as a 64-bit count; not a number gives 0.
 inline std::int64_t trunc_count(double value) {

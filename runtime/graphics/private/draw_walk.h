@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "runtime/graphics/private/line_clip.h"
 #include "runtime/graphics/private/draw_round.h"
+#include "runtime/graphics/private/line_clip.h"
 
 namespace rt::draw {
 

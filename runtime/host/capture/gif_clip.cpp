@@ -172,7 +172,8 @@ struct gif_clip::state {
     std::vector<GifColorType> colors(static_cast<std::size_t>(map_size), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < table.colors().size(); ++i) {
       const std::uint32_t rgb = table.colors()[i];
-      colors[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8), static_cast<GifByteType>(rgb)};
+      colors[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
+                   static_cast<GifByteType>(rgb)};
     }
     ColorMapObject* map = GifMakeMapObject(map_size, colors.data());
     if (map == nullptr) return false;
@@ -184,8 +185,9 @@ struct gif_clip::state {
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t extension_length = EGifGCBToExtension(&control, extension);
-    bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_length), extension) != GIF_ERROR &&
-              EGifPutImageDesc(gif, part.left, part.top, part.width, part.height, false, map) != GIF_ERROR;
+    bool ok =
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_length), extension) != GIF_ERROR &&
+        EGifPutImageDesc(gif, part.left, part.top, part.width, part.height, false, map) != GIF_ERROR;
     GifFreeMapObject(map);
     line.resize(static_cast<std::size_t>(part.width));
     for (int y = part.top; ok && y < part.top + part.height; ++y) {
@@ -205,7 +207,8 @@ struct gif_clip::state {
   // The logical screen's size, written over the first frame's now that the largest is known.
   bool write_final_size() {
     const std::uint8_t size[4] = {static_cast<std::uint8_t>(canvas_width), static_cast<std::uint8_t>(canvas_width >> 8),
-                                  static_cast<std::uint8_t>(canvas_height), static_cast<std::uint8_t>(canvas_height >> 8)};
+                                  static_cast<std::uint8_t>(canvas_height),
+                                  static_cast<std::uint8_t>(canvas_height >> 8)};
     return pwrite(size_fd, size, sizeof size, 6) == static_cast<ssize_t>(sizeof size);
   }
 };

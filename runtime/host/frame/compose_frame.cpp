@@ -47,8 +47,8 @@ struct composer_state {
   std::vector<std::uint64_t> cell_stamps;
   // The frame number from which earlier text pictures no longer hold (every cell was drawn then).
   std::uint64_t text_context = 0;
-  std::vector<std::uint8_t> pixel_cache;    // palette indices of the previous graphics frame
-  int pixel_cache_width = 0;                // and its size
+  std::vector<std::uint8_t> pixel_cache;  // palette indices of the previous graphics frame
+  int pixel_cache_width = 0;              // and its size
   int pixel_cache_height = 0;
   // For each row of pixel_cache, the frame number of the pass that last found it changed. A slot
   // whose palette_picture is that number or later already shows the row.
@@ -56,7 +56,7 @@ struct composer_state {
   // The frame number from which earlier palette pictures no longer hold: the palette, the page's
   // size, a forced frame or a dropped cache made every pixel new then.
   std::uint64_t palette_context = 0;
-  std::uint32_t palette_cache[256] = {};    // palette of the previous frame
+  std::uint32_t palette_cache[256] = {};        // palette of the previous frame
   const frame_slot* last_built_slot = nullptr;  // the slot that received the last frame built
 };
 
@@ -66,7 +66,7 @@ composer_state composer;
 struct page_reading {
   std::uint8_t* copy = nullptr;  // where the pixels or cells go
   std::size_t bytes = 0;
-  bool compare_first = false;    // copy only when they differ from what `copy` holds
+  bool compare_first = false;  // copy only when they differ from what `copy` holds
   std::uint32_t palette[256];
   int palette_entries = 0;
   bool with_cursor = false;
@@ -126,7 +126,6 @@ template <class RowDone>
   }
   return any;
 }
-
 
 // Grows the slot's pixel memory to `bytes`, keeping what it holds, and writes the new part once:
 // the memory is then resident from the start, not page by page as larger frames happen to land
@@ -281,7 +280,8 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
   page_reading read;
   read_text_page(page, cell_bytes, read);
   cache_valid = take_text_palette(read, cache_valid);
-  bool changed = !cache_valid || std::memcmp(composer.cell_snapshot.data(), composer.text_cache.data(), cell_bytes) != 0;
+  bool changed =
+      !cache_valid || std::memcmp(composer.cell_snapshot.data(), composer.text_cache.data(), cell_bytes) != 0;
   const text_cells::text_look look = text_cells::look_of_text(page.font, cell, composer.palette_cache, read.cursor,
                                                               rows, blink_phase_of(page, moment));
   const text_changes changes = text_changes_since_last(look);
@@ -318,7 +318,8 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
   const int height = page.height;
   const std::size_t count = static_cast<std::size_t>(width) * height;
   const int entries = palette_entries(page.color_bits);
-  const bool resized = count != composer.pixel_cache.size() || width != composer.pixel_cache_width || height != composer.pixel_cache_height;
+  const bool resized = count != composer.pixel_cache.size() || width != composer.pixel_cache_width ||
+                       height != composer.pixel_cache_height;
   if (resized) {
     composer.pixel_cache.assign(count, 0);
     composer.row_stamps.assign(static_cast<std::size_t>(height), 0);
@@ -359,7 +360,8 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
   const auto row_needed = [&](int row) { return convert_every_row || composer.row_stamps[row] > slot_picture; };
   const auto convert_row = [&](int row) {
     const std::size_t first = static_cast<std::size_t>(row) * width;
-    compose::convert_indices(composer.pixel_cache.data() + first, slot.pixels + first, static_cast<std::size_t>(width), colors);
+    compose::convert_indices(composer.pixel_cache.data() + first, slot.pixels + first, static_cast<std::size_t>(width),
+                             colors);
   };
   bool building = whole_picture_new;
   read_visible_page_rows(page, read, height, static_cast<std::size_t>(width), [&](int row, bool changed) {
@@ -462,9 +464,7 @@ cursor_lines text_cursor_lines(int start, int end, int cell_height) {
   const int h = cell_height;
   const int bottom = h - 1 == 15 ? 14 : h - 1;  // lines counted from the bottom start here
   auto from_bottom = [&](int count) { return cursor_lines{bottom - count + 1, count}; };
-  auto from_line = [&](int first, int count) {
-    return first >= h ? cursor_lines{0, 0} : cursor_lines{first, count};
-  };
+  auto from_line = [&](int first, int count) { return first >= h ? cursor_lines{0, 0} : cursor_lines{first, count}; };
   auto to_bottom = [&](int first) { return from_line(first, h - first); };
   if (e == 0 && s == 0) return from_line(0, 1);
   if (e == 0) return {0, 0};

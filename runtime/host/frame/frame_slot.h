@@ -32,7 +32,7 @@ struct frame_slot {
   std::uint32_t* pixels = nullptr;  // width * height words 0xAARRGGBB, row-major
   int width = 0;
   int height = 0;
-  std::size_t capacity = 0;         // bytes allocated for pixels; grows, never shrinks
+  std::size_t capacity = 0;  // bytes allocated for pixels; grows, never shrinks
   // The frame number of the palette picture, or of the text picture, the pixels hold as the
   // composer left them; 0 when they hold none of that kind. Frame thread only. On a cache line of
   // their own: the frame thread writes them on every pass, and on the line of the state words
@@ -55,9 +55,9 @@ void reset_frame_slots();
 
 // A slot taken for composing frame `number`.
 struct composing_slot {
-  frame_slot* slot = nullptr;         // null: every slot was busy
-  bool was_ready = false;             // it held a frame never presented
-  std::uint64_t earlier_number = 0;   // the frame number it held before
+  frame_slot* slot = nullptr;        // null: every slot was busy
+  bool was_ready = false;            // it held a frame never presented
+  std::uint64_t earlier_number = 0;  // the frame number it held before
 };
 
 // Takes a slot for frame `number`: the highest-numbered free slot, else the oldest ready one,
@@ -89,9 +89,9 @@ struct slot_view {
 };
 
 struct slot_plan {
-  int chosen = -1;               // slot to present, -1 = nothing to present
-  bool newer = false;            // true: chosen is a ready slot that becomes displayed
-  unsigned release_mask = 0;     // bit i: slot i (ready or displayed, older than chosen) is freed
+  int chosen = -1;            // slot to present, -1 = nothing to present
+  bool newer = false;         // true: chosen is a ready slot that becomes displayed
+  unsigned release_mask = 0;  // bit i: slot i (ready or displayed, older than chosen) is freed
 };
 
 // Chooses among the three slots: the ready slot with the highest frame number above the displayed

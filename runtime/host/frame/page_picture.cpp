@@ -68,14 +68,9 @@ bool picture_of_page(const image_record& page, picture_moment moment, picture& s
   shown.pixels.clear();  // keeps its memory for the next picture
   if (page.pixels == nullptr) return false;
   switch (kind_of_page(page)) {
-    case page_kind::text:
-      return picture_of_text(page, moment, shown);
-    case page_kind::direct:
-      picture_of_direct_page(page, shown);
-      return true;
-    case page_kind::palette:
-      picture_of_palette_page(page, moment, shown);
-      return true;
+    case page_kind::text: return picture_of_text(page, moment, shown);
+    case page_kind::direct: picture_of_direct_page(page, shown); return true;
+    case page_kind::palette: picture_of_palette_page(page, moment, shown); return true;
   }
   return false;
 }

@@ -120,8 +120,7 @@ bool processor_has(const char* feature_name) {
 
 bool conversion_form_available(conversion_form form) {
   switch (form) {
-    case conversion_form::plain:
-      return true;
+    case conversion_form::plain: return true;
 #if defined(__x86_64__) || defined(__i386__)
     case conversion_form::ssse3: {
       static const bool has = processor_has("ssse3");
@@ -132,8 +131,7 @@ bool conversion_form_available(conversion_form form) {
       return has;
     }
 #endif
-    default:
-      return false;
+    default: return false;
   }
 }
 

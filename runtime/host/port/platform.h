@@ -28,10 +28,10 @@ namespace rt {
 
 // The desktop the window opens on, as far as the platform knows it.
 struct desktop_metrics {
-  int usable_width = 0;   // the part of the first display that windows may cover (panels left out)
+  int usable_width = 0;  // the part of the first display that windows may cover (panels left out)
   int usable_height = 0;
-  int asked_scale = 1;    // the scale the desktop asks programs to draw at (1 for none; 2 on a
-                          // desktop set up for twice the pixels)
+  int asked_scale = 1;  // the scale the desktop asks programs to draw at (1 for none; 2 on a
+                        // desktop set up for twice the pixels)
 };
 
 // A rectangle of the client area in whole pixels, corners inclusive; empty when right < left or
@@ -46,8 +46,8 @@ struct frame_drawing {
                                           // null: no frame to draw (black and the bars only)
   int width = 0;                          // the frame's size in pixels
   int height = 0;
-  bool newer = false;             // other pixels than the last draw_frame's: upload them again
-  int client_width = 0;           // the client area drawn into
+  bool newer = false;    // other pixels than the last draw_frame's: upload them again
+  int client_width = 0;  // the client area drawn into
   int client_height = 0;
   client_rect picture;            // where the frame's pixels go, stretched to fill it
   bool smoothing = false;         // false: every client pixel shows the nearest frame pixel

@@ -46,8 +46,8 @@ void fit_aspect_kept(frame_fit& fit, int W, int H, int w, int h) {
 
 }  // namespace
 
-frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height,
-                    int fullscreen_mode, int smooth_scaling) {
+frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height, int fullscreen_mode,
+                    int smooth_scaling) {
   frame_fit fit;
   const int W = client_width, H = client_height, w = frame_width, h = frame_height;
   if (W <= 0 || H <= 0 || w <= 0 || h <= 0) return fit;

@@ -18,8 +18,8 @@ struct frame_fit {
 // of exactly that many times the frame shows it without bars); one smaller than the frame shows
 // it shrunk with its aspect kept. Never smoothed in a window. A client area or frame without
 // pixels (a minimised window) gives an empty rectangle and zero scales.
-frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height,
-                    int fullscreen_mode, int smooth_scaling);
+frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height, int fullscreen_mode,
+                    int smooth_scaling);
 
 struct window_rect {
   int left = 0, top = 0, right = -1, bottom = -1;  // inclusive client pixels
@@ -35,7 +35,7 @@ struct window_sizing {
   int resize_in_flight = 1;     // a size was asked for and window_resized has not followed yet
   int client_width = 640, client_height = 400;
   int target_width = 640, target_height = 400;
-  int window_scale = 1;         // a window is the frame's size times this
+  int window_scale = 1;  // a window is the frame's size times this
 };
 
 // What the window layer is to be asked for.

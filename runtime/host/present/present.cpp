@@ -26,16 +26,16 @@ namespace {
 struct presentation_state {
   int client_width = 640;
   int client_height = 400;
-  int target_width = 640;   // the client size last asked for a window
+  int target_width = 640;  // the client size last asked for a window
   int target_height = 400;
-  int resize_in_flight = 1;  // a size was asked for and window_resized has not followed yet
-  int reshape_pending = 0;   // the client area changed since the last presentation
-  int exposed = 0;           // the picture must be drawn again although no frame is newer
+  int resize_in_flight = 1;       // a size was asked for and window_resized has not followed yet
+  int reshape_pending = 0;        // the client area changed since the last presentation
+  int exposed = 0;                // the picture must be drawn again although no frame is newer
   std::uint64_t shown_frame = 0;  // newest_frame as the last presentation found it
-  frame_fit fit;             // where the frame went in the client area
-  bool presenting = false;   // present_frame is running (the re-entry guard's flag)
-  bool swap_held_back = false;  // a picture was drawn while paused and never swapped
-  bool again = false;        // the window was asked for a new size or state: present again soon
+  frame_fit fit;                  // where the frame went in the client area
+  bool presenting = false;        // present_frame is running (the re-entry guard's flag)
+  bool swap_held_back = false;    // a picture was drawn while paused and never swapped
+  bool again = false;             // the window was asked for a new size or state: present again soon
 };
 
 presentation_state presentation;
@@ -118,8 +118,8 @@ frame_drawing drawing_of(const frame_slot& slot, bool newer) {
   drawing.newer = newer;
   drawing.client_width = presentation.client_width;
   drawing.client_height = presentation.client_height;
-  const window_rect rect = map_to_window(fit, 0.0f, 0.0f, static_cast<float>(slot.width - 1),
-                                         static_cast<float>(slot.height - 1));
+  const window_rect rect =
+      map_to_window(fit, 0.0f, 0.0f, static_cast<float>(slot.width - 1), static_cast<float>(slot.height - 1));
   drawing.picture = {rect.left, rect.top, rect.right, rect.bottom};
   drawing.smoothing = fit.smoothing != 0;
   drawing.blend_over_below = software_screen_drawn_over_another_layer();

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/process/procedure.h"
-#include "runtime/process/program_end.h"
-#include "runtime/process/startup.h"
 #include "runtime/base/threads.h"
 #include "runtime/graphics/lines.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/input/keyboard.h"
+#include "runtime/process/procedure.h"
+#include "runtime/process/program_end.h"
+#include "runtime/process/startup.h"
 #include "runtime/text/print_statement.h"
 
 namespace {
@@ -35,7 +35,8 @@ void main_program() {
       rt::sleep_ms(800);
       return;
     }
-    for (int waited_ms = 0; waited_ms < 10'000 && rt::key_buffer_count() < early_keys; waited_ms += 10) rt::sleep_ms(10);
+    for (int waited_ms = 0; waited_ms < 10'000 && rt::key_buffer_count() < early_keys; waited_ms += 10)
+      rt::sleep_ms(10);
   });
   p.run(6, [] { rt::end_program(); });
 }

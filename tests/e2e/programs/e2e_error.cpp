@@ -4,10 +4,10 @@
 #include <string>
 
 #include "runtime/base/errors.h"
-#include "runtime/process/procedure.h"
-#include "runtime/process/startup.h"
 #include "runtime/base/threads.h"
 #include "runtime/host/dialog/message_box.h"
+#include "runtime/process/procedure.h"
+#include "runtime/process/startup.h"
 
 namespace {
 

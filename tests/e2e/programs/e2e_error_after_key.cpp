@@ -8,8 +8,8 @@
 #include "runtime/base/errors.h"
 #include "runtime/base/threads.h"
 #include "runtime/core/strings.h"
-#include "runtime/host/input/keyboard.h"
 #include "runtime/host/dialog/message_box.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/process/procedure.h"
 #include "runtime/process/startup.h"
 

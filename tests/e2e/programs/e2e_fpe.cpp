@@ -1,7 +1,7 @@
 // Divides an integer by zero on the program thread: the floating-point exception signal.
+#include "runtime/base/threads.h"
 #include "runtime/process/procedure.h"
 #include "runtime/process/startup.h"
-#include "runtime/base/threads.h"
 
 namespace {
 

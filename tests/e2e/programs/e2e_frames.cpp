@@ -3,18 +3,18 @@
 // argument "cycle" a thread of its own keeps injecting frames, alternating the test picture and
 // its inverse every 50 ms, whatever the program thread does (it may be paused).
 #include <atomic>
-#include <cstring>
-#include <thread>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "runtime/base/flags.h"
+#include "runtime/base/threads.h"
 #include "runtime/graphics/screen_handover.h"
+#include "runtime/host/frame/frame_slot.h"
 #include "runtime/process/procedure.h"
 #include "runtime/process/startup.h"
-#include "runtime/base/threads.h"
-#include "runtime/host/frame/frame_slot.h"
 #include "tests/e2e/support/frame_pattern.h"
 
 namespace {

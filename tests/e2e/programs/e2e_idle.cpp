@@ -1,7 +1,7 @@
 // A program that only passes its statement checks: the window, the close button and the exit.
+#include "runtime/base/threads.h"
 #include "runtime/process/procedure.h"
 #include "runtime/process/startup.h"
-#include "runtime/base/threads.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-// Shows the keys the program reads on a text screen in white on blue: polls read_key in a loop and, for every key, prints its codes
-// on the screen and writes them to standard output (flushed) as "key <code>" for a one-character
-// key or "key 0 <scan code>" for an extended one. With the argument "ticks" it also writes "tick"
-// about every 100 ms while its statements run, so a test can see when the program is frozen.
+// Shows the keys the program reads on a text screen in white on blue: polls read_key in a loop and, for every key,
+// prints its codes on the screen and writes them to standard output (flushed) as "key <code>" for a one-character key
+// or "key 0 <scan code>" for an extended one. With the argument "ticks" it also writes "tick" about every 100 ms while
+// its statements run, so a test can see when the program is frozen.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "runtime/core/strings.h"
+#include "runtime/graphics/palette.h"
+#include "runtime/host/input/keyboard.h"
 #include "runtime/process/procedure.h"
 #include "runtime/process/startup.h"
-#include "runtime/graphics/palette.h"
-#include "runtime/core/strings.h"
-#include "runtime/host/input/keyboard.h"
 #include "runtime/text/clear_screen.h"
 #include "runtime/text/print_statement.h"
 

@@ -1,8 +1,8 @@
 // Switches to the 640 by 480, 16-colour graphics mode 12 as its first statement, then idles.
-#include "runtime/process/procedure.h"
-#include "runtime/process/startup.h"
 #include "runtime/base/threads.h"
 #include "runtime/graphics/screen_mode.h"
+#include "runtime/process/procedure.h"
+#include "runtime/process/startup.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // cursor. Arguments: the cursor's start and end scan lines, row and column (1-based).
 #include <cstdlib>
 
+#include "runtime/base/threads.h"
 #include "runtime/process/procedure.h"
 #include "runtime/process/startup.h"
-#include "runtime/base/threads.h"
 #include "runtime/text/cursor.h"
 #include "runtime/text/print_statement.h"
 #include "tests/e2e/support/screen_text.h"

@@ -83,7 +83,8 @@ program::program(const std::string& path, const std::vector<std::string>& args,
   start(path, args, std::move(environment));
 }
 
-void program::start(const std::string& path, const std::vector<std::string>& args, std::vector<std::string> environment) {
+void program::start(const std::string& path, const std::vector<std::string>& args,
+                    std::vector<std::string> environment) {
   char output_template[] = "/tmp/e2e_output_XXXXXX";
   const int output = mkstemp(output_template);
   output_path_ = output_template;
@@ -286,8 +287,8 @@ bool display::wait_for_client_size(unsigned long window, int width, int height, 
 std::vector<std::uint32_t> display::screenshot(unsigned long window, int width, int height) {
   Display* d = as_display(handle_);
   std::vector<std::uint32_t> pixels;
-  XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return pixels;
   pixels.resize(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
@@ -308,7 +309,8 @@ std::vector<std::uint32_t> display::screen_pixels(const geometry& area) {
   pixels.resize(static_cast<std::size_t>(area.width) * area.height);
   for (int y = 0; y < area.height; ++y) {
     for (int x = 0; x < area.width; ++x) {
-      pixels[static_cast<std::size_t>(y) * area.width + x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+      pixels[static_cast<std::size_t>(y) * area.width + x] =
+          static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
     }
   }
   XDestroyImage(image);

@@ -30,7 +30,8 @@ std::string find_program(const std::string& name);
 class program {
  public:
   // Starts `path` with `args`. With `with_display` false, DISPLAY, WAYLAND_DISPLAY and
-  // XDG_RUNTIME_DIR are removed from its environment, as on a machine with no desktop session. Standard output and error go to a file that output() reads.
+  // XDG_RUNTIME_DIR are removed from its environment, as on a machine with no desktop session. Standard output and
+  // error go to a file that output() reads.
   program(const std::string& path, const std::vector<std::string>& args = {}, bool with_display = true);
   // Starts `path` with `args` in this process's environment changed by `environment_changes`:
   // "NAME=value" sets a variable, "NAME" alone removes it.

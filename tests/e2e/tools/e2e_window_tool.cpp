@@ -10,10 +10,10 @@
 // The state is read from the picture in the window's client area, which is the 640 x 480 screen
 // of the menu and the closing screen, stretched with its aspect kept in full screen.
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 

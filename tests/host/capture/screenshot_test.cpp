@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/host/frame/frame_slot.h"
 #include "runtime/host/capture/png_file.h"
 #include "runtime/host/capture/private/screenshot_file.h"
+#include "runtime/host/frame/frame_slot.h"
 #include "support/png_read.h"
 #include "support/temporary_files.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "support/fresh_screen.h"
 #include "host/frame/composer_driver.h"
 #include "runtime/core/clock.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame/frame_slot.h"
 #include "runtime/host/frame/layer_order.h"
+#include "support/fresh_screen.h"
 #include "support/message_box_recorder.h"
 
 namespace {
@@ -77,26 +77,20 @@ TEST(CursorShape, EveryRowOfTheTable) {
     int first, count;
   };
   const shape table[] = {
-      {0, 0, 16, 0, 1},    // e = 0, s = 0
-      {5, 0, 16, 0, 0},    // e = 0, s != 0: no cursor
-      {6, 4, 16, 4, 12},   // e < s: from e to the bottom
-      {20, 9, 8, 0, 0},    //   ... from a line below the cell: none
-      {2, 2, 16, 2, 1},    // s = e <= 3
-      {4, 4, 16, 14, 1},   // s = e >= 4: line 14 in a 16-line cell
-      {4, 4, 8, 7, 1},
-      {4, 4, 14, 13, 1},
-      {3, 4, 16, 13, 2},   // s >= 3, e = s + 1
-      {3, 5, 16, 12, 3},   // s >= 3, e = s + 2
-      {5, 7, 8, 5, 3},
-      {3, 6, 16, 8, 8},    // s >= 3, e >= s + 3: half the cell, up from line 15
-      {3, 7, 14, 7, 7},
-      {0, 3, 16, 0, 4},    // s <= 1, e <= 3
-      {1, 2, 16, 1, 2},
-      {1, 7, 16, 1, 15},   // s <= 1, e >= 4: to the bottom
-      {0, 4, 8, 0, 8},
-      {2, 3, 16, 2, 2},    // s = 2, e = 3
-      {2, 4, 16, 12, 3},   // s = 2, e = 4
-      {2, 7, 16, 2, 14},   // s = 2, e >= 5
+      {0, 0, 16, 0, 1},                                         // e = 0, s = 0
+      {5, 0, 16, 0, 0},                                         // e = 0, s != 0: no cursor
+      {6, 4, 16, 4, 12},                                        // e < s: from e to the bottom
+      {20, 9, 8, 0, 0},                                         //   ... from a line below the cell: none
+      {2, 2, 16, 2, 1},                                         // s = e <= 3
+      {4, 4, 16, 14, 1},                                        // s = e >= 4: line 14 in a 16-line cell
+      {4, 4, 8, 7, 1},   {4, 4, 14, 13, 1}, {3, 4, 16, 13, 2},  // s >= 3, e = s + 1
+      {3, 5, 16, 12, 3},                                        // s >= 3, e = s + 2
+      {5, 7, 8, 5, 3},   {3, 6, 16, 8, 8},                      // s >= 3, e >= s + 3: half the cell, up from line 15
+      {3, 7, 14, 7, 7},  {0, 3, 16, 0, 4},                      // s <= 1, e <= 3
+      {1, 2, 16, 1, 2},  {1, 7, 16, 1, 15},                     // s <= 1, e >= 4: to the bottom
+      {0, 4, 8, 0, 8},   {2, 3, 16, 2, 2},                      // s = 2, e = 3
+      {2, 4, 16, 12, 3},                                        // s = 2, e = 4
+      {2, 7, 16, 2, 14},                                        // s = 2, e >= 5
   };
   for (const shape& s : table) {
     const rt::cursor_lines lines = rt::text_cursor_lines(s.start, s.end, s.height);

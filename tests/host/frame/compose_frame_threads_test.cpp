@@ -8,12 +8,12 @@
 #include <chrono>
 #include <thread>
 
-#include "support/fresh_screen.h"
 #include "runtime/base/threads.h"
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/frame/compose_frame.h"
 #include "runtime/host/frame/frame_slot.h"
 #include "runtime/host/frame/layer_order.h"
+#include "support/fresh_screen.h"
 #include "support/message_box_recorder.h"
 
 namespace {
@@ -98,7 +98,8 @@ class running_host {
       rt::slot_state displayed = rt::slot_state::displayed;
       slot.state.compare_exchange_strong(displayed, rt::slot_state::free);
       rt::slot_state older = rt::slot_state::ready;
-      if (slot.frame_number.load() < newest->frame_number.load()) slot.state.compare_exchange_strong(older, rt::slot_state::free);
+      if (slot.frame_number.load() < newest->frame_number.load())
+        slot.state.compare_exchange_strong(older, rt::slot_state::free);
     }
     // Read the whole frame, as the upload does.
     std::uint64_t sum = 0;

@@ -37,7 +37,8 @@ struct mode_case {
 };
 
 TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
-  for (const mode_case m : {mode_case{12, 16}, mode_case{13, 256}, mode_case{1, 4}, mode_case{2, 2}, mode_case{9, 16}}) {
+  for (const mode_case m :
+       {mode_case{12, 16}, mode_case{13, 256}, mode_case{1, 4}, mode_case{2, 2}, mode_case{9, 16}}) {
     SCOPED_TRACE("mode " + std::to_string(m.mode));
     std::mt19937 random(static_cast<unsigned>(m.mode) * 31u + 5u);
     fresh_composer(m.mode);
@@ -51,7 +52,8 @@ TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
       bool forced = false;
       switch (below(8)) {
         case 0:  // a few pixels anywhere
-          for (int n = 1 + below(5); n > 0; --n) page.pixels[below(width * height)] = static_cast<std::uint8_t>(below(m.colors));
+          for (int n = 1 + below(5); n > 0; --n)
+            page.pixels[below(width * height)] = static_cast<std::uint8_t>(below(m.colors));
           break;
         case 1: {  // part of a row, or a few whole rows
           const int row = below(height), first = below(width), length = 1 + below(width - first);
@@ -86,7 +88,8 @@ TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
         present();
         rt::set_screen_mode(m.mode, 0, 0, 0, 0, rt::screen_mode_given);
         rt::image_record& again = *rt::display_image.load();
-        for (int i = 0; i < again.width * again.height; ++i) again.pixels[i] = static_cast<std::uint8_t>(below(m.colors));
+        for (int i = 0; i < again.width * again.height; ++i)
+          again.pixels[i] = static_cast<std::uint8_t>(below(m.colors));
         shown_pixels.clear();
       }
       const rt::image_record& now = *rt::display_image.load();

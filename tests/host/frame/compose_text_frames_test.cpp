@@ -95,14 +95,9 @@ TEST(TextFramesRedrawn, EveryFrameIsTheWholeScreenDrawnPlainly) {
           }
           break;
         }
-        case 3:
-          rt::frame_counter.store(rt::frame_counter.load() + static_cast<std::uint64_t>(below(12)));
-          break;
-        case 4:
-          page.palette[below(16)] = static_cast<std::uint32_t>(random()) | 0xFF000000u;
-          break;
-        default:
-          break;
+        case 3: rt::frame_counter.store(rt::frame_counter.load() + static_cast<std::uint64_t>(below(12))); break;
+        case 4: page.palette[below(16)] = static_cast<std::uint32_t>(random()) | 0xFF000000u; break;
+        default: break;
       }
       const std::vector<std::uint32_t> expected = plain_screen(*rt::display_image.load());
       rt::frame_slot* frame = compose();

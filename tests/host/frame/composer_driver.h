@@ -2,10 +2,10 @@
 // present(): for the composer tests that check frames pixel by pixel.
 #pragma once
 
-#include "support/fresh_screen.h"
 #include "runtime/host/frame/compose_frame.h"
 #include "runtime/host/frame/frame_slot.h"
 #include "runtime/host/frame/layer_order.h"
+#include "support/fresh_screen.h"
 
 namespace composer_test {
 

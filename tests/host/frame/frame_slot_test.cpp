@@ -51,7 +51,7 @@ int index_of(const rt::frame_slot* slot) { return slot == nullptr ? -1 : static_
 struct composing_case {
   const char* name;
   rt::slot_view slots[3];
-  int taken;        // -1: none
+  int taken;  // -1: none
   bool was_ready;
 };
 

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/fresh_screen.h"
 #include "runtime/graphics/image_table.h"
 #include "runtime/host/frame/compose_frame.h"
 #include "runtime/host/frame/frame_slot.h"
 #include "runtime/host/frame/layer_order.h"
+#include "support/fresh_screen.h"
 #include "support/message_box_recorder.h"
 
 namespace {
@@ -76,10 +76,10 @@ TEST(FrameSlotsThreads, TheTakerSeesOnlyWholePublishedFramesInOrderNeverOneBeing
   // Set by the publisher around its writes into a slot's pixels, read by the taker: a slot the
   // taker presents must never be one the publisher is writing.
   std::atomic<int> being_written[3] = {0, 0, 0};
-  std::atomic<bool> done{false};         // writer: the publisher; reader: the taker
-  std::atomic<int> frames_taken{0};      // writer: the taker; reader: the publisher
-  std::atomic<int> no_slot{0};           // writer: the publisher; read after the join
-  std::uint64_t last_published = 0;      // publisher; read after the join
+  std::atomic<bool> done{false};     // writer: the publisher; reader: the taker
+  std::atomic<int> frames_taken{0};  // writer: the taker; reader: the publisher
+  std::atomic<int> no_slot{0};       // writer: the publisher; read after the join
+  std::uint64_t last_published = 0;  // publisher; read after the join
 
   // The publisher plays the frame thread: it takes a slot, writes a numbered frame into it and
   // publishes it; every fifth pass it builds nothing and puts the slot back, keeping its frame
@@ -131,7 +131,8 @@ TEST(FrameSlotsThreads, TheTakerSeesOnlyWholePublishedFramesInOrderNeverOneBeing
     const std::uint64_t number = slot.frame_number.load();
     if (!holds_whole_frame(slot, number)) return "presented a frame that is not whole";
     if (being_written[choice.slot].load() != 0) return "the presented slot was written while read";
-    if (!choice.newer) return choice.slot == shown_slot && number == shown ? "" : "an old choice that is not the frame shown";
+    if (!choice.newer)
+      return choice.slot == shown_slot && number == shown ? "" : "an old choice that is not the frame shown";
     if (number <= shown) return "a frame older than one already shown";
     shown = number;
     shown_slot = choice.slot;
@@ -232,9 +233,9 @@ TEST(FrameSlotsThreads, ThePresentationSeesWholeFramesInOrderAndEndsOnTheNewest)
   // meeting in the hand-over.
   // The passes go on for a second, and beyond it until the window has taken 200 new frames, so
   // that a loaded machine gives the hand-over as many meetings as an idle one (up to 30 s).
-  std::atomic<bool> done{false};       // writer: the frame thread; reader: the window thread
-  std::atomic<int> frames_taken{0};    // writer: the window thread; reader: the frame thread
-  std::uint32_t step = 0;              // frame thread; read after the join
+  std::atomic<bool> done{false};     // writer: the frame thread; reader: the window thread
+  std::atomic<int> frames_taken{0};  // writer: the window thread; reader: the frame thread
+  std::uint32_t step = 0;            // frame thread; read after the join
   std::thread frame_thread([&] {
     const auto start = std::chrono::steady_clock::now();
     const auto least_end = start + std::chrono::seconds(1);

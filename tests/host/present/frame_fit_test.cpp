@@ -29,6 +29,7 @@ struct fit_case {
   float scale_x, scale_y;
 };
 
+// clang-format off
 const fit_case fit_cases[] = {
     {"window_same_size", 640, 480, 640, 480, 0, 1, 0, 0, 639, 479, 0, 0, 1.0f, 1.0f},
     // A window shows whole multiples of the frame, in its middle, never smoothed.
@@ -50,6 +51,7 @@ const fit_case fit_cases[] = {
     {"minimised_height_only", 1920, 0, 640, 480, 1, 0, 0, 0, -1, -1, 0, 0, 0.0f, 0.0f},
     {"no_frame", 640, 480, 0, 0, 2, 0, 0, 0, -1, -1, 0, 0, 0.0f, 0.0f},
 };
+// clang-format on
 
 TEST(FrameFit, TableOfClientAndFrameSizes) {
   for (const fit_case& c : fit_cases) {
@@ -91,6 +93,7 @@ struct sizing_step {
 };
 
 // before: {mode, request, in flight, client w, client h, target w, target h, window scale}
+// clang-format off
 const sizing_step sizing_steps[] = {
     {"window_follows_a_larger_frame", {0, -1, 0, 640, 400, 640, 400}, 640, 480, 0, -1, 1, 640, 480, true, 640, 480, false},
     {"window_already_the_frame_size", {0, -1, 0, 640, 480, 640, 400}, 640, 480, 0, -1, 0, 640, 480, false, 0, 0, false},
@@ -106,6 +109,7 @@ const sizing_step sizing_steps[] = {
     {"leave_to_the_frame_size", {2, 0, 0, 1280, 1024, 640, 480}, 640, 480, 0, -1, 1, 640, 480, true, 640, 480, false},
     {"leave_when_already_windowed", {0, 0, 0, 640, 480, 640, 480}, 640, 480, 0, -1, 0, 640, 480, false, 0, 0, false},
 };
+// clang-format on
 
 TEST(WindowSizing, WindowedSizingAndFullScreenSteps) {
   for (const sizing_step& step : sizing_steps) {
@@ -140,12 +144,14 @@ struct scaled_fit_case {
   float scale;
 };
 
+// clang-format off
 const scaled_fit_case scaled_fit_cases[] = {
     {"twice_the_frame", 1280, 960, 640, 480, 0, 1, 0, 0, 1279, 959, 0, 0, 2.0f},
     {"three_times_a_text_screen", 1920, 1200, 640, 400, 0, 0, 0, 0, 1919, 1199, 0, 0, 3.0f},
     {"mode_change_before_the_resize_letterboxed", 1280, 960, 640, 400, 0, 0, 0, 80, 1279, 879, 2, 0, 2.0f},
     {"full_screen_stretched_and_smoothed_as_ever", 1280, 1024, 640, 512, 1, 1, 0, 0, 1279, 1023, 0, 1, 2.0f},
 };
+// clang-format on
 
 TEST(FrameFit, AScaledWindowShowsEachPixelAsASquareOfTheScale) {
   for (const scaled_fit_case& c : scaled_fit_cases) {

@@ -76,8 +76,8 @@ inline cell_indices cell_color_indices(std::uint8_t attribute, int blink_phase) 
 // each pixel twice) at cell (col, row) of a picture `stride` pixels wide.
 inline void draw_glyph(std::uint32_t* pixels, int stride, int col, int row, int cell_width, int cell_height,
                        const std::uint8_t* glyph, std::uint32_t fg, std::uint32_t bg) {
-  std::uint32_t* origin = pixels + static_cast<std::size_t>(row) * cell_height * stride +
-                          static_cast<std::size_t>(col) * cell_width;
+  std::uint32_t* origin =
+      pixels + static_cast<std::size_t>(row) * cell_height * stride + static_cast<std::size_t>(col) * cell_width;
   const bool doubled = cell_width == 16;
   for (int y = 0; y < cell_height; ++y) {
     const std::uint8_t* glyph_row = glyph + y * glyph_row_stride;
@@ -95,8 +95,8 @@ inline void draw_glyph(std::uint32_t* pixels, int stride, int col, int row, int 
 }
 
 // Draws the cursor's lines for scan lines `start` to `end` over cell (col, row) in `color`.
-inline void draw_cursor(std::uint32_t* pixels, int stride, int col, int row, int cell_width, int cell_height,
-                        int start, int end, std::uint32_t color) {
+inline void draw_cursor(std::uint32_t* pixels, int stride, int col, int row, int cell_width, int cell_height, int start,
+                        int end, std::uint32_t color) {
   const cursor_lines lines = text_cursor_lines(start, end, cell_height);
   for (int i = 0; i < lines.count; ++i) {
     const int line = lines.first + i;
