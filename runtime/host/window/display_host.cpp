@@ -27,9 +27,12 @@ void set_display_host_options(const display_host_options& options) {
   window_scale.store(options.window_scale > 0 ? options.window_scale : 0);  // 0: the desktop's
   if (options.start_full_screen) start_in_full_screen();
   set_screenshot_folder(options.screenshot_directory, options.screenshot_name_prefix);
+  set_window_choice_keeper(options.keep_window_choice);
 }
 
 bool display_host_window_fits(int window_scale) { return window_scale_fits_desktop(window_scale); }
+
+int display_host_largest_window_scale() { return desktop_largest_window_scale(); }
 
 int run_display_host() {
   if (!open_window()) end_process(exit_code_no_display);
