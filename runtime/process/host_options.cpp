@@ -274,7 +274,11 @@ std::string usage_text() {
          "Print Screen for itself, saves the picture shown as " +
          std::string(build_name) +
          "-YYYYMMDD-HHMMSS.png;\n"
-         "Ctrl+Break ends the program.\n";
+         "Ctrl+Break ends the program.\n"
+         "Pads: the D-pad and the left stick are the arrows, A Space, B Escape, Start Enter,\n"
+         "Back+Start Ctrl+Break.\n"
+         "\n"
+         "Settings: $XDG_CONFIG_HOME/skellwarden/settings.ini (see --settings); options win over it.\n";
 }
 
 namespace {
@@ -409,6 +413,11 @@ parsed_command_line take_host_options(int argc, char** argv) {
   host.screenshot_directory = open_screenshot_directory(parsed.options, error);
   host.screenshot_name_prefix = build_name;
   host.keep_window_choice = keep_window_choice;
+  host.pad_dead_zone_percent = effective.pad_dead_zone_percent;
+  const std::string settings_path = settings_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (!settings_path.empty()) {
+    host.pad_mapping_file = settings_path.substr(0, settings_path.rfind('/') + 1) + "gamecontrollerdb.txt";
+  }
   if (host.screenshot_directory < 0 && parsed.options.screenshot_directory_given) {
     print_and_exit(stderr, error, exit_code_bad_option);
   }

@@ -37,6 +37,8 @@ struct display_host_options {
   int screenshot_directory = -1;   // an open folder descriptor for Print Screen; -1 = none
   std::string screenshot_name_prefix = "screenshot";  // file names "<prefix>-YYYYMMDD-HHMMSS.png"
   window_choice_keeper keep_window_choice = nullptr;  // null: the player's choices are forgotten
+  int pad_dead_zone_percent = 25;                     // the part of a pad's stick travel that counts as no push
+  std::string pad_mapping_file;  // the player's pad mappings, read after the platform's; empty: none
 };
 
 // Start-up, before run_display_host: takes the options over (and the folder descriptor with them).
