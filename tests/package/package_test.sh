@@ -71,12 +71,12 @@ man_page=$(zcat "$root/usr/share/man/man6/skellwarden.6.gz")
 for option in fullscreen scale screenshot; do
   grep -q -- "$option" <<<"$man_page" || fail "man page lacks --$option"
 done
-for section in OPTIONS KEYS QUITTING ENVIRONMENT SETTINGS FILES "EXIT STATUS"; do
+for section in OPTIONS KEYS PADS QUITTING ENVIRONMENT SETTINGS FILES "EXIT STATUS"; do
   grep -qx "\.SH $section" <<<"$man_page" || fail "man page lacks the section $section"
 done
 for word in SIGTERM SIGHUP DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER Xft.dpi GDK_SCALE "Print Screen" Shift+F12 \
   /usr/share/metainfo/org.skellwarden.skellwarden.metainfo.xml settings.ini XDG_CONFIG_HOME window_scale \
-  pad_dead_zone; do
+  pad_dead_zone gamecontrollerdb.txt SDL_GAMECONTROLLERCONFIG; do
   grep -q "$word" <<<"$man_page" || fail "man page does not mention $word"
 done
 zcat "$root/usr/share/doc/skellwarden/changelog.Debian.gz" | grep -q -- "-- $maintainer  " ||
