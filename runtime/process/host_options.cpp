@@ -4,6 +4,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -313,8 +314,11 @@ namespace {
 
 // The settings file's problems, as one line on standard error: the first problem, and how many
 // more lines were not taken.
-void report_settings_problems(const std::string& path, const std::vector<settings_problem>& problems) {
+void report_settings_problems(const std::string& path, std::vector<settings_problem> problems) {
   if (problems.empty()) return;
+  // The file's order: the whole file's problem, then the lines from the top.
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const settings_problem& a, const settings_problem& b) { return a.line < b.line; });
   std::string line = settings_problem_line(path, problems.front());
   if (problems.size() > 1) line += " (and " + std::to_string(problems.size() - 1) + " more lines not taken)";
   std::fprintf(stderr, "%s: %s\n", build_name, line.c_str());
@@ -332,9 +336,10 @@ effective_settings read_effective_settings(const host_options& options, bool che
   if (check_desktop && effective.window_scale_source == setting_source::file && effective.window_scale > 1) {
     const int largest = display_host_largest_window_scale();
     if (largest > 0 && effective.window_scale > largest) {
-      parsed.problems.push_back({0, "window_scale " + std::to_string(effective.window_scale) +
-                                        " does not fit the desktop (" + std::to_string(largest) +
-                                        " is the largest); the default is used"});
+      parsed.problems.push_back(
+          {parsed.values.window_scale_line, "window_scale " + std::to_string(effective.window_scale) +
+                                                " does not fit the desktop (" + std::to_string(largest) +
+                                                " is the largest); the default is used"});
       effective.window_scale = 0;
       effective.window_scale_source = setting_source::built_in;
     }
@@ -342,8 +347,9 @@ effective_settings read_effective_settings(const host_options& options, bool che
   if (effective.screenshot_directory_source == setting_source::file) {
     const int directory = open(effective.screenshot_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) {
-      parsed.problems.push_back({0, "screenshot_dir '" + effective.screenshot_directory + "': " + std::strerror(errno) +
-                                        "; the default is used"});
+      parsed.problems.push_back(
+          {parsed.values.screenshot_directory_line, "screenshot_dir '" + effective.screenshot_directory +
+                                                        "': " + std::strerror(errno) + "; the default is used"});
       effective.screenshot_directory_given = false;
       effective.screenshot_directory.clear();
       effective.screenshot_directory_source = setting_source::built_in;
@@ -382,7 +388,7 @@ parsed_command_line take_host_options(int argc, char** argv) {
   parsed_command_line parsed = parse_host_options(argc, argv);
   if (parsed.action == host_action::show_settings) {
     const std::string path = settings_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    print_and_exit(stdout, settings_report(path, read_effective_settings(parsed.options, false)), exit_code_ok);
+    print_and_exit(stdout, settings_report(path, read_effective_settings(parsed.options, true)), exit_code_ok);
   }
   effective_settings effective;
   if (parsed.action == host_action::run) {

@@ -148,6 +148,8 @@ parsed_settings parse_settings(const std::string& text) {
       continue;
     }
     std::string why;
+    if (key == "window_scale") parsed.values.window_scale_line = number;
+    if (key == "screenshot_dir") parsed.values.screenshot_directory_line = number;
     if (!take_value(key, value, parsed.values, why)) {
       parsed.problems.push_back({number, why + "; the default is used"});
     } else {

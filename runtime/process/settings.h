@@ -33,6 +33,10 @@ struct settings_values {
   std::string screenshot_directory;  // "screenshot_dir": a folder's path
   bool pad_dead_zone_set = false;
   int pad_dead_zone_percent = default_pad_dead_zone_percent;  // "pad_dead_zone": 0..90
+  // The lines that gave the two values checked against the machine later (the desktop's size,
+  // the folder), for a problem found then; 0 when not given.
+  int window_scale_line = 0;
+  int screenshot_directory_line = 0;
 };
 
 // One line of the file that was not taken: its number (from 1; 0 for the whole file) and why.

@@ -96,6 +96,14 @@ TEST(Settings, FilesGiveTheirGoodKeysAndNameEveryBadLine) {
   }
 }
 
+TEST(Settings, TheLinesOfValuesCheckedLaterAreKept) {
+  const rt::parsed_settings parsed =
+      rt::parse_settings("# mine\nfullscreen = true\nwindow_scale = 9\n\nscreenshot_dir = /gone\n");
+  EXPECT_EQ(parsed.values.window_scale_line, 3);
+  EXPECT_EQ(parsed.values.screenshot_directory_line, 5);
+  EXPECT_EQ(rt::parse_settings("fullscreen = true\n").values.window_scale_line, 0);
+}
+
 TEST(Settings, ProblemsQuoteTheFileSafelyAndShortly) {
   const std::string text = "\x1b]0;title\x07 = 1\nthis_key_is_far_too_long_to_be_shown_whole_on_a_line = 1\n";
   const rt::parsed_settings parsed = rt::parse_settings(text);
