@@ -57,7 +57,10 @@ export DISPLAY=":$display_number"
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
 
-SKELL_KEY_LATENCY=1 "$binary" "${game_options[@]}" 2>"$work/stderr" &
+# A settings folder of its own: the player's settings (full screen, a scale) do not shape the
+# measurement.
+mkdir -p "$work/config"
+XDG_CONFIG_HOME=$work/config SKELL_KEY_LATENCY=1 "$binary" "${game_options[@]}" 2>"$work/stderr" &
 game_pid=$!
 window=""
 for _ in $(seq 1 100); do

@@ -105,7 +105,11 @@ sleep 0.5
 # ---- The game and its window ----
 game_options=()
 [[ -n "$record_file" ]] && game_options=(--record "$record_file")
-"$binary" "${game_options[@]}" >"$game_log" 2>&1 &
+# A settings folder of the soak's own: the player's settings do not shape the run, and the
+# full-screen state Alt+Enter leaves is remembered there, not in the player's.
+config_home=$(cd "$out_dir" && pwd)/config
+rm -rf "$config_home" && mkdir -p "$config_home"
+XDG_CONFIG_HOME=$config_home "$binary" "${game_options[@]}" >"$game_log" 2>&1 &
 game_pid=$!
 window=""
 for _ in $(seq 50); do

@@ -4,6 +4,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "runtime/base/errors.h"
 #include "runtime/core/journal.h"
 #include "runtime/host/window/display_host.h"
+#include "runtime/process/settings.h"
+#include "runtime/process/settings_file.h"
 
 namespace rt {
 
@@ -38,6 +41,7 @@ enum option_id : int {
   replay_option,
   timedemo_option,
   clip_option,
+  settings_option,
 };
 
 constexpr option long_options[] = {
@@ -50,8 +54,14 @@ constexpr option long_options[] = {
     {"replay", required_argument, nullptr, replay_option},
     {"timedemo", required_argument, nullptr, timedemo_option},
     {"clip", required_argument, nullptr, clip_option},
+    // Written whole only (see whole_only_option), so that it shortens no other option's
+    // abbreviation: "--s" stays --scale or --screenshot-dir.
+    {"settings", no_argument, nullptr, settings_option},
     {nullptr, 0, nullptr, 0},
 };
+
+// The long option that is taken only when written out whole.
+constexpr const char* whole_only_option = "settings";
 
 // "+": stop at the first argument that is not an option (no permutation); ":" first after it:
 // a missing value is reported as ':' apart from an unknown option '?'; getopt prints nothing.
@@ -99,7 +109,7 @@ std::vector<std::string> ambiguous_candidates(const std::string& text) {
   for (const option* known = long_options; known->name != nullptr; ++known) {
     const std::string name = known->name;
     if (name == written) return {};
-    if (name.rfind(written, 0) == 0) candidates.push_back("--" + name);
+    if (name.rfind(written, 0) == 0 && name != whole_only_option) candidates.push_back("--" + name);
   }
   if (candidates.size() < 2) candidates.clear();
   return candidates;
@@ -201,6 +211,12 @@ parsed_command_line parse_host_options(int argc, char** argv) {
       case clip_option:
         parsed.options.clip_path = optarg;
         break;
+      case settings_option:
+        if (refused_option_text(argc, argv, 0) != std::string("--") + whole_only_option) {
+          return refusal(unknown_option_error(refused_option_text(argc, argv, 0)));
+        }
+        if (parsed.action == host_action::run) parsed.action = host_action::show_settings;
+        break;
       case ':':
         return refusal(std::string(build_name) + ": option '" + refused_option_text(argc, argv, optopt) +
                        "' needs a value");
@@ -232,6 +248,8 @@ std::string usage_text() {
          "Options (they come before the program's own arguments):\n"
          "  -h, --help            print this help and exit\n"
          "      --version         print the name and version and exit\n"
+         "      --settings        print where the settings file is and every setting with where\n"
+         "                        it came from (default, file, option), and exit\n"
          "      --fullscreen      start in full screen (the first step of Alt+Enter)\n"
          "      --scale N         open the window at N times the screen's size (1 up to what fits\n"
          "                        the desktop); without it, the scale the desktop asks for\n"
@@ -255,8 +273,13 @@ std::string usage_text() {
          "\n"
          "Keys: Alt+Enter cycles full screen; Print Screen, or Shift+F12 where the desktop takes\n"
          "Print Screen for itself, saves the picture shown as " +
-         std::string(build_name) + "-YYYYMMDD-HHMMSS.png;\n"
-         "Ctrl+Break ends the program.\n";
+         std::string(build_name) +
+         "-YYYYMMDD-HHMMSS.png;\n"
+         "Ctrl+Break ends the program.\n"
+         "Pads: the D-pad and the left stick are the arrows, A Space, B Escape, Start Enter,\n"
+         "Back+Start Ctrl+Break.\n"
+         "\n"
+         "Settings: $XDG_CONFIG_HOME/skellwarden/settings.ini (see --settings); options win over it.\n";
 }
 
 namespace {
@@ -287,8 +310,92 @@ void start_session_journal(const host_options& options) {
 
 }  // namespace
 
+namespace {
+
+// The settings file's problems, as one line on standard error: the first problem, and how many
+// more lines were not taken.
+void report_settings_problems(const std::string& path, std::vector<settings_problem> problems) {
+  if (problems.empty()) return;
+  // The file's order: the whole file's problem, then the lines from the top.
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const settings_problem& a, const settings_problem& b) { return a.line < b.line; });
+  std::string line = settings_problem_line(path, problems.front());
+  if (problems.size() > 1) line += " (and " + std::to_string(problems.size() - 1) + " more lines not taken)";
+  std::fprintf(stderr, "%s: %s\n", build_name, line.c_str());
+}
+
+// The settings file read and merged under the command line's options. Its problems (the file
+// unreadable, a bad line, a scale larger than the desktop holds, a screenshot folder that cannot
+// be opened) are reported in one line and their defaults hold.
+effective_settings read_effective_settings(const host_options& options, bool check_desktop) {
+  const std::string path = settings_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  const settings_file_text file = read_settings_file(path);
+  parsed_settings parsed = parse_settings(file.text);
+  if (file.problem) parsed.problems.insert(parsed.problems.begin(), settings_problem{0, file.why});
+  effective_settings effective = merge_settings(parsed.values, options);
+  if (check_desktop && effective.window_scale_source == setting_source::file && effective.window_scale > 1) {
+    const int largest = display_host_largest_window_scale();
+    if (largest > 0 && effective.window_scale > largest) {
+      parsed.problems.push_back(
+          {parsed.values.window_scale_line, "window_scale " + std::to_string(effective.window_scale) +
+                                                " does not fit the desktop (" + std::to_string(largest) +
+                                                " is the largest); the default is used"});
+      effective.window_scale = 0;
+      effective.window_scale_source = setting_source::built_in;
+    }
+  }
+  if (effective.screenshot_directory_source == setting_source::file) {
+    const int directory = open(effective.screenshot_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+      parsed.problems.push_back(
+          {parsed.values.screenshot_directory_line, "screenshot_dir '" + effective.screenshot_directory +
+                                                        "': " + std::strerror(errno) + "; the default is used"});
+      effective.screenshot_directory_given = false;
+      effective.screenshot_directory.clear();
+      effective.screenshot_directory_source = setting_source::built_in;
+    } else {
+      close(directory);
+    }
+  }
+  report_settings_problems(path, parsed.problems);
+  return effective;
+}
+
+// The window's keeper of the player's choices: Alt+Enter's full-screen state and a window scale
+// sized by hand go into the settings file for the next start, its other lines kept. A file that
+// cannot be read or written keeps its old contents, after one line on standard error.
+void keep_window_choice(const window_choice& choice) {
+  const std::string path = settings_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (path.empty()) return;
+  const settings_file_text file = read_settings_file(path);
+  std::string error;
+  if (file.problem) {
+    error = path + " " + file.why.substr(0, file.why.find(';'));
+  } else {
+    settings_values changes;
+    changes.full_screen_set = choice.full_screen_chosen;
+    changes.full_screen = choice.full_screen;
+    changes.window_scale_set = choice.window_scale > 0;
+    changes.window_scale = choice.window_scale;
+    if (write_settings_file(path, settings_text_with(file.text, changes), error)) return;
+  }
+  std::fprintf(stderr, "%s: the window's settings are not kept: %s\n", build_name, error.c_str());
+}
+
+}  // namespace
+
 parsed_command_line take_host_options(int argc, char** argv) {
   parsed_command_line parsed = parse_host_options(argc, argv);
+  if (parsed.action == host_action::show_settings) {
+    const std::string path = settings_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    print_and_exit(stdout, settings_report(path, read_effective_settings(parsed.options, true)), exit_code_ok);
+  }
+  effective_settings effective;
+  if (parsed.action == host_action::run) {
+    const bool windowed = parsed.options.recording != session_recording::timedemo;
+    effective = read_effective_settings(parsed.options, windowed);
+    parsed.options = options_with_settings(parsed.options, effective);
+  }
   switch (parsed.action) {
     case host_action::show_help:
       print_and_exit(stdout, usage_text(), exit_code_ok);
@@ -296,6 +403,7 @@ parsed_command_line take_host_options(int argc, char** argv) {
       print_and_exit(stdout, version_line(), exit_code_ok);
     case host_action::refuse:
       print_and_exit(stderr, parsed.error + "\n" + (parsed.show_usage ? usage_line() : ""), exit_code_bad_option);
+    case host_action::show_settings:
     case host_action::run:
       break;
   }
@@ -310,6 +418,12 @@ parsed_command_line take_host_options(int argc, char** argv) {
   host.window_scale = parsed.options.window_scale;
   host.screenshot_directory = open_screenshot_directory(parsed.options, error);
   host.screenshot_name_prefix = build_name;
+  host.keep_window_choice = keep_window_choice;
+  host.pad_dead_zone_percent = effective.pad_dead_zone_percent;
+  const std::string settings_path = settings_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (!settings_path.empty()) {
+    host.pad_mapping_file = settings_path.substr(0, settings_path.rfind('/') + 1) + "gamecontrollerdb.txt";
+  }
   if (host.screenshot_directory < 0 && parsed.options.screenshot_directory_given) {
     print_and_exit(stderr, error, exit_code_bad_option);
   }

@@ -35,10 +35,12 @@ struct host_options {
 };
 
 enum class host_action {
-  run,           // start the program with `options`
-  show_help,     // print the usage, end with exit code 0
-  show_version,  // print the name and version, end with exit code 0
-  refuse,        // print `error` (and the usage line when asked), end with exit_code_bad_option
+  run,            // start the program with `options`
+  show_help,      // print the usage, end with exit code 0
+  show_version,   // print the name and version, end with exit code 0
+  show_settings,  // --settings: print the settings file's path and every effective setting with
+                  // where it came from, end with exit code 0
+  refuse,         // print `error` (and the usage line when asked), end with exit_code_bad_option
 };
 
 struct parsed_command_line {
@@ -62,7 +64,9 @@ const char* program_name();
 // The whole --help text; its first line is the usage line.
 std::string usage_text();
 
-// Start-up: takes the host options off the command line. --help and --version print and end the
+// Start-up: takes the host options off the command line, with the settings file's values
+// (settings.h) where the command line gives none; a problem of the file is one line on standard
+// error and its default holds. --help and --version print and end the
 // process with exit code 0 unless an option beside them is misused; an unknown, ambiguous or
 // misused option prints one line and the usage line on standard error and ends with
 // exit_code_bad_option; a bad scale, a screenshot folder that cannot be opened, a window scale too

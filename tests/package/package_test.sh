@@ -27,7 +27,8 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 expected=(
   usr/games/skellwarden
-  usr/share/applications/skellwarden.desktop
+  usr/share/applications/org.skellwarden.skellwarden.desktop
+  usr/share/metainfo/org.skellwarden.skellwarden.metainfo.xml
   usr/share/icons/hicolor/48x48/apps/skellwarden.png
   usr/share/icons/hicolor/64x64/apps/skellwarden.png
   usr/share/icons/hicolor/128x128/apps/skellwarden.png
@@ -70,18 +71,43 @@ man_page=$(zcat "$root/usr/share/man/man6/skellwarden.6.gz")
 for option in fullscreen scale screenshot; do
   grep -q -- "$option" <<<"$man_page" || fail "man page lacks --$option"
 done
-for section in OPTIONS KEYS QUITTING ENVIRONMENT "EXIT STATUS"; do
+for section in OPTIONS KEYS PADS QUITTING ENVIRONMENT SETTINGS FILES "EXIT STATUS"; do
   grep -qx "\.SH $section" <<<"$man_page" || fail "man page lacks the section $section"
 done
-for word in SIGTERM SIGHUP DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER Xft.dpi GDK_SCALE "Print Screen" Shift+F12; do
+for word in SIGTERM SIGHUP DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER Xft.dpi GDK_SCALE "Print Screen" Shift+F12 \
+  /usr/share/metainfo/org.skellwarden.skellwarden.metainfo.xml settings.ini XDG_CONFIG_HOME window_scale \
+  pad_dead_zone gamecontrollerdb.txt SDL_GAMECONTROLLERCONFIG; do
   grep -q "$word" <<<"$man_page" || fail "man page does not mention $word"
 done
 zcat "$root/usr/share/doc/skellwarden/changelog.Debian.gz" | grep -q -- "-- $maintainer  " ||
   fail "the changelog does not name the maintainer in the environment"
-desktop=$root/usr/share/applications/skellwarden.desktop
+desktop=$root/usr/share/applications/org.skellwarden.skellwarden.desktop
 grep -qx "Exec=skellwarden" "$desktop" || fail "desktop entry Exec"
 grep -qx "Icon=skellwarden" "$desktop" || fail "desktop entry Icon"
 grep -qx "Type=Application" "$desktop" || fail "desktop entry Type"
+
+# The store listing: valid to appstreamcli's pedantic rules (without the network: its addresses
+# are not fetched), for the desktop entry and binary shipped, with a release of this version
+# dated as the changelog's entry for it.
+metainfo=$root/usr/share/metainfo/org.skellwarden.skellwarden.metainfo.xml
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "appstreamcli refused the store listing"; }
+  echo "appstreamcli: $(tail -n 1 "$work/appstream.log")"
+else
+  echo "appstreamcli is not installed: the store listing is not validated"
+fi
+grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" ||
+  fail "the listing does not launch the desktop entry shipped"
+grep -q "<binary>skellwarden</binary>" "$metainfo" || fail "the listing does not provide the binary"
+grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "the listing has no content rating"
+grep -q '<image>https://' "$metainfo" || fail "the listing has no screenshot on an https address"
+changelog_date=$(zcat "$root/usr/share/doc/skellwarden/changelog.Debian.gz" | sed -n 's/^ -- .*  //p' | head -n 1)
+changelog_version=$(zcat "$root/usr/share/doc/skellwarden/changelog.Debian.gz" | sed -n '1s/^skellwarden (\([^)-]*\)-.*/\1/p')
+[[ "$changelog_version" == "$version" ]] || fail "the changelog's first entry is $changelog_version, not $version"
+release_date=$(date -u -d "$changelog_date" +%F) || fail "the changelog's date '$changelog_date' is no date"
+grep -q "<release version=\"$version\" date=\"$release_date\"" "$metainfo" ||
+  fail "the listing has no release $version dated $release_date as the changelog"
 
 # The unpacked binary answers --version without a display.
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/games/skellwarden" --version 2>&1) || fail "--version exit status $?"

@@ -127,6 +127,31 @@ TEST(HostOptions, ABadOptionIsRefusedWithOneLineNamingIt) {
   }
 }
 
+TEST(HostOptions, SettingsIsAskedForOnlyWrittenWhole) {
+  struct settings_case {
+    std::vector<std::string> words;
+    rt::host_action action;
+    const char* error;
+  };
+  const settings_case cases[] = {
+      {{"--settings"}, rt::host_action::show_settings, ""},
+      {{"--scale=2", "--settings"}, rt::host_action::show_settings, ""},
+      {{"--settings", "--help"}, rt::host_action::show_settings, ""},
+      {{"--version", "--settings"}, rt::host_action::show_version, ""},
+      {{"game-argument", "--settings"}, rt::host_action::run, ""},
+      // Its abbreviations are no option: they would take "--s" from --scale and --screenshot-dir.
+      {{"--set"}, rt::host_action::refuse, "skellwarden: unrecognised option '--set'"},
+      {{"--settings=1"}, rt::host_action::refuse, "skellwarden: option '--settings' takes no value"},
+      {{"--settings", "--bogus"}, rt::host_action::refuse, "skellwarden: unrecognised option '--bogus'"},
+  };
+  for (const settings_case& c : cases) {
+    const rt::parsed_command_line parsed = parse(c.words);
+    EXPECT_EQ(parsed.action, c.action) << ::testing::PrintToString(c.words);
+    EXPECT_EQ(parsed.error, c.error) << ::testing::PrintToString(c.words);
+  }
+  EXPECT_NE(rt::usage_text().find("--settings"), std::string::npos);
+}
+
 TEST(HostOptions, ASecondParseStartsAfresh) {
   // getopt_long keeps its place between calls; each parse resets it.
   EXPECT_EQ(parse({"--bogus"}).action, rt::host_action::refuse);

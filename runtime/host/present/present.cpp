@@ -1,4 +1,5 @@
 // present_frame, the full-screen steps and the window's size as the window thread sees them.
+#include <algorithm>
 #include <cstdint>
 
 #include "runtime/base/errors.h"
@@ -17,6 +18,8 @@ std::atomic<int> fullscreen_mode{0};
 std::atomic<int> fullscreen_request{-1};
 std::atomic<int> smooth_scaling{0};
 std::atomic<int> window_scale{1};
+std::atomic<int> chosen_window_scale{0};
+std::atomic<int> full_screen_steps{0};
 
 namespace {
 
@@ -36,6 +39,7 @@ struct presentation_state {
   bool presenting = false;        // present_frame is running (the re-entry guard's flag)
   bool swap_held_back = false;    // a picture was drawn while paused and never swapped
   bool again = false;             // the window was asked for a new size or state: present again soon
+  bool sized_by_player = false;   // the client area changed in a window, with no size asked for
 };
 
 presentation_state presentation;
@@ -78,6 +82,17 @@ bool software_screen_drawn_over_another_layer() {
   return false;
 }
 
+// A window the player sized by hand: the scale it holds becomes their choice. A size that only
+// restores the scale shown (as the window manager may report on leaving full screen) chooses
+// nothing until the player has chosen once.
+void note_players_window_scale(int frame_width, int frame_height) {
+  if (!presentation.sized_by_player || frame_width <= 0 || frame_height <= 0) return;
+  presentation.sized_by_player = false;
+  const int held =
+      std::max(1, std::min(presentation.client_width / frame_width, presentation.client_height / frame_height));
+  if (held != window_scale.load() || chosen_window_scale.load() != 0) chosen_window_scale.store(held);
+}
+
 // Carries out a full-screen request and sizes a window to the frame (plan_window_sizing).
 void size_window_to_frame(int frame_width, int frame_height) {
   window_sizing sizing;
@@ -98,6 +113,7 @@ void size_window_to_frame(int frame_width, int frame_height) {
   presentation.resize_in_flight = sizing.resize_in_flight;
   presentation.target_width = sizing.target_width;
   presentation.target_height = sizing.target_height;
+  note_players_window_scale(frame_width, frame_height);
 }
 
 // Fits the frame into the client area; true when both have pixels to draw.
@@ -189,6 +205,7 @@ void step_full_screen() {
   // A request still pending from an earlier press is replaced; when the new mode is the one
   // already shown, no request is left pending (an old one would switch to the wrong mode).
   fullscreen_request.store(mode != current_mode ? mode : -1);
+  full_screen_steps.fetch_add(1);
   force_frame.store(1);  // the whole picture again, in its new size or smoothing
 }
 
@@ -202,6 +219,12 @@ bool presentation_pending() {
 void window_exposed() { presentation.exposed = 1; }
 
 void window_resized(int width, int height) {
+  // No size asked for, no full screen and none on its way: the player sized the window.
+  const bool windowed = fullscreen_mode.load() == 0 && fullscreen_request.load() == -1;
+  if (presentation.resize_in_flight == 0 && windowed &&
+      (width != presentation.client_width || height != presentation.client_height)) {
+    presentation.sized_by_player = true;
+  }
   presentation.client_width = width;
   presentation.client_height = height;
   presentation.resize_in_flight = 0;

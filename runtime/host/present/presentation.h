@@ -31,6 +31,15 @@ extern std::atomic<int> smooth_scaling;
 // screen-mode change.
 extern std::atomic<int> window_scale;
 
+// The window scale the player chose by sizing the window by hand (dragging its border,
+// maximising): the largest whole multiple of the frame that its client area holds. 0 until the
+// player sizes it so differently from window_scale. Writer: present_frame (window thread).
+// Readers: the window room, to remember the choice at the process's end (any thread).
+extern std::atomic<int> chosen_window_scale;
+// How many times Alt+Enter stepped the full-screen state. Writer: step_full_screen (window
+// thread). Readers: the window room, to remember the choice at the process's end (any thread).
+extern std::atomic<int> full_screen_steps;
+
 // Presents the newest ready frame (or the displayed one again) through the platform. True when
 // it asked the window for a new size or state and wants to present again soon.
 bool present_frame();

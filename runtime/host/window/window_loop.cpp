@@ -32,9 +32,29 @@ std::atomic<int> window_loop_running{0};
 std::atomic<int> end_code{-1};
 // The loop's next turn should present. Window thread only.
 bool redisplay_wanted = false;
+// Where the player's window choices go at the end. Writer: start-up (set_window_choice_keeper),
+// before the other threads. Reader: keep_players_choices, on the thread that ends the process.
+std::atomic<window_choice_keeper> choice_keeper{nullptr};
+// 1 once the choices were handed to the keeper: the window thread and a thread ending the process
+// around it may both come to the end. Writers and readers: both, through exchange.
+std::atomic<int> choices_kept{0};
+
+// The full-screen state and window size the player chose during the run, handed to the keeper
+// once (nothing when the player chose neither).
+void keep_players_choices() {
+  const window_choice_keeper keeper = choice_keeper.load();
+  if (keeper == nullptr || choices_kept.exchange(1) != 0) return;
+  window_choice choice;
+  choice.full_screen_chosen = full_screen_steps.load() > 0;
+  const int request = fullscreen_request.load();
+  choice.full_screen = (request != -1 ? request : fullscreen_mode.load()) != 0;
+  choice.window_scale = chosen_window_scale.load();
+  if (choice.full_screen_chosen || choice.window_scale > 0) keeper(choice);
+}
 
 // Window thread: the boxes and the window go first, then the process ends with `exit_code`.
 [[noreturn]] void finish_process(int exit_code) {
+  keep_players_choices();
   platform().end_message_boxes();  // a box still open goes with the process
   platform().close_window();
   std::fflush(nullptr);
@@ -44,6 +64,7 @@ bool redisplay_wanted = false;
 // Ends the process from a thread other than the window thread, leaving the window (if any) to
 // the display server, which takes down the windows of a client that goes.
 [[noreturn]] void end_around_window_thread(int exit_code) {
+  keep_players_choices();
   platform().end_message_boxes();
   std::fflush(nullptr);
   _exit(exit_code);
@@ -84,6 +105,8 @@ void install_window_seams() {
   set_process_ender(end_through_window_thread);
 }
 
+void set_window_choice_keeper(window_choice_keeper keeper) { choice_keeper.store(keeper); }
+
 bool window_scale_fits_desktop(int scale) {
   if (scale <= 1) return true;
   // Without a display the scale cannot be checked; open_window then says there is none.
@@ -94,6 +117,12 @@ bool window_scale_fits_desktop(int scale) {
   std::fprintf(stderr, "Cannot open the window: --scale %d does not fit the desktop of %d by %d pixels (%d is the largest)\n",
                scale, desktop.usable_width, desktop.usable_height, largest);
   return false;
+}
+
+int desktop_largest_window_scale() {
+  desktop_metrics desktop;
+  if (!platform().read_desktop(desktop)) return 0;
+  return largest_window_scale(desktop.usable_width, desktop.usable_height);
 }
 
 bool open_window() {

@@ -3,6 +3,8 @@
 // window's reports, and the end of the process through this thread.
 #pragma once
 
+#include "runtime/host/window/display_host.h"
+
 namespace rt {
 
 // Installs the run-time's message box presenter and process ender of the host. Called by the
@@ -10,10 +12,15 @@ namespace rt {
 // tears the window down when the process ends.
 void install_window_seams();
 
+// Start-up: the keeper of the player's window choices at the process's end (null: none).
+void set_window_choice_keeper(window_choice_keeper keeper);
+
 // Start-up, on the first thread before any other thread starts: whether a window `scale` times
 // the largest screen (640 by 480) fits the desktop; when it does not, one line on standard error
 // says so. True when it fits, and when there is no display to ask (open_window then says so).
 bool window_scale_fits_desktop(int scale);
+// The largest window scale the usable desktop holds; 0 when no display answers.
+int desktop_largest_window_scale();
 
 // Opens the window: titled "Untitled", a client area of 640 by 400 times the window scale (the
 // desktop's own scale as far as it fits, when start-up chose none). When it is not opened, the

@@ -13,9 +13,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "support/temporary_files.h"
 
 extern char** environ;
 
@@ -83,8 +86,33 @@ program::program(const std::string& path, const std::vector<std::string>& args,
   start(path, args, std::move(environment));
 }
 
+namespace {
+
+// A settings folder of its own for each start, empty: neither the tester's settings nor what an
+// earlier start remembered (Alt+Enter's full screen, a window sized by hand) reaches a test. All
+// of them lie in one folder that goes with the test process.
+std::string fresh_config_home() {
+  static test_support::scratch_folder folder("skell-e2e-config");
+  static int starts = 0;
+  const std::filesystem::path home = folder.path() / std::to_string(++starts);
+  std::filesystem::create_directories(home);
+  return home.string();
+}
+
+}  // namespace
+
 void program::start(const std::string& path, const std::vector<std::string>& args,
                     std::vector<std::string> environment) {
+  // A test that gives XDG_CONFIG_HOME itself keeps it; every other start gets a fresh one.
+  const char* inherited = std::getenv("XDG_CONFIG_HOME");
+  const std::string inherited_entry = std::string("XDG_CONFIG_HOME=") + (inherited != nullptr ? inherited : "");
+  auto config_entry = std::find_if(environment.begin(), environment.end(),
+                                   [](const std::string& text) { return text.rfind("XDG_CONFIG_HOME=", 0) == 0; });
+  if (config_entry == environment.end()) {
+    environment.push_back("XDG_CONFIG_HOME=" + fresh_config_home());
+  } else if (*config_entry == inherited_entry) {
+    *config_entry = "XDG_CONFIG_HOME=" + fresh_config_home();
+  }
   char output_template[] = "/tmp/e2e_output_XXXXXX";
   const int output = mkstemp(output_template);
   output_path_ = output_template;

@@ -180,6 +180,49 @@ TEST_F(PresentThroughPort, ANewFrameSizeAsksTheWindowForItAndToPresentAgain) {
   EXPECT_EQ(calls.client_sizes[0], std::make_pair(640, 350));
 }
 
+TEST_F(PresentThroughPort, OnlyAWindowSizedByHandIsThePlayersScale) {
+  rt::window_scale.store(1);
+  rt::window_resized(640, 480);
+  publish(640, 480, 0xFF000001u);
+  rt::present_frame();
+  rt::chosen_window_scale.store(0);
+  const int steps_before = rt::full_screen_steps.load();
+
+  // The player drags the border: the window now holds the frame twice.
+  rt::window_resized(1300, 1000);
+  publish(640, 480, 0xFF000002u);
+  rt::present_frame();
+  EXPECT_EQ(rt::chosen_window_scale.load(), 2);
+
+  // A screen-mode change sizes the window to the scale again: the host's size, not a choice.
+  publish(640, 350, 0xFF000003u);
+  rt::present_frame();
+  ASSERT_FALSE(calls.client_sizes.empty());
+  EXPECT_EQ(calls.client_sizes.back(), std::make_pair(640, 350));
+  rt::window_resized(640, 350);
+  publish(640, 350, 0xFF000004u);
+  rt::present_frame();
+  EXPECT_EQ(rt::chosen_window_scale.load(), 2);
+
+  // Full screen's size is no window size, and Alt+Enter is counted.
+  rt::step_full_screen();
+  rt::window_resized(1920, 1080);
+  publish(640, 350, 0xFF000005u);
+  rt::present_frame();
+  EXPECT_EQ(rt::chosen_window_scale.load(), 2);
+  EXPECT_EQ(rt::full_screen_steps.load(), steps_before + 1);
+
+  // Dragging back to the scale shown is a choice too, once the player has chosen.
+  rt::fullscreen_mode.store(0);
+  rt::fullscreen_request.store(-1);
+  rt::smooth_scaling.store(0);
+  rt::window_resized(700, 400);
+  publish(640, 350, 0xFF000006u);
+  rt::present_frame();
+  EXPECT_EQ(rt::chosen_window_scale.load(), 1);
+  rt::chosen_window_scale.store(0);
+}
+
 TEST_F(PresentThroughPort, RequestsFromOtherThreadsWakeTheLoopOnceAndAreTakenOnce) {
   rt::request_presentation();
   rt::request_presentation();

@@ -9,6 +9,7 @@
 
 #include "runtime/base/errors.h"
 #include "runtime/host/platform/sdl/keyboard_sdl.h"
+#include "runtime/host/platform/sdl/pad_sdl.h"
 #include "runtime/host/platform/sdl/private/desktop_scale.h"
 #include "runtime/host/platform/sdl/private/gl_loader.h"
 #include "runtime/host/platform/sdl/private/gl_renderer.h"
@@ -60,7 +61,8 @@ void dispatch(const SDL_Event& event) {
       handle_sdl_key_event(event);
       break;
     default:
-      break;  // the mouse is not used
+      handle_sdl_pad_event(event, SDL_GetTicks64());  // the mouse is not used
+      break;
   }
 }
 
@@ -135,6 +137,7 @@ bool open_window(const char* title, int width, int height, int& client_width, in
   }
   wake_event = SDL_RegisterEvents(1);
   video_ready.store(1);
+  open_sdl_pads();  // without SDL's game controllers the game runs on the keyboard alone
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -189,11 +192,17 @@ void run_event_loop() {
   bool again = true;  // the first presentation, for the window just opened
   for (;;) {
     // Asleep until an event comes: from the display, or a wake from another thread.
+    // A held pad control's next auto-repeat ends the sleep as an event would.
+    const int repeat_wait_ms = repeat_sdl_pad_keys(SDL_GetTicks64());
     SDL_Event event;
-    if ((again ? SDL_PollEvent(&event) : SDL_WaitEvent(&event)) != 0) {
+    const int got = again                ? SDL_PollEvent(&event)
+                    : repeat_wait_ms < 0 ? SDL_WaitEvent(&event)
+                                         : SDL_WaitEventTimeout(&event, repeat_wait_ms);
+    if (got != 0) {
       dispatch(event);
       while (SDL_PollEvent(&event) != 0) dispatch(event);
     }
+    repeat_sdl_pad_keys(SDL_GetTicks64());
     // Only this thread may delete textures: those the program gave up go now.
     free_requested_hardware_images();
     again = host_loop_turn();
@@ -202,6 +211,7 @@ void run_event_loop() {
 
 void close_window() {
   const bool video_up = video_ready.exchange(0) != 0;  // no more wake events from other threads
+  close_sdl_pads();
   if (context != nullptr) SDL_GL_DeleteContext(context);
   if (window != nullptr) SDL_DestroyWindow(window);
   context = nullptr;

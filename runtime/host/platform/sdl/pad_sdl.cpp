@@ -1,0 +1,256 @@
+#include "runtime/host/platform/sdl/pad_sdl.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runtime/host/input/pad_keys.h"
+#include "runtime/host/port/platform.h"
+
+namespace rt {
+
+namespace {
+
+static_assert(SDL_NUM_SCANCODES <= sdl_first_pad_key, "the pads' keys lie above every SDL scan code");
+static_assert(sdl_first_pad_key + sdl_pad_slots * pad_physical_keys_each <= platform_physical_keys,
+              "every pad's keys are physical keys of the port");
+
+// The largest mapping file read; SDL's community database is a few hundred KiB.
+constexpr long largest_mapping_file_bytes = 4L * 1024 * 1024;
+
+struct pad_slot {
+  SDL_GameController* controller = nullptr;
+  SDL_JoystickID instance = -1;
+  bool down[pad_control_count] = {};
+  std::int32_t pressed_value[pad_control_count] = {};
+  int stick_x_side = 0;
+  int stick_y_side = 0;
+  int repeating = -1;  // the control that repeats (the last pressed), -1 = none
+  std::uint64_t pressed_at_ms = 0;
+  int repeats_given = 0;
+};
+
+// Every pad open now. Window thread only; reset with = {} when the pads close.
+struct pad_state {
+  pad_slot slots[sdl_pad_slots];
+  bool started = false;
+};
+
+pad_state pads;
+
+pad_slot* slot_of(SDL_JoystickID instance) {
+  for (pad_slot& slot : pads.slots) {
+    if (slot.controller != nullptr && slot.instance == instance) return &slot;
+  }
+  return nullptr;
+}
+
+int slot_index(const pad_slot& slot) { return static_cast<int>(&slot - pads.slots); }
+
+void press(pad_slot& slot, pad_control control, std::uint64_t now_ms) {
+  const int c = static_cast<int>(control);
+  if (slot.down[c]) return;
+  const bool back = slot.down[static_cast<int>(pad_control::back)];
+  const bool start = slot.down[static_cast<int>(pad_control::start)];
+  const std::int32_t value = pad_control_key(control, back, start);
+  slot.down[c] = true;
+  slot.pressed_value[c] = value;
+  host_key_down(pad_physical_key(sdl_first_pad_key, slot_index(slot), control), value, false);
+  slot.repeating = pad_control_repeats(control, value) ? c : -1;
+  slot.pressed_at_ms = now_ms;
+  slot.repeats_given = 0;
+}
+
+void release(pad_slot& slot, pad_control control) {
+  const int c = static_cast<int>(control);
+  if (!slot.down[c]) return;
+  slot.down[c] = false;
+  host_key_up(pad_physical_key(sdl_first_pad_key, slot_index(slot), control));
+  if (slot.repeating == c) slot.repeating = -1;
+}
+
+void set_control(pad_slot& slot, pad_control control, bool down, std::uint64_t now_ms) {
+  if (down) {
+    press(slot, control, now_ms);
+  } else {
+    release(slot, control);
+  }
+}
+
+// The stick's axis crossed its dead zone (or came back inside): its two directions follow.
+void move_stick(pad_slot& slot, bool horizontal, int value, std::uint64_t now_ms) {
+  int& side = horizontal ? slot.stick_x_side : slot.stick_y_side;
+  const int next = pad_axis_side(side, value, current_pad_options().dead_zone_percent);
+  if (next == side) return;
+  side = next;
+  const pad_control low = horizontal ? pad_control::stick_left : pad_control::stick_up;
+  const pad_control high = horizontal ? pad_control::stick_right : pad_control::stick_down;
+  set_control(slot, low, next < 0, now_ms);
+  set_control(slot, high, next > 0, now_ms);
+}
+
+bool button_control(Uint8 button, pad_control& control) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      control = pad_control::a;
+      return true;
+    case SDL_CONTROLLER_BUTTON_B:
+      control = pad_control::b;
+      return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      control = pad_control::back;
+      return true;
+    case SDL_CONTROLLER_BUTTON_START:
+      control = pad_control::start;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      control = pad_control::dpad_up;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      control = pad_control::dpad_down;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      control = pad_control::dpad_left;
+      return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      control = pad_control::dpad_right;
+      return true;
+    default:
+      return false;  // the other buttons give nothing
+  }
+}
+
+void open_pad(int device_index) {
+  if (!SDL_IsGameController(device_index)) return;
+  const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(device_index);
+  if (slot_of(instance) != nullptr) return;  // the added event of a pad opened at start
+  for (pad_slot& slot : pads.slots) {
+    if (slot.controller != nullptr) continue;
+    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    if (controller == nullptr) return;
+    slot = {};
+    slot.controller = controller;
+    slot.instance = instance;
+    return;
+  }
+}
+
+void close_pad(pad_slot& slot) {
+  for (int c = 0; c < pad_control_count; ++c) release(slot, static_cast<pad_control>(c));
+  SDL_GameControllerClose(slot.controller);
+  slot = {};
+}
+
+// The player's mapping file's lines, when there is one: at most largest_mapping_file_bytes of a
+// regular file (never waiting on a pipe in its place). A file that cannot be taken gives none,
+// after one line on standard error.
+std::string players_mappings(const char* path) {
+  if (path == nullptr || *path == '\0') return "";
+  const int file = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (file < 0) {
+    if (errno != ENOENT) std::fprintf(stderr, "%s: %s; SDL's pad mappings are used\n", path, std::strerror(errno));
+    return "";
+  }
+  struct stat facts {};
+  std::string text;
+  if (fstat(file, &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_size > largest_mapping_file_bytes) {
+    std::fprintf(stderr, "%s: no regular file of at most %ld bytes; SDL's pad mappings are used\n", path,
+                 largest_mapping_file_bytes);
+  } else {
+    text.resize(static_cast<std::size_t>(facts.st_size));
+    std::size_t size = 0;
+    while (size < text.size()) {
+      const ssize_t step = read(file, text.data() + size, text.size() - size);
+      if (step < 0 && errno == EINTR) continue;
+      if (step <= 0) break;
+      size += static_cast<std::size_t>(step);
+    }
+    text.resize(size);
+  }
+  close(file);
+  return text;
+}
+
+}  // namespace
+
+bool open_sdl_pads() {
+  // SDL starts its game controllers with its own database, then the lines of its
+  // SDL_GAMECONTROLLERCONFIG hint in their order, a later line for the same pad winning. The
+  // hint is given the environment's lines and then the player's file, so the file wins over
+  // both; the pads present now are reported as added events afterwards, when all are in.
+  const char* environment = std::getenv("SDL_GAMECONTROLLERCONFIG");
+  std::string mappings = environment != nullptr ? environment : "";
+  const std::string players = players_mappings(current_pad_options().mapping_file);
+  if (!players.empty() && !mappings.empty() && mappings.back() != '\n') mappings += '\n';
+  mappings += players;
+  SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG, mappings.c_str(), SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+  pads.started = true;
+  return true;
+}
+
+bool handle_sdl_pad_event(const SDL_Event& event, std::uint64_t now_ms) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      open_pad(event.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      pad_slot* slot = slot_of(event.cdevice.which);
+      if (slot != nullptr) close_pad(*slot);
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      pad_slot* slot = slot_of(event.cbutton.which);
+      pad_control control{};
+      if (slot != nullptr && button_control(event.cbutton.button, control)) {
+        set_control(*slot, control, event.type == SDL_CONTROLLERBUTTONDOWN, now_ms);
+      }
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      pad_slot* slot = slot_of(event.caxis.which);
+      if (slot == nullptr) return true;
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) move_stick(*slot, true, event.caxis.value, now_ms);
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) move_stick(*slot, false, event.caxis.value, now_ms);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+int repeat_sdl_pad_keys(std::uint64_t now_ms) {
+  std::int64_t wait_ms = -1;
+  for (pad_slot& slot : pads.slots) {
+    if (slot.controller == nullptr || slot.repeating < 0) continue;
+    const std::int64_t held_ms = static_cast<std::int64_t>(now_ms - slot.pressed_at_ms);
+    const int due = pad_repeats_due(held_ms);
+    if (due > slot.repeats_given) {
+      const auto control = static_cast<pad_control>(slot.repeating);
+      host_key_down(pad_physical_key(sdl_first_pad_key, slot_index(slot), control), slot.pressed_value[slot.repeating],
+                    true);
+      slot.repeats_given = due;
+    }
+    const std::int64_t next = pad_ms_to_next_repeat(held_ms, slot.repeats_given);
+    if (wait_ms < 0 || next < wait_ms) wait_ms = next;
+  }
+  return static_cast<int>(wait_ms);
+}
+
+void close_sdl_pads() {
+  for (pad_slot& slot : pads.slots) {
+    if (slot.controller != nullptr) close_pad(slot);
+  }
+  if (pads.started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  pads = {};
+}
+
+}  // namespace rt

@@ -1,0 +1,299 @@
+// SDL's game controllers as keys, with SDL's virtual joysticks for pads (no hardware, no
+// window): buttons and the stick reach the key buffer as the keys they stand for, a pad unplugged
+// lets go of what it held, two pads play at once, and the player's mapping file is read.
+#include "runtime/host/platform/sdl/pad_sdl.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/input/keyboard_fixture.h"
+#include "runtime/base/flags.h"
+#include "runtime/core/strings.h"
+#include "runtime/host/input/key_table.h"
+#include "runtime/host/input/keyboard.h"
+#include "runtime/host/input/pad_keys.h"
+#include "support/temporary_files.h"
+
+namespace {
+
+// No window and no hardware: SDL's dummy video driver, and of the joystick drivers only the
+// virtual one finds pads.
+const bool sdl_environment_set = [] {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_JOYSTICK_HIDAPI", "0", 1);
+  return true;
+}();
+
+// A pad as SDL's virtual joystick driver makes one: the buttons and axes of a game controller.
+class virtual_pad {
+ public:
+  virtual_pad() {
+    SDL_VirtualJoystickDesc description{};
+    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    description.naxes = SDL_CONTROLLER_AXIS_MAX;
+    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    description.name = "test pad";
+    device_ = SDL_JoystickAttachVirtualEx(&description);
+    if (device_ >= 0) joystick_ = SDL_JoystickOpen(device_);
+  }
+  ~virtual_pad() { unplug(); }
+  bool ok() const { return joystick_ != nullptr; }
+  std::string guid() const {
+    char text[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
+    return text;
+  }
+  void button(SDL_GameControllerButton which, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, which, down ? 1 : 0);
+  }
+  void axis(SDL_GameControllerAxis which, int value) {
+    SDL_JoystickSetVirtualAxis(joystick_, which, static_cast<Sint16>(value));
+  }
+  void unplug() {
+    if (joystick_ == nullptr) return;
+    SDL_JoystickClose(joystick_);
+    SDL_JoystickDetachVirtual(device_);
+    joystick_ = nullptr;
+  }
+
+ private:
+  int device_ = -1;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+class SdlPads : public keyboard_fixture {
+ protected:
+  void SetUp() override {
+    keyboard_fixture::SetUp();
+    mark_ = rt::temporaries_mark();
+    rt::pad_options options;
+    options.dead_zone_percent = 25;
+    options.mapping_file = mapping_file_.empty() ? nullptr : mapping_file_.c_str();
+    rt::set_pad_options(options);
+    ASSERT_TRUE(rt::open_sdl_pads()) << SDL_GetError();
+  }
+  void TearDown() override {
+    rt::close_sdl_pads();
+    rt::set_pad_options({});
+    rt::release_temporaries(mark_);
+    keyboard_fixture::TearDown();
+  }
+
+  // Lets SDL turn the virtual pads' changes into events and hands every one to the pads.
+  static void pump() {
+    SDL_JoystickUpdate();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) rt::handle_sdl_pad_event(event, now_ms);
+  }
+
+  // The keys waiting in the buffer, each as read_key gives it (extended keys as 0 and the scan code).
+  static std::vector<std::string> buffered() {
+    std::vector<std::string> keys;
+    while (rt::key_buffer_count() > 0) {
+      const std::string text(rt::string_view_of(rt::read_key()));
+      keys.push_back(text.size() == 2 ? "0+" + std::to_string(static_cast<unsigned char>(text[1])) : text);
+    }
+    return keys;
+  }
+
+  static inline std::uint64_t now_ms = 1000;
+  std::string mapping_file_;
+  std::size_t mark_ = 0;
+};
+
+std::string extended(std::int32_t key) { return "0+" + std::to_string(key / 256); }
+
+TEST_F(SdlPads, ButtonsGiveTheKeysTheyStandFor) {
+  virtual_pad pad;
+  ASSERT_TRUE(pad.ok()) << SDL_GetError();
+  pump();
+  const struct {
+    SDL_GameControllerButton button;
+    std::vector<std::string> keys;
+    std::int32_t held;
+  } cases[] = {
+      {SDL_CONTROLLER_BUTTON_A, {" "}, 32},
+      {SDL_CONTROLLER_BUTTON_B, {"\x1b"}, 27},
+      {SDL_CONTROLLER_BUTTON_START, {"\r"}, 13},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, {extended(rt::key_up)}, rt::key_up},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {extended(rt::key_down)}, rt::key_down},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {extended(rt::key_left)}, rt::key_left},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {extended(rt::key_right)}, rt::key_right},
+      {SDL_CONTROLLER_BUTTON_X, {}, 0},
+      {SDL_CONTROLLER_BUTTON_BACK, {}, 0},
+  };
+  for (const auto& c : cases) {
+    pad.button(c.button, true);
+    pump();
+    EXPECT_EQ(buffered(), c.keys) << SDL_GameControllerGetStringForButton(c.button);
+    EXPECT_EQ(rt::is_key_down(c.held), c.held != 0 ? 1 : 0) << SDL_GameControllerGetStringForButton(c.button);
+    pad.button(c.button, false);
+    pump();
+    EXPECT_EQ(rt::is_key_down(c.held), 0) << SDL_GameControllerGetStringForButton(c.button);
+  }
+}
+
+TEST_F(SdlPads, BackAndStartTogetherAreCtrlBreak) {
+  virtual_pad pad;
+  ASSERT_TRUE(pad.ok()) << SDL_GetError();
+  pump();
+  pad.button(SDL_CONTROLLER_BUTTON_BACK, true);
+  pump();
+  EXPECT_EQ(rt::exit_requested.load(), 0);
+  pad.button(SDL_CONTROLLER_BUTTON_START, true);
+  pump();
+  EXPECT_EQ(rt::exit_requested.load(), 1);
+  EXPECT_TRUE(buffered().empty());  // no Enter
+}
+
+TEST_F(SdlPads, TheStickIsTheArrowsPastItsDeadZone) {
+  virtual_pad pad;
+  ASSERT_TRUE(pad.ok()) << SDL_GetError();
+  pump();
+  pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 5000);  // inside 25 per cent
+  pump();
+  EXPECT_TRUE(buffered().empty());
+  pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
+  pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+  pump();
+  EXPECT_EQ(buffered(), (std::vector<std::string>{extended(rt::key_left), extended(rt::key_down)}));
+  EXPECT_EQ(rt::is_key_down(rt::key_left), 1);
+  pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  pump();
+  EXPECT_EQ(rt::is_key_down(rt::key_left), 0);
+  EXPECT_EQ(rt::is_key_down(rt::key_down), 1);
+  pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 30000);  // the right stick gives nothing
+  pump();
+  EXPECT_TRUE(buffered().empty());
+}
+
+TEST_F(SdlPads, AHeldControlRepeatsOnTheLoopsClock) {
+  virtual_pad pad;
+  ASSERT_TRUE(pad.ok()) << SDL_GetError();
+  pump();
+  now_ms = 5000;
+  pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  pump();
+  EXPECT_EQ(rt::repeat_sdl_pad_keys(5000), 500);
+  EXPECT_EQ(rt::repeat_sdl_pad_keys(5499), 1);
+  EXPECT_EQ(buffered().size(), 1u);
+  EXPECT_EQ(rt::repeat_sdl_pad_keys(5500), 33);
+  EXPECT_EQ(rt::repeat_sdl_pad_keys(5533), 33);
+  EXPECT_EQ(buffered(), (std::vector<std::string>{extended(rt::key_right), extended(rt::key_right)}));
+  pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  pump();
+  EXPECT_EQ(rt::repeat_sdl_pad_keys(6000), -1);
+  EXPECT_TRUE(buffered().empty());
+}
+
+TEST_F(SdlPads, AnUnpluggedPadLetsGoAndTwoPadsPlayAtOnce) {
+  virtual_pad first;
+  virtual_pad second;
+  ASSERT_TRUE(first.ok() && second.ok()) << SDL_GetError();
+  pump();
+  first.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  second.button(SDL_CONTROLLER_BUTTON_A, true);
+  pump();
+  std::vector<std::string> both = buffered();  // SDL reports the two pads in an order of its own
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(both, (std::vector<std::string>{" ", extended(rt::key_left)}));
+  EXPECT_EQ(rt::is_key_down(rt::key_left), 1);
+  EXPECT_EQ(rt::is_key_down(32), 1);
+  first.unplug();
+  pump();
+  EXPECT_EQ(rt::is_key_down(rt::key_left), 0);
+  EXPECT_EQ(rt::is_key_down(32), 1);  // the second pad still holds A
+  second.button(SDL_CONTROLLER_BUTTON_A, false);
+  pump();
+  EXPECT_EQ(rt::is_key_down(32), 0);
+  // A pad plugged in while the game runs plays at once.
+  virtual_pad third;
+  ASSERT_TRUE(third.ok()) << SDL_GetError();
+  pump();
+  third.button(SDL_CONTROLLER_BUTTON_B, true);
+  pump();
+  EXPECT_EQ(buffered(), std::vector<std::string>{"\x1b"});
+}
+
+// The name SDL's mapping for `guid` gives the pad, or "(none)".
+std::string mapping_name(const char* guid) {
+  char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+  if (mapping == nullptr) return "(none)";
+  std::string text = mapping;
+  SDL_free(mapping);
+  const std::size_t first = text.find(',');
+  return text.substr(first + 1, text.find(',', first + 1) - first - 1);
+}
+
+TEST_F(SdlPads, MappingsComeFromSdlThenTheEnvironmentThenThePlayersFile) {
+  // Pads of SDL's own database; SDL's virtual pads take mappings of their own, so the order is
+  // seen in the mappings SDL holds once the pads are open.
+  const char* in_all_three = "030000005e0400008e02000010010000";  // SDL's "X360 Controller"
+  const char* in_the_environment = "03000000aaaa0000bbbb000000010000";
+  const char* in_the_file = "03000000cccc0000dddd000000010000";
+  const char* in_sdl_alone = "030000005e0400000e00000000010000";  // "Microsoft SideWinder"
+  const std::string sdl_name = mapping_name(in_sdl_alone);
+  ASSERT_NE(sdl_name, "(none)") << "SDL's database lacks the pad this case relies on";
+
+  test_support::scratch_folder folder("pad-mappings");
+  const std::string file = (folder.path() / "gamecontrollerdb.txt").string();
+  std::ofstream(file) << "# the player's own\n"
+                      << in_all_three << ",from the file,a:b1,b:b0,platform:Linux,\n"
+                      << in_the_file << ",only in the file,a:b0,platform:Linux,\n";
+  rt::close_sdl_pads();
+  setenv("SDL_GAMECONTROLLERCONFIG",
+         (std::string(in_all_three) + ",from the environment,a:b0,platform:Linux,\n" + in_the_environment +
+          ",only in the environment,a:b0,platform:Linux,")
+             .c_str(),
+         1);
+  rt::pad_options options;
+  options.mapping_file = file.c_str();
+  rt::set_pad_options(options);
+  ASSERT_TRUE(rt::open_sdl_pads());
+  unsetenv("SDL_GAMECONTROLLERCONFIG");
+
+  EXPECT_EQ(mapping_name(in_all_three), "from the file");
+  EXPECT_EQ(mapping_name(in_the_environment), "only in the environment");
+  EXPECT_EQ(mapping_name(in_the_file), "only in the file");
+  EXPECT_EQ(mapping_name(in_sdl_alone), sdl_name);
+}
+
+TEST_F(SdlPads, AMappingFileThatCannotBeTakenGetsOneLineAndSdlsMappingsServe) {
+  test_support::scratch_folder folder("pad-mappings-bad");
+  const std::string in_place_folder = (folder.path() / "gamecontrollerdb.txt").string();
+  std::filesystem::create_directory(in_place_folder);
+  const std::string missing = (folder.path() / "none.txt").string();
+  const struct {
+    const std::string& path;
+    const char* line;  // what standard error gets; empty: nothing
+  } cases[] = {
+      {in_place_folder, ": no regular file of at most 4194304 bytes; SDL's pad mappings are used\n"},
+      {missing, ""},
+  };
+  for (const auto& c : cases) {
+    rt::close_sdl_pads();
+    rt::pad_options options;
+    options.mapping_file = c.path.c_str();
+    rt::set_pad_options(options);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(rt::open_sdl_pads());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, *c.line != '\0' ? c.path + c.line : std::string()) << c.path;
+    virtual_pad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    pump();
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    pump();
+    EXPECT_EQ(buffered(), std::vector<std::string>{" "}) << c.path;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include "runtime/process/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct parse_case {
+  const char* name;
+  std::string text;
+  // What the file gives: -1 for a key left unset.
+  int window_scale;
+  int full_screen;
+  const char* screenshot_directory;  // nullptr: unset
+  int pad_dead_zone;
+  std::vector<int> problem_lines;  // the lines reported, in order
+};
+
+TEST(Settings, FilesGiveTheirGoodKeysAndNameEveryBadLine) {
+  using namespace std::string_literals;
+  const parse_case cases[] = {
+      {"empty", "", -1, -1, nullptr, -1, {}},
+      {"every key",
+       "window_scale = 2\nfullscreen = yes\nscreenshot_dir = /tmp/shots\npad_dead_zone = 30\n",
+       2,
+       1,
+       "/tmp/shots",
+       30,
+       {}},
+      {"comments, blanks, spaces, tabs and CR LF",
+       "# mine\r\n\r\n  ; old\r\n\twindow_scale\t=\t3 \r\n",
+       3,
+       -1,
+       nullptr,
+       -1,
+       {}},
+      {"no line break at the end", "fullscreen=off", -1, 0, nullptr, -1, {}},
+      {"desktop scale", "window_scale = desktop\n", 0, -1, nullptr, -1, {}},
+      {"a folder with spaces and = inside", "screenshot_dir = /tmp/my shots=1\n", -1, -1, "/tmp/my shots=1", -1, {}},
+      {"unknown key", "volume = 11\nfullscreen = true\n", -1, 1, nullptr, -1, {1}},
+      {"key in another case", "Window_Scale = 2\n", -1, -1, nullptr, -1, {1}},
+      {"section header", "[skellwarden]\nwindow_scale = 2\n", 2, -1, nullptr, -1, {1}},
+      {"no equals sign", "fullscreen\n", -1, -1, nullptr, -1, {1}},
+      {"scale zero", "window_scale = 0\n", -1, -1, nullptr, -1, {1}},
+      {"scale too large", "window_scale = 65\n", -1, -1, nullptr, -1, {1}},
+      {"scale negative", "window_scale = -2\n", -1, -1, nullptr, -1, {1}},
+      {"scale with a fraction", "window_scale = 2.5\n", -1, -1, nullptr, -1, {1}},
+      {"scale overflowing", "window_scale = 99999999999999999999\n", -1, -1, nullptr, -1, {1}},
+      {"scale empty", "window_scale =\n", -1, -1, nullptr, -1, {1}},
+      {"full screen maybe", "fullscreen = maybe\n", -1, -1, nullptr, -1, {1}},
+      {"empty folder", "screenshot_dir = \n", -1, -1, nullptr, -1, {1}},
+      {"dead zone above 90", "pad_dead_zone = 91\n", -1, -1, nullptr, -1, {1}},
+      {"dead zone as a fraction", "pad_dead_zone = 0.2\n", -1, -1, nullptr, -1, {1}},
+      {"dead zone zero", "pad_dead_zone = 0\n", -1, -1, nullptr, 0, {}},
+      {"repeated key: the later line counts",
+       "window_scale = 2\nwindow_scale = 3\nwindow_scale = 4\n",
+       4,
+       -1,
+       nullptr,
+       -1,
+       {2, 3}},
+      {"a bad later value falls back to the default",
+       "window_scale = 2\nwindow_scale = huge\n",
+       -1,
+       -1,
+       nullptr,
+       -1,
+       {2}},
+      {"NUL bytes", "window_scale = 2\0\nfullscreen = true\n"s, -1, 1, nullptr, -1, {1}},
+      {"escape sequences", "\x1b[31mfullscreen = true\n", -1, -1, nullptr, -1, {1}},
+      {"binary junk",
+       "\x7f"
+       "ELF\x02\x01\x01\n\xff\xfe\x00\x01\nwindow_scale = 2\n"s,
+       2,
+       -1,
+       nullptr,
+       -1,
+       {1, 2}},
+      {"a line break inside a value", "screenshot_dir = /tmp/a\nb\n", -1, -1, "/tmp/a", -1, {2}},
+  };
+  for (const parse_case& c : cases) {
+    const rt::parsed_settings parsed = rt::parse_settings(c.text);
+    const rt::settings_values& v = parsed.values;
+    EXPECT_EQ(v.window_scale_set ? v.window_scale : -1, c.window_scale) << c.name;
+    EXPECT_EQ(v.full_screen_set ? int{v.full_screen} : -1, c.full_screen) << c.name;
+    EXPECT_EQ(v.screenshot_directory_set, c.screenshot_directory != nullptr) << c.name;
+    if (c.screenshot_directory != nullptr) {
+      EXPECT_EQ(v.screenshot_directory, c.screenshot_directory) << c.name;
+    }
+    EXPECT_EQ(v.pad_dead_zone_set ? v.pad_dead_zone_percent : -1, c.pad_dead_zone) << c.name;
+    std::vector<int> lines;
+    for (const rt::settings_problem& problem : parsed.problems) lines.push_back(problem.line);
+    EXPECT_EQ(lines, c.problem_lines) << c.name;
+  }
+}
+
+TEST(Settings, TheLinesOfValuesCheckedLaterAreKept) {
+  const rt::parsed_settings parsed =
+      rt::parse_settings("# mine\nfullscreen = true\nwindow_scale = 9\n\nscreenshot_dir = /gone\n");
+  EXPECT_EQ(parsed.values.window_scale_line, 3);
+  EXPECT_EQ(parsed.values.screenshot_directory_line, 5);
+  EXPECT_EQ(rt::parse_settings("fullscreen = true\n").values.window_scale_line, 0);
+}
+
+TEST(Settings, ProblemsQuoteTheFileSafelyAndShortly) {
+  const std::string text = "\x1b]0;title\x07 = 1\nthis_key_is_far_too_long_to_be_shown_whole_on_a_line = 1\n";
+  const rt::parsed_settings parsed = rt::parse_settings(text);
+  ASSERT_EQ(parsed.problems.size(), 2u);
+  for (const rt::settings_problem& problem : parsed.problems) {
+    for (const char c : problem.text) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << problem.text;
+    EXPECT_LT(problem.text.size(), 100u) << problem.text;
+  }
+  EXPECT_EQ(rt::settings_problem_line("/home/me/.config/skellwarden/settings.ini", parsed.problems[1]),
+            "/home/me/.config/skellwarden/settings.ini:2: unknown key "
+            "'this_key_is_far_too_long_to_be_shown_who...'; it is ignored");
+  EXPECT_EQ(rt::settings_problem_line("/s.ini", {0, "is a folder, not a file; the defaults are used"}),
+            "/s.ini: is a folder, not a file; the defaults are used");
+}
+
+TEST(Settings, OptionsWinOverTheFileAndTheFileOverTheDefaults) {
+  rt::settings_values file;
+  file.window_scale_set = true;
+  file.window_scale = 3;
+  file.full_screen_set = true;
+  file.full_screen = true;
+  file.screenshot_directory_set = true;
+  file.screenshot_directory = "/from/file";
+  file.pad_dead_zone_set = true;
+  file.pad_dead_zone_percent = 40;
+
+  const rt::effective_settings defaults = rt::merge_settings({}, {});
+  EXPECT_EQ(defaults.window_scale, 0);
+  EXPECT_FALSE(defaults.full_screen);
+  EXPECT_FALSE(defaults.screenshot_directory_given);
+  EXPECT_EQ(defaults.pad_dead_zone_percent, rt::default_pad_dead_zone_percent);
+  for (const rt::setting_source source : {defaults.window_scale_source, defaults.full_screen_source,
+                                          defaults.screenshot_directory_source, defaults.pad_dead_zone_source}) {
+    EXPECT_EQ(source, rt::setting_source::built_in);
+  }
+
+  const rt::effective_settings from_file = rt::merge_settings(file, {});
+  EXPECT_EQ(from_file.window_scale, 3);
+  EXPECT_EQ(from_file.window_scale_source, rt::setting_source::file);
+  EXPECT_TRUE(from_file.full_screen);
+  EXPECT_EQ(from_file.full_screen_source, rt::setting_source::file);
+  EXPECT_EQ(from_file.screenshot_directory, "/from/file");
+  EXPECT_EQ(from_file.pad_dead_zone_percent, 40);
+  EXPECT_EQ(from_file.pad_dead_zone_source, rt::setting_source::file);
+
+  rt::host_options options;
+  options.window_scale = 2;
+  options.screenshot_directory_given = true;
+  options.screenshot_directory = "/from/option";
+  options.recording = rt::session_recording::replay;
+  options.recording_path = "run.rec";
+  const rt::effective_settings both = rt::merge_settings(file, options);
+  EXPECT_EQ(both.window_scale, 2);
+  EXPECT_EQ(both.window_scale_source, rt::setting_source::option);
+  EXPECT_EQ(both.screenshot_directory, "/from/option");
+  EXPECT_EQ(both.screenshot_directory_source, rt::setting_source::option);
+  EXPECT_TRUE(both.full_screen);  // --fullscreen not given: the file's
+  EXPECT_EQ(both.full_screen_source, rt::setting_source::file);
+
+  const rt::host_options merged = rt::options_with_settings(options, both);
+  EXPECT_EQ(merged.window_scale, 2);
+  EXPECT_TRUE(merged.start_full_screen);
+  EXPECT_EQ(merged.screenshot_directory, "/from/option");
+  EXPECT_EQ(merged.recording, rt::session_recording::replay);  // what is no setting stays
+  EXPECT_EQ(merged.recording_path, "run.rec");
+}
+
+TEST(Settings, TheReportNamesTheFileAndEverySettingsSource) {
+  rt::settings_values file;
+  file.full_screen_set = true;
+  file.full_screen = true;
+  rt::host_options options;
+  options.window_scale = 2;
+  EXPECT_EQ(rt::settings_report("/c/skellwarden/settings.ini", rt::merge_settings(file, options)),
+            "settings file: /c/skellwarden/settings.ini\n"
+            "window_scale = 2                 (option)\n"
+            "fullscreen = true                (file)\n"
+            "screenshot_dir = .               (default)\n"
+            "pad_dead_zone = 25               (default)\n");
+}
+
+TEST(Settings, AWrittenFileReadsBackAsTheSameValues) {
+  rt::settings_values values;
+  values.window_scale_set = true;
+  values.window_scale = 0;
+  values.full_screen_set = true;
+  values.full_screen = false;
+  values.screenshot_directory_set = true;
+  values.screenshot_directory = "/home/me/my shots";
+  values.pad_dead_zone_set = true;
+  values.pad_dead_zone_percent = 12;
+  const rt::parsed_settings back = rt::parse_settings(rt::format_settings(values));
+  EXPECT_TRUE(back.problems.empty());
+  EXPECT_TRUE(back.values.window_scale_set);
+  EXPECT_EQ(back.values.window_scale, 0);
+  EXPECT_TRUE(back.values.full_screen_set);
+  EXPECT_FALSE(back.values.full_screen);
+  EXPECT_EQ(back.values.screenshot_directory, values.screenshot_directory);
+  EXPECT_EQ(back.values.pad_dead_zone_percent, 12);
+
+  // A folder whose name cannot be read back is left out rather than written as another line.
+  values.screenshot_directory = "/tmp/a\nwindow_scale = 9";
+  const rt::parsed_settings guarded = rt::parse_settings(rt::format_settings(values));
+  EXPECT_TRUE(guarded.problems.empty());
+  EXPECT_FALSE(guarded.values.screenshot_directory_set);
+  EXPECT_EQ(guarded.values.window_scale, 0);
+}
+
+TEST(Settings, TheFileLivesUnderAnAbsoluteConfigFolderOrHome) {
+  struct path_case {
+    const char* xdg;
+    const char* home;
+    const char* path;
+  };
+  const path_case cases[] = {
+      {"/xdg", "/home/me", "/xdg/skellwarden/settings.ini"},
+      {"/xdg/", "/home/me", "/xdg/skellwarden/settings.ini"},
+      {nullptr, "/home/me", "/home/me/.config/skellwarden/settings.ini"},
+      {"", "/home/me", "/home/me/.config/skellwarden/settings.ini"},
+      {"relative/xdg", "/home/me", "/home/me/.config/skellwarden/settings.ini"},
+      {"/", "/home/me", "/skellwarden/settings.ini"},
+      {nullptr, nullptr, ""},
+      {"relative", "", ""},
+  };
+  for (const path_case& c : cases) {
+    EXPECT_EQ(rt::settings_file_path(c.xdg, c.home), c.path)
+        << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Settings, ARememberedChoiceReplacesItsKeysAndKeepsThePlayersOtherLines) {
+  rt::settings_values full_screen_off;
+  full_screen_off.full_screen_set = true;
+  full_screen_off.full_screen = false;
+  rt::settings_values scale_three;
+  scale_three.window_scale_set = true;
+  scale_three.window_scale = 3;
+  struct rewrite_case {
+    const char* name;
+    std::string text;
+    const rt::settings_values& changes;
+    std::string expected;
+  };
+  const rewrite_case cases[] = {
+      {"no file yet", "", full_screen_off,
+       "# Settings of skellwarden, one \"key = value\" a line; options on the command line win over them.\n"
+       "fullscreen = false\n"},
+      {"the key replaced, comments and other keys kept",
+       "# mine\nfullscreen = true\nscreenshot_dir = /tmp\nvolume = 3\n", full_screen_off,
+       "# mine\nscreenshot_dir = /tmp\nvolume = 3\nfullscreen = false\n"},
+      {"every line of the key goes, also a bad one", "fullscreen = yes\n  fullscreen=maybe\r\nwindow_scale = 2\n",
+       full_screen_off, "window_scale = 2\nfullscreen = false\n"},
+      {"a last line without its line break", "window_scale = 2", scale_three, "window_scale = 3\n"},
+      {"keys that are not changed stay", "fullscreen = true\n# note\n", scale_three,
+       "fullscreen = true\n# note\nwindow_scale = 3\n"},
+  };
+  for (const rewrite_case& c : cases) {
+    const std::string rewritten = rt::settings_text_with(c.text, c.changes);
+    EXPECT_EQ(rewritten, c.expected) << c.name;
+    const rt::parsed_settings back = rt::parse_settings(rewritten);
+    if (c.changes.full_screen_set) {
+      EXPECT_TRUE(back.values.full_screen_set && back.values.full_screen == c.changes.full_screen) << c.name;
+    }
+    if (c.changes.window_scale_set) {
+      EXPECT_EQ(back.values.window_scale, c.changes.window_scale) << c.name;
+    }
+  }
+}
+
+}  // namespace
