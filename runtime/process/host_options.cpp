@@ -153,7 +153,8 @@ std::string usage_line() {
 int open_screenshot_directory(const host_options& options, std::string& error) {
   const char* path = options.screenshot_directory_given ? options.screenshot_directory.c_str() : ".";
   const int directory = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) error = std::string(build_name) + ": --screenshot-dir '" + path + "': " + std::strerror(errno) + "\n";
+  if (directory < 0)
+    error = std::string(build_name) + ": --screenshot-dir '" + path + "': " + std::strerror(errno) + "\n";
   return directory;
 }
 
@@ -164,7 +165,7 @@ int open_screenshot_directory(const host_options& options, std::string& error) {
 parsed_command_line parse_host_options(int argc, char** argv) {
   parsed_command_line parsed;
   std::string bad_value;  // the first option value refused, reported when nothing else is asked
-  optind = 0;  // glibc: a fresh scan, its internal state reset too
+  optind = 0;             // glibc: a fresh scan, its internal state reset too
   opterr = 0;
   for (;;) {
     const int option = getopt_long(argc, argv, short_options, long_options, nullptr);
@@ -177,9 +178,7 @@ parsed_command_line parse_host_options(int argc, char** argv) {
       case version_option:
         if (parsed.action == host_action::run) parsed.action = host_action::show_version;
         break;
-      case fullscreen_option:
-        parsed.options.start_full_screen = true;
-        break;
+      case fullscreen_option: parsed.options.start_full_screen = true; break;
       case scale_option:
         parsed.options.window_scale = window_scale_from(optarg);
         if (parsed.options.window_scale == 0 && bad_value.empty()) {
@@ -208,9 +207,7 @@ parsed_command_line parse_host_options(int argc, char** argv) {
         parsed.options.recording_path = optarg;
         break;
       }
-      case clip_option:
-        parsed.options.clip_path = optarg;
-        break;
+      case clip_option: parsed.options.clip_path = optarg; break;
       case settings_option:
         if (refused_option_text(argc, argv, 0) != std::string("--") + whole_only_option) {
           return refusal(unknown_option_error(refused_option_text(argc, argv, 0)));
@@ -290,11 +287,8 @@ void start_session_journal(const host_options& options) {
   std::string error;
   bool started = true;
   switch (options.recording) {
-    case session_recording::none:
-      return;
-    case session_recording::record:
-      started = start_recording(options.recording_path, error);
-      break;
+    case session_recording::none: return;
+    case session_recording::record: started = start_recording(options.recording_path, error); break;
     case session_recording::replay:
     case session_recording::timedemo:
       started = start_replay(options.recording_path, options.recording == session_recording::timedemo, error);
@@ -397,15 +391,12 @@ parsed_command_line take_host_options(int argc, char** argv) {
     parsed.options = options_with_settings(parsed.options, effective);
   }
   switch (parsed.action) {
-    case host_action::show_help:
-      print_and_exit(stdout, usage_text(), exit_code_ok);
-    case host_action::show_version:
-      print_and_exit(stdout, version_line(), exit_code_ok);
+    case host_action::show_help: print_and_exit(stdout, usage_text(), exit_code_ok);
+    case host_action::show_version: print_and_exit(stdout, version_line(), exit_code_ok);
     case host_action::refuse:
       print_and_exit(stderr, parsed.error + "\n" + (parsed.show_usage ? usage_line() : ""), exit_code_bad_option);
     case host_action::show_settings:
-    case host_action::run:
-      break;
+    case host_action::run: break;
   }
   if (parsed.options.recording != session_recording::timedemo &&
       !display_host_window_fits(parsed.options.window_scale)) {

@@ -24,14 +24,14 @@ enum class session_recording {
 };
 
 struct host_options {
-  bool start_full_screen = false;    // --fullscreen: the first full-screen step of Alt+Enter
-  int window_scale = 0;              // --scale N: the window at N times the screen's size; 0
-                                     // without it: the scale the desktop asks for
+  bool start_full_screen = false;  // --fullscreen: the first full-screen step of Alt+Enter
+  int window_scale = 0;            // --scale N: the window at N times the screen's size; 0
+                                   // without it: the scale the desktop asks for
   bool screenshot_directory_given = false;
   std::string screenshot_directory;  // --screenshot-dir DIR; the current directory otherwise
   session_recording recording = session_recording::none;
-  std::string recording_path;        // the FILE of --record, --replay or --timedemo
-  std::string clip_path;             // --clip OUT.gif (with --replay or --timedemo); empty = none
+  std::string recording_path;  // the FILE of --record, --replay or --timedemo
+  std::string clip_path;       // --clip OUT.gif (with --replay or --timedemo); empty = none
 };
 
 enum class host_action {

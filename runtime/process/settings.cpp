@@ -62,12 +62,9 @@ int truth(std::string_view text) {
 
 const char* source_name(setting_source source) {
   switch (source) {
-    case setting_source::built_in:
-      return "default";
-    case setting_source::file:
-      return "file";
-    case setting_source::option:
-      return "option";
+    case setting_source::built_in: return "default";
+    case setting_source::file: return "file";
+    case setting_source::option: return "option";
   }
   return "";
 }

@@ -19,7 +19,7 @@ struct run_case {
   const char* name;
   std::vector<std::string> words;
   bool full_screen;
-  int scale;  // 0: not given, the desktop's scale
+  int scale;                         // 0: not given, the desktop's scale
   const char* screenshot_directory;  // nullptr: not given
   std::vector<std::string> program_arguments;
 };
@@ -39,12 +39,20 @@ TEST(HostOptions, HostOptionsAreTakenOutAndTheProgramArgumentsKeptInOrder) {
       {"screenshot folder", {"--screenshot-dir", "/tmp/shots"}, false, 0, "/tmp/shots", {}},
       {"screenshot folder after an equals sign", {"--screenshot-dir=shots"}, false, 0, "shots", {}},
       {"options then program arguments", {"--fullscreen", "--scale", "2", "a", "b"}, true, 2, nullptr, {"a", "b"}},
-      {"the first program argument ends the options", {"a", "--fullscreen", "--bogus"}, false, 0, nullptr,
+      {"the first program argument ends the options",
+       {"a", "--fullscreen", "--bogus"},
+       false,
+       0,
+       nullptr,
        {"a", "--fullscreen", "--bogus"}},
       {"-- ends the options and is dropped", {"--scale=2", "--", "-x", "--help"}, false, 2, nullptr, {"-x", "--help"}},
       {"only the first -- is dropped", {"--", "--"}, false, 0, nullptr, {"--"}},
       {"a lone - is a program argument", {"-", "x"}, false, 0, nullptr, {"-", "x"}},
-      {"the chain hand-over tag is a program argument", {"(unique-tag:=/@*$+-)/tmp/f"}, false, 0, nullptr,
+      {"the chain hand-over tag is a program argument",
+       {"(unique-tag:=/@*$+-)/tmp/f"},
+       false,
+       0,
+       nullptr,
        {"(unique-tag:=/@*$+-)/tmp/f"}},
   };
   for (const run_case& c : cases) {

@@ -24,7 +24,7 @@ struct character_key {
 
 // The keys with a character, other than the letters.
 constexpr character_key character_keys[] = {
-    {1, 27, 27, 27, none},                   // Escape
+    {1, 27, 27, 27, none},  // Escape
     {2, '1', '!', none, zero_then(120)},
     {3, '2', '@', zero_then(3), zero_then(121)},
     {4, '3', '#', none, zero_then(122)},
@@ -37,10 +37,10 @@ constexpr character_key character_keys[] = {
     {11, '0', ')', none, zero_then(129)},
     {12, '-', '_', 31, zero_then(130)},
     {13, '=', '+', none, zero_then(131)},
-    {14, 8, 8, 127, zero_then(14)},          // Backspace
+    {14, 8, 8, 127, zero_then(14)},  // Backspace
     {26, '[', '{', 27, zero_then(26)},
     {27, ']', '}', 29, zero_then(27)},
-    {28, 13, 13, 10, none},                  // Enter
+    {28, 13, 13, 10, none},  // Enter
     {39, ';', ':', none, zero_then(39)},
     {40, '\'', '"', none, zero_then(40)},
     {41, '`', '~', none, zero_then(41)},
@@ -48,7 +48,7 @@ constexpr character_key character_keys[] = {
     {51, ',', '<', none, zero_then(51)},
     {52, '.', '>', none, zero_then(52)},
     {53, '/', '?', none, zero_then(53)},
-    {57, ' ', ' ', 32, none},                // Space
+    {57, ' ', ' ', 32, none},  // Space
 };
 
 // The three letter rows of the keyboard and the scan code of each row's first key.

@@ -45,7 +45,7 @@ inline constexpr std::int32_t key_character_zero = 200013;
 // The value of an extended key from its extended code.
 constexpr std::int32_t extended_key(int extended_code) { return extended_code * 256; }
 
-inline constexpr std::int32_t key_f1 = extended_key(59);    // F2..F10 follow in steps of 256
+inline constexpr std::int32_t key_f1 = extended_key(59);  // F2..F10 follow in steps of 256
 inline constexpr std::int32_t key_f11 = extended_key(133);
 inline constexpr std::int32_t key_f12 = extended_key(134);
 inline constexpr std::int32_t key_home = extended_key(71);
@@ -71,14 +71,14 @@ inline constexpr int key_table_columns = 10;
 inline constexpr int first_extended_row = 256;
 inline constexpr int first_keypad_row = 512;
 
-inline constexpr int key_column_value = 0;            // the row's key value
-inline constexpr int key_column_scan = 1;             // scan code; 0 on character rows with no key
-inline constexpr int key_column_plain = 2;            // no modifier held
+inline constexpr int key_column_value = 0;  // the row's key value
+inline constexpr int key_column_scan = 1;   // scan code; 0 on character rows with no key
+inline constexpr int key_column_plain = 2;  // no modifier held
 inline constexpr int key_column_shift = 3;
 inline constexpr int key_column_ctrl = 4;
 inline constexpr int key_column_alt = 5;
-inline constexpr int key_column_num_lock = 6;         // keypad rows, Num Lock on
-inline constexpr int key_column_num_lock_shift = 9;   // keypad rows, Num Lock on and Shift
+inline constexpr int key_column_num_lock = 6;        // keypad rows, Num Lock on
+inline constexpr int key_column_num_lock_shift = 9;  // keypad rows, Num Lock on and Shift
 // Columns 7 and 8 are always 0.
 
 using key_table_row = std::array<std::int32_t, key_table_columns>;

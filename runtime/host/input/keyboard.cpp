@@ -33,9 +33,7 @@ enum class modifier { none, shift, ctrl, alt };
 
 // The functions below expect key_mutex to be held.
 
-bool held(std::int32_t value) {
-  return std::find(held_keys.begin(), held_keys.end(), value) != held_keys.end();
-}
+bool held(std::int32_t value) { return std::find(held_keys.begin(), held_keys.end(), value) != held_keys.end(); }
 
 void hold(std::int32_t value) {
   if (!held(value)) held_keys.push_back(value);

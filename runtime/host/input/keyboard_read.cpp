@@ -5,9 +5,9 @@
 #include "runtime/base/wakeups.h"
 #include "runtime/core/journal.h"
 #include "runtime/core/strings.h"
+#include "runtime/host/frame/latency_probe.h"
 #include "runtime/host/input/keyboard.h"
 #include "runtime/host/input/private/key_ring.h"
-#include "runtime/host/frame/latency_probe.h"
 
 namespace rt {
 

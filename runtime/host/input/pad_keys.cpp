@@ -17,26 +17,18 @@ int pad_physical_key(int first_pad_key, int slot, pad_control control) {
 
 std::int32_t pad_control_key(pad_control control, bool back_held, bool start_held) {
   switch (control) {
-    case pad_control::a:
-      return 32;
-    case pad_control::b:
-      return 27;
-    case pad_control::start:
-      return back_held ? key_break : 13;
-    case pad_control::back:
-      return start_held ? key_break : 0;
+    case pad_control::a: return 32;
+    case pad_control::b: return 27;
+    case pad_control::start: return back_held ? key_break : 13;
+    case pad_control::back: return start_held ? key_break : 0;
     case pad_control::dpad_up:
-    case pad_control::stick_up:
-      return key_up;
+    case pad_control::stick_up: return key_up;
     case pad_control::dpad_down:
-    case pad_control::stick_down:
-      return key_down;
+    case pad_control::stick_down: return key_down;
     case pad_control::dpad_left:
-    case pad_control::stick_left:
-      return key_left;
+    case pad_control::stick_left: return key_left;
     case pad_control::dpad_right:
-    case pad_control::stick_right:
-      return key_right;
+    case pad_control::stick_right: return key_right;
   }
   return 0;
 }

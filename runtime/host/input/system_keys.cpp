@@ -1,9 +1,9 @@
 #include "runtime/host/input/private/system_keys.h"
 
 #include "runtime/base/flags.h"
+#include "runtime/host/capture/screenshot.h"
 #include "runtime/host/input/key_table.h"
 #include "runtime/host/present/presentation.h"
-#include "runtime/host/capture/screenshot.h"
 
 namespace rt {
 
@@ -21,17 +21,10 @@ void act_on_system_key(system_key key) {
       pause_state.store(1);
       check_pending.store(1);
       break;
-    case system_key::break_program:
-      exit_requested.store(1);
-      break;
-    case system_key::full_screen:
-      step_full_screen();
-      break;
-    case system_key::screenshot:
-      save_screenshot();
-      break;
-    case system_key::none:
-      break;
+    case system_key::break_program: exit_requested.store(1); break;
+    case system_key::full_screen: step_full_screen(); break;
+    case system_key::screenshot: save_screenshot(); break;
+    case system_key::none: break;
   }
 }
 

@@ -114,7 +114,8 @@ bool window_scale_fits_desktop(int scale) {
   if (!platform().read_desktop(desktop)) return true;
   const int largest = largest_window_scale(desktop.usable_width, desktop.usable_height);
   if (scale <= largest) return true;
-  std::fprintf(stderr, "Cannot open the window: --scale %d does not fit the desktop of %d by %d pixels (%d is the largest)\n",
+  std::fprintf(stderr,
+               "Cannot open the window: --scale %d does not fit the desktop of %d by %d pixels (%d is the largest)\n",
                scale, desktop.usable_width, desktop.usable_height, largest);
   return false;
 }

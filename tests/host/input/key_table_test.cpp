@@ -121,11 +121,11 @@ TEST(KeyTable, PunctuationKeysAndCharactersWithoutAKey) {
     int character;
     int scan;
     std::int32_t ctrl;
-  } punctuation[] = {{'-', 12, 31},    {'_', 12, 31},   {'=', 13, none}, {'+', 13, none},  // Alt: 130, 131 {'[', 26, 27},
-                     {'{', 26, 27},    {']', 27, 29},   {'}', 27, 29},   {';', 39, none}, {':', 39, none},
-                     {'\'', 40, none}, {'"', 40, none}, {'`', 41, none}, {'~', 41, none}, {'\\', 43, 28},
-                     {'|', 43, 28},    {',', 51, none}, {'<', 51, none}, {'.', 52, none}, {'>', 52, none},
-                     {'/', 53, none},  {'?', 53, none}};
+  } punctuation[] = {
+      {'-', 12, 31},   {'_', 12, 31},   {'=', 13, none}, {'+', 13, none},  // Alt: 130, 131 {'[', 26, 27},
+      {'{', 26, 27},   {']', 27, 29},   {'}', 27, 29},   {';', 39, none}, {':', 39, none}, {'\'', 40, none},
+      {'"', 40, none}, {'`', 41, none}, {'~', 41, none}, {'\\', 43, 28},  {'|', 43, 28},   {',', 51, none},
+      {'<', 51, none}, {'.', 52, none}, {'>', 52, none}, {'/', 53, none}, {'?', 53, none}};
   for (const auto& key : punctuation) {
     SCOPED_TRACE(std::string(1, static_cast<char>(key.character)));
     const rt::key_table_row& row = key_table[key.character];

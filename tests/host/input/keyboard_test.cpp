@@ -137,9 +137,14 @@ TEST_F(Keyboard, TranslatesThroughTheTableByModifier) {
 
 TEST_F(Keyboard, KeysWithoutAnEntryForTheModifierBufferNothing) {
   const std::vector<translation_case> cases = {
-      {"Alt+Space", {alt}, 32, ""},      {"Ctrl+1", {ctrl}, '1', ""},     {"Alt+Escape", {alt}, 27, ""},
-      {"Alt+Tab", {alt}, 9, ""},         {"Ctrl+=", {ctrl}, '=', ""},     {"Ctrl+!", {ctrl, shift}, '!', ""},
-      {"Shift", {}, shift, ""},          {"Right Alt", {}, rt::key_right_alt, ""},
+      {"Alt+Space", {alt}, 32, ""},
+      {"Ctrl+1", {ctrl}, '1', ""},
+      {"Alt+Escape", {alt}, 27, ""},
+      {"Alt+Tab", {alt}, 9, ""},
+      {"Ctrl+=", {ctrl}, '=', ""},
+      {"Ctrl+!", {ctrl, shift}, '!', ""},
+      {"Shift", {}, shift, ""},
+      {"Right Alt", {}, rt::key_right_alt, ""},
       {"Caps Lock", {}, rt::key_caps_lock, ""},
       {"a value with no row", {}, 70000, ""},
   };

@@ -40,7 +40,8 @@ std::vector<key_and_string> key_cycle() {
   std::vector<key_and_string> keys;
   for (char c = 'a'; c <= 'z'; ++c) keys.push_back({c, std::string(1, c)});
   for (char c = '0'; c <= '9'; ++c) keys.push_back({c, std::string(1, c)});
-  for (int code : {72, 75, 77, 80, 59, 133}) keys.push_back({rt::extended_key(code), std::string(1, '\0') + char(code)});
+  for (int code : {72, 75, 77, 80, 59, 133})
+    keys.push_back({rt::extended_key(code), std::string(1, '\0') + char(code)});
   return keys;
 }
 

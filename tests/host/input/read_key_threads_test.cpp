@@ -60,8 +60,8 @@ TEST_F(ReadKeyThreads, AKeyPressedWhileThePollSleepsWakesItAndComesBackInOrder) 
   std::atomic<pid_t> program_tid{0};
   std::atomic<long> empty_polls{0};
   std::atomic<int> keys_read{0};
-  std::atomic<bool> give_up{false};  // writer: the test thread, should a key never come back
-  std::vector<int> read(key_count, 0);                 // program thread; read after the join
+  std::atomic<bool> give_up{false};                     // writer: the test thread, should a key never come back
+  std::vector<int> read(key_count, 0);                  // program thread; read after the join
   std::vector<long> empty_polls_at_read(key_count, 0);  // likewise
   std::thread program([&] {
     program_tid.store(test_support::this_thread_id());

@@ -28,8 +28,7 @@ inline constexpr int key_buffer_capacity = 15;
 
 static_assert(std::endian::native == std::endian::little,
               "the key buffer's head and tail are little-endian words in conventional_memory");
-static_assert(buffer_head_offset % alignof(std::uint16_t) == 0 &&
-              buffer_tail_offset % alignof(std::uint16_t) == 0);
+static_assert(buffer_head_offset % alignof(std::uint16_t) == 0 && buffer_tail_offset % alignof(std::uint16_t) == 0);
 // Whatever a head or tail word holds, the slot it names lies inside conventional_memory.
 static_assert(key_buffer_base + 0xFFFF + 2 <= conventional_memory_size);
 
@@ -41,15 +40,13 @@ struct key_pair {
 // buffer_head, the next slot to read. Writer: the consumer (pop) and reset. Readers: the
 // producer (push, acquire: the slot it is about to reuse has been read) and count.
 inline shared_word<std::uint16_t> head_word() {
-  return shared_word<std::uint16_t>(
-      *reinterpret_cast<std::uint16_t*>(conventional_memory + buffer_head_offset));
+  return shared_word<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(conventional_memory + buffer_head_offset));
 }
 
 // buffer_tail, the next slot to write. Writer: the producer (push) and reset. Readers: the
 // consumer (pop, acquire: the slot's bytes are written) and count.
 inline shared_word<std::uint16_t> tail_word() {
-  return shared_word<std::uint16_t>(
-      *reinterpret_cast<std::uint16_t*>(conventional_memory + buffer_tail_offset));
+  return shared_word<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(conventional_memory + buffer_tail_offset));
 }
 
 inline std::uint16_t next_slot(std::uint16_t slot) {

@@ -22,7 +22,7 @@ namespace rt {
 namespace {
 
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }  // a window may go while the keeper looks at it
-int end_keeper_on_lost_display(Display*) { _exit(0); }   // the display went away: nothing left to keep
+int end_keeper_on_lost_display(Display*) { _exit(0); }    // the display went away: nothing left to keep
 
 // The keeper's whole state; it lives in the keeper process alone.
 class keeper {
@@ -325,8 +325,7 @@ box_keeper start_box_keeper(pid_t program, const std::string& title) {
   }
   // Ready, or the end of the pipe when the keeper could not watch the display.
   char byte = 0;
-  while (read(ready[0], &byte, 1) < 0 && errno == EINTR) {
-  }
+  while (read(ready[0], &byte, 1) < 0 && errno == EINTR) {}
   close(ready[0]);
   keeper.pid = pid;
   keeper.stop_fd = stop[1];
@@ -337,8 +336,7 @@ void stop_box_keeper(box_keeper& keeper) {
   if (keeper.stop_fd >= 0) close(keeper.stop_fd);
   keeper.stop_fd = -1;
   if (keeper.pid > 0) {
-    while (waitpid(keeper.pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(keeper.pid, nullptr, 0) < 0 && errno == EINTR) {}
   }
   keeper.pid = -1;
 }

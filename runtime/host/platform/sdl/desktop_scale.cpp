@@ -39,7 +39,8 @@ double xft_dpi_from_resources(std::string_view resources) {
     char* after = nullptr;
     const double number = std::strtod(value.c_str(), &after);
     // The last line of a name wins, as in the resource database itself.
-    dpi = errno == 0 && after != value.c_str() && *after == '\0' && std::isfinite(number) && number > 0.0 ? number : 0.0;
+    dpi =
+        errno == 0 && after != value.c_str() && *after == '\0' && std::isfinite(number) && number > 0.0 ? number : 0.0;
   }
   return dpi;
 }
@@ -54,7 +55,8 @@ int scale_from_gdk(const char* text) {
 }
 
 int asked_desktop_scale(double xft_dpi, int gdk_scale) {
-  const int dpi_scale = xft_dpi > 0.0 ? static_cast<int>(std::min(std::floor(xft_dpi / dpi_of_scale_1 + 0.5), 64.0)) : 0;
+  const int dpi_scale =
+      xft_dpi > 0.0 ? static_cast<int>(std::min(std::floor(xft_dpi / dpi_of_scale_1 + 0.5), 64.0)) : 0;
   return std::max({dpi_scale, gdk_scale, 1});
 }
 

@@ -55,8 +55,7 @@ void draw_bars(const frame_drawing& drawing) {
   }
   for (int i = 0; i < drawing.bar_count; ++i) {
     const client_rect& bar = drawing.bars[i];
-    draw_hardware_image(bar.left, bar.top, bar.right, bar.bottom, textures.black_texture, 0, 0, 0, 0, 0, false,
-                        false);
+    draw_hardware_image(bar.left, bar.top, bar.right, bar.bottom, textures.black_texture, 0, 0, 0, 0, 0, false, false);
   }
   flush_drawing();
 }

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-
 namespace rt {
 
 int framebuffer_objects = 0;
@@ -129,8 +128,7 @@ void select_two_dimensional_state() {
   }
 }
 
-void append_textured_quad(float left, float top, float right, float bottom, float u1, float v1, float u2,
-                          float v2) {
+void append_textured_quad(float left, float top, float right, float bottom, float u1, float v1, float u2, float v2) {
   ensure_room(24);
   const float x1 = left, y1 = top, x2 = right + 1.0f, y2 = bottom + 1.0f;
   const float vertices[24] = {x1, y1, u1, v1, x2, y1, u2, v1, x1, y2, u1, v2,

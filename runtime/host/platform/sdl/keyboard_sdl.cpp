@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-
 #include "runtime/host/input/key_table.h"
 #include "runtime/host/port/platform.h"
 
@@ -41,8 +40,8 @@ int shifted_character(int character) {
 }
 
 // Keypad keys in the order 0..9 with their editing-key meaning when Num Lock is off.
-constexpr std::int32_t keypad_editing_keys[10] = {key_insert, key_end,  key_down, key_page_down, key_left,
-                                                  0,          key_right, key_home, key_up,       key_page_up};
+constexpr std::int32_t keypad_editing_keys[10] = {key_insert, key_end,   key_down, key_page_down, key_left,
+                                                  0,          key_right, key_home, key_up,        key_page_up};
 
 std::int32_t keypad_value(SDL_Keycode key, bool digits) {
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {

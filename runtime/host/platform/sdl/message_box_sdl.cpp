@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -35,12 +35,9 @@ std::atomic<pid_t> open_helpers[helper_slots];
 
 int style_number(message_style style) {
   switch (style) {
-    case message_style::ok:
-      return 0;
-    case message_style::ok_system_modal:
-      return 1;
-    case message_style::yes_no_system_modal:
-      return 2;
+    case message_style::ok: return 0;
+    case message_style::ok_system_modal: return 1;
+    case message_style::yes_no_system_modal: return 2;
   }
   return 0;
 }
@@ -66,9 +63,8 @@ int run_message_box_helper(int argc, char** argv) {
   const int style = std::atoi(argv[3]);
   const SDL_MessageBoxButtonData ok_buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, helper_ok, "OK"}};
-  const SDL_MessageBoxButtonData yes_no_buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, helper_yes, "Yes"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, helper_no, "No"}};
+  const SDL_MessageBoxButtonData yes_no_buttons[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, helper_yes, "Yes"},
+                                                     {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, helper_no, "No"}};
   SDL_MessageBoxData data{};
   data.flags = (style == 0 ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
   data.window = nullptr;  // the keeper ties the box to the game window, whenever that opens
@@ -125,14 +121,10 @@ message_answer show_message_box_by_helper(const std::string& text, const std::st
   }
   const int code = answered ? WEXITSTATUS(status) : helper_no_box;
   switch (code) {
-    case helper_ok:
-      return message_answer::ok;
-    case helper_yes:
-      return message_answer::yes;
-    case helper_no:
-      return message_answer::no;
-    default:
-      return message_answer::failed;
+    case helper_ok: return message_answer::ok;
+    case helper_yes: return message_answer::yes;
+    case helper_no: return message_answer::no;
+    default: return message_answer::failed;
   }
 }
 

@@ -98,32 +98,15 @@ void move_stick(pad_slot& slot, bool horizontal, int value, std::uint64_t now_ms
 
 bool button_control(Uint8 button, pad_control& control) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-      control = pad_control::a;
-      return true;
-    case SDL_CONTROLLER_BUTTON_B:
-      control = pad_control::b;
-      return true;
-    case SDL_CONTROLLER_BUTTON_BACK:
-      control = pad_control::back;
-      return true;
-    case SDL_CONTROLLER_BUTTON_START:
-      control = pad_control::start;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      control = pad_control::dpad_up;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      control = pad_control::dpad_down;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      control = pad_control::dpad_left;
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      control = pad_control::dpad_right;
-      return true;
-    default:
-      return false;  // the other buttons give nothing
+    case SDL_CONTROLLER_BUTTON_A: control = pad_control::a; return true;
+    case SDL_CONTROLLER_BUTTON_B: control = pad_control::b; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: control = pad_control::back; return true;
+    case SDL_CONTROLLER_BUTTON_START: control = pad_control::start; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: control = pad_control::dpad_up; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: control = pad_control::dpad_down; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: control = pad_control::dpad_left; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: control = pad_control::dpad_right; return true;
+    default: return false;  // the other buttons give nothing
   }
 }
 
@@ -198,9 +181,7 @@ bool open_sdl_pads() {
 
 bool handle_sdl_pad_event(const SDL_Event& event, std::uint64_t now_ms) {
   switch (event.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-      open_pad(event.cdevice.which);
-      return true;
+    case SDL_CONTROLLERDEVICEADDED: open_pad(event.cdevice.which); return true;
     case SDL_CONTROLLERDEVICEREMOVED: {
       pad_slot* slot = slot_of(event.cdevice.which);
       if (slot != nullptr) close_pad(*slot);
@@ -222,8 +203,7 @@ bool handle_sdl_pad_event(const SDL_Event& event, std::uint64_t now_ms) {
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) move_stick(*slot, false, event.caxis.value, now_ms);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

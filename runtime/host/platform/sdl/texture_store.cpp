@@ -35,8 +35,7 @@ std::vector<int>& free_requests = *new std::vector<int>;
 hardware_image* find(int id) { return static_cast<hardware_image*>(list_get(hardware_images, id)); }
 
 void clear_gl_errors() {
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
 }
 
 // Uploads the image as its texture: at its own size, else padded to powers of two, else through
@@ -66,8 +65,8 @@ void upload(hardware_image& image, const std::uint32_t* pixels) {
     return;
   }
   image.padded = 2;
-  const GLint error = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, image.width, image.height, GL_BGRA,
-                                        GL_UNSIGNED_BYTE, pixels);
+  const GLint error =
+      gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, image.width, image.height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
   if (error != 0) {
     alert("gluBuild2DMipmaps failed");
     alert(static_cast<long long>(error));
@@ -205,8 +204,8 @@ void free_hardware_image(int id) {
   list_remove(hardware_images, id);
 }
 
-void draw_hardware_image(int left, int top, int right, int bottom, int id, int destination, int sx1, int sy1,
-                         int sx2, int sy2, bool blending, bool smoothing) {
+void draw_hardware_image(int left, int top, int right, int bottom, int id, int destination, int sx1, int sy1, int sx2,
+                         int sy2, bool blending, bool smoothing) {
   hardware_image* image = find(id);
   if (image == nullptr || destination != 0) return;  // only the window is a destination here
   // Order the corners; a swapped destination corner takes its source corner along (mirroring).

@@ -9,7 +9,7 @@
 namespace rt {
 
 // Flags of create_hardware_image.
-inline constexpr int hardware_image_deferred = 1;    // upload on first use; keep the pixels until then
+inline constexpr int hardware_image_deferred = 1;     // upload on first use; keep the pixels until then
 inline constexpr int hardware_image_copy_pixels = 2;  // with deferred: copy the pixels now
 
 // Start-up: makes the locked list of hardware images. False when no memory could be had.
@@ -44,7 +44,7 @@ bool hardware_image_blending(int id);
 // over the client rectangle (left, top)-(right, bottom) (inclusive pixels) of destination 0, the
 // window. Swapped destination corners mirror the picture. Window thread; the quads go to OpenGL
 // in one batch at flush_drawing or at the next change of drawing state.
-void draw_hardware_image(int left, int top, int right, int bottom, int id, int destination, int sx1, int sy1,
-                         int sx2, int sy2, bool blending, bool smoothing);
+void draw_hardware_image(int left, int top, int right, int bottom, int id, int destination, int sx1, int sy1, int sx2,
+                         int sy2, bool blending, bool smoothing);
 
 }  // namespace rt

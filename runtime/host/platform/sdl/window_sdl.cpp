@@ -34,32 +34,21 @@ std::atomic<int> video_ready{0};
 // The report of one event to the host.
 void dispatch(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      host_close_requested();
-      break;
+    case SDL_QUIT: host_close_requested(); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          host_close_requested();
-          break;
+        case SDL_WINDOWEVENT_CLOSE: host_close_requested(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           reset_projection_cache();
           host_window_resized(event.window.data1, event.window.data2);
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          host_window_exposed();
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          note_sdl_key_state();
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_EXPOSED: host_window_exposed(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: note_sdl_key_state(); break;
+        default: break;
       }
       break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      handle_sdl_key_event(event);
-      break;
+    case SDL_KEYUP: handle_sdl_key_event(event); break;
     default:
       handle_sdl_pad_event(event, SDL_GetTicks64());  // the mouse is not used
       break;

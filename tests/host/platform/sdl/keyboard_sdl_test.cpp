@@ -133,7 +133,8 @@ class SdlKeyEvents : public keyboard_fixture {
     keyboard_fixture::TearDown();
   }
 
-  static SDL_Event key_event(Uint32 type, SDL_Scancode scancode, SDL_Keycode key, std::uint16_t mod, bool repeat = false) {
+  static SDL_Event key_event(Uint32 type, SDL_Scancode scancode, SDL_Keycode key, std::uint16_t mod,
+                             bool repeat = false) {
     SDL_Event event{};
     event.type = type;
     event.key.type = type;

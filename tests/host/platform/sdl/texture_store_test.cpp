@@ -13,7 +13,8 @@
 namespace {
 
 TEST(TexturePadding, NextPowerOfTwoKeepsPowersAndRoundsUpTheRest) {
-  const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {400, 512}, {512, 512}, {513, 1024}, {640, 1024}};
+  const std::pair<int, int> cases[] = {{0, 1},     {1, 1},     {2, 2},      {3, 4},
+                                       {400, 512}, {512, 512}, {513, 1024}, {640, 1024}};
   for (const auto& [n, power] : cases) EXPECT_EQ(rt::next_power_of_two(n), power) << n;
 }
 
@@ -43,8 +44,8 @@ TEST(TextureStore, DeferredImagesGetIdsAndFreeingAnUnknownIdAlerts) {
   test_support::message_box_recorder boxes;
   std::vector<std::uint32_t> pixels(4 * 2, 0xFF112233u);
   const int kept = rt::create_hardware_image(4, 2, pixels.data(), rt::hardware_image_deferred);
-  const int copied = rt::create_hardware_image(
-      4, 2, pixels.data(), rt::hardware_image_deferred | rt::hardware_image_copy_pixels);
+  const int copied =
+      rt::create_hardware_image(4, 2, pixels.data(), rt::hardware_image_deferred | rt::hardware_image_copy_pixels);
   ASSERT_GT(kept, 0);
   ASSERT_GT(copied, 0);
   EXPECT_NE(kept, copied);
@@ -59,7 +60,7 @@ TEST(TextureStore, DeferredImagesGetIdsAndFreeingAnUnknownIdAlerts) {
   rt::free_hardware_image(kept);
   rt::free_hardware_image(12345);
   EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"free_hardware_img: image does not exist",
-                                              "free_hardware_img: image does not exist"}));
+                                                     "free_hardware_img: image does not exist"}));
   // The freed ids are handed out again.
   const int again = rt::create_hardware_image(4, 2, pixels.data(), rt::hardware_image_deferred);
   EXPECT_TRUE(again == kept || again == copied);

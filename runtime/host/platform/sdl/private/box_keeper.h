@@ -17,8 +17,8 @@
 namespace rt {
 
 struct box_keeper {
-  pid_t pid = -1;     // the keeper process; -1 when none runs
-  int stop_fd = -1;   // closing it tells the keeper that the box has closed
+  pid_t pid = -1;    // the keeper process; -1 when none runs
+  int stop_fd = -1;  // closing it tells the keeper that the box has closed
 };
 
 // Starts the keeper of the box titled `title` that a helper shows for process `program`. Returns

@@ -35,8 +35,7 @@ void select_two_dimensional_state();
 
 // Appends the quad (left, top)-(right + 1, bottom + 1) with texture coordinates (u1, v1) at its
 // top-left corner and (u2, v2) at its bottom-right corner, as two triangles.
-void append_textured_quad(float left, float top, float right, float bottom, float u1, float v1, float u2,
-                          float v2);
+void append_textured_quad(float left, float top, float right, float bottom, float u1, float v1, float u2, float v2);
 
 // Sends the batched triangles to OpenGL in one draw.
 void flush_drawing();

@@ -9,8 +9,7 @@
 namespace rt::sdl {
 
 bool read_desktop(desktop_metrics& desktop);
-bool open_window(const char* title, int width, int height, int& client_width, int& client_height,
-                 std::string& problem);
+bool open_window(const char* title, int width, int height, int& client_width, int& client_height, std::string& problem);
 void set_client_size(int width, int height);
 void enter_full_screen();
 void raise_window();
