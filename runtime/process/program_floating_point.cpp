@@ -16,7 +16,7 @@ void raise_division_by_zero(int) {
 
 }  // namespace
 
-void prepare_program_thread_floating_point() {
+void use_extended_precision() {
 #if defined(__x86_64__) || defined(__i386__)
   // x87 control word: precision control 11 (64-bit significand), rounding control 00 (nearest).
   unsigned short control = 0;
@@ -24,6 +24,10 @@ void prepare_program_thread_floating_point() {
   control = static_cast<unsigned short>((control & ~0x0F00u) | 0x0300u);
   asm volatile("fldcw %0" : : "m"(control));
 #endif
+}
+
+void prepare_program_thread_floating_point() {
+  use_extended_precision();
   fesetround(FE_TONEAREST);
   struct sigaction action {};
   action.sa_handler = raise_division_by_zero;

@@ -6,6 +6,7 @@
 //
 // The comparison needs a long double that is the 80-bit format (x86); elsewhere it is skipped.
 #include "runtime/core/extended_float.h"
+#include "runtime/process/program_floating_point.h"
 
 #include <gtest/gtest.h>
 
@@ -66,14 +67,7 @@ std::uint64_t bits_of(T value) {
 }
 
 // The program thread's floating-point set-up: 64-bit precision, rounding to nearest.
-void use_program_thread_precision() {
-#if defined(__x86_64__) || defined(__i386__)
-  unsigned short control = 0;
-  asm volatile("fnstcw %0" : "=m"(control));
-  control = static_cast<unsigned short>((control & ~0x0F00u) | 0x0300u);
-  asm volatile("fldcw %0" : : "m"(control));
-#endif
-}
+void use_program_thread_precision() { rt::use_extended_precision(); }
 
 // Operands of every kind, from one seeded generator.
 class operand_source {

@@ -1,7 +1,7 @@
 // The keyboard as at start-up for each case: the strings ready, no key held, no lock on, an empty
-// key buffer and the run-time's shared words as start-up leaves them. Without a reader of the
-// operating system's key state every lock is off and every modifier up; a case that installs one
-// has it taken out again after it.
+// key buffer, the full-screen state and the run-time's shared words as start-up leaves them.
+// Without a reader of the operating system's key state every lock is off and every modifier up; a
+// case that installs one has it taken out again after it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "runtime/core/strings.h"
+#include "runtime/host/frame/compose_frame.h"
 #include "runtime/host/input/keyboard.h"
+#include "runtime/host/present/presentation.h"
 #include "support/runtime_reset.h"
 
 class keyboard_fixture : public ::testing::Test {
@@ -19,6 +21,11 @@ class keyboard_fixture : public ::testing::Test {
     rt::reset_keyboard_for_tests();
     rt::init_key_buffer();
     test_support::reset_runtime_flags();
+    // The full-screen state as at start-up: Alt+Enter, which some cases press, steps it.
+    rt::force_frame.store(0);
+    rt::fullscreen_mode.store(0);
+    rt::fullscreen_request.store(-1);
+    rt::smooth_scaling.store(0);
   }
   void TearDown() override { rt::set_os_key_state_reader(nullptr); }
 

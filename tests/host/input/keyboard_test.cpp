@@ -25,10 +25,6 @@ class Keyboard : public keyboard_fixture {
  protected:
   void SetUp() override {
     keyboard_fixture::SetUp();
-    rt::force_frame.store(0);
-    rt::fullscreen_mode.store(0);
-    rt::fullscreen_request.store(-1);
-    rt::smooth_scaling.store(0);
     fake_os_state = {};
     rt::set_os_key_state_reader(read_fake_os_state);
     mark_ = rt::temporaries_mark();

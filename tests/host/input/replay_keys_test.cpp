@@ -24,10 +24,6 @@ class ReplayKeys : public keyboard_fixture {
  protected:
   void SetUp() override {
     keyboard_fixture::SetUp();
-    rt::force_frame.store(0);
-    rt::fullscreen_mode.store(0);
-    rt::fullscreen_request.store(-1);
-    rt::smooth_scaling.store(0);
     path_ = test_support::temporary_path("replay-keys.rec");
     std::string error;
     ASSERT_TRUE(rt::start_recording(path_, error)) << error;
