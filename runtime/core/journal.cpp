@@ -17,6 +17,7 @@
 #include "runtime/base/wakeups.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/journal_format.h"
+#include "runtime/core/small_file.h"
 
 namespace rt {
 
@@ -286,32 +287,18 @@ void begin_recording(const std::string& build, const std::string& command_line, 
 }
 
 bool start_replay(const std::string& path, bool racing, std::string& error) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) {
-    error = std::strerror(errno);
-    return false;
+  const small_file file = read_small_file(path, static_cast<std::size_t>(journal::largest_file_bytes));
+  switch (file.status) {
+    case small_file_status::read: break;
+    case small_file_status::absent:
+    case small_file_status::unreadable: error = std::strerror(file.error); return false;
+    case small_file_status::folder:
+    case small_file_status::not_regular: error = "not a regular file"; return false;
+    case small_file_status::too_large:
+      error = "larger than " + std::to_string(journal::largest_file_bytes >> 20) + " MiB";
+      return false;
   }
-  struct stat status {};
-  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(file);
-    error = "not a regular file";
-    return false;
-  }
-  if (static_cast<std::uint64_t>(status.st_size) > journal::largest_file_bytes) {
-    ::close(file);
-    error = "larger than " + std::to_string(journal::largest_file_bytes >> 20) + " MiB";
-    return false;
-  }
-  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(file, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(file);
-  bytes.resize(done);
+  const std::string& bytes = file.text;
   journal::parsed_recording parsed = journal::parse_recording(bytes);
   if (!parsed.ok) {
     error = parsed.error;

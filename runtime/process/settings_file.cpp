@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/small_file.h"
+
 namespace rt {
 
 namespace {
@@ -45,46 +47,21 @@ bool write_whole(int file, const std::string& text) {
 settings_file_text read_settings_file(const std::string& path) {
   settings_file_text read;
   if (path.empty()) return read;
-  // Non-blocking: a pipe put in the file's place gives no text instead of holding the start up.
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (file < 0) {
-    if (errno == ENOENT) return read;
-    read.problem = true;
-    read.why = system_reason(errno) + "; the defaults are used";
-    return read;
-  }
-  struct stat facts {};
-  if (fstat(file, &facts) != 0 || !S_ISREG(facts.st_mode)) {
-    read.problem = true;
-    read.why = S_ISDIR(facts.st_mode) ? "is a folder, not a file; the defaults are used"
-                                      : "is no regular file; the defaults are used";
-    close(file);
-    return read;
-  }
-  // One byte more than the largest file is asked for: a file that grew since fstat still shows.
-  std::string text(static_cast<std::size_t>(largest_settings_file_bytes) + 1, '\0');
-  std::size_t size = 0;
-  while (size < text.size()) {
-    const ssize_t step = ::read(file, text.data() + size, text.size() - size);
-    if (step < 0 && errno == EINTR) continue;
-    if (step < 0) {
-      read.problem = true;
-      read.why = system_reason(errno) + "; the defaults are used";
-      close(file);
+  small_file file = read_small_file(path, static_cast<std::size_t>(largest_settings_file_bytes));
+  switch (file.status) {
+    case small_file_status::read:
+      read.present = true;
+      read.text = std::move(file.text);
       return read;
-    }
-    if (step == 0) break;
-    size += static_cast<std::size_t>(step);
+    case small_file_status::absent: return read;
+    case small_file_status::folder: read.why = "is a folder, not a file; the defaults are used"; break;
+    case small_file_status::not_regular: read.why = "is no regular file; the defaults are used"; break;
+    case small_file_status::too_large:
+      read.why = "is larger than " + std::to_string(largest_settings_file_bytes) + " bytes; the defaults are used";
+      break;
+    case small_file_status::unreadable: read.why = system_reason(file.error) + "; the defaults are used"; break;
   }
-  close(file);
-  if (size > static_cast<std::size_t>(largest_settings_file_bytes)) {
-    read.problem = true;
-    read.why = "is larger than " + std::to_string(largest_settings_file_bytes) + " bytes; the defaults are used";
-    return read;
-  }
-  text.resize(size);
-  read.present = true;
-  read.text = std::move(text);
+  read.problem = true;
   return read;
 }
 

@@ -398,7 +398,7 @@ bool compose_direct(const image_record& page, frame_slot& slot, bool cache_valid
   return std::memcmp(slot.pixels, previous->pixels, bytes) != 0;
 }
 
-void compose_into_slot(picture_moment moment) {
+void compose_into_slot() {
   const composing_slot taken = take_slot_for_composing(composer.next_frame_number);
   if (taken.slot == nullptr) {
     alert("Software frame buffer: Failed to find available frame");
@@ -412,6 +412,8 @@ void compose_into_slot(picture_moment moment) {
   const image_record* page = display_image.load();
   bool built = false;
   if (page != nullptr && page->pixels != nullptr) {
+    // Text blinks with the frames composed; only mode 10's colours follow the clock.
+    const picture_moment moment{frame_counter.load(), page->compat_mode == 10 ? ms_clock() : 0};
     // screen_changed as it was when this frame began: a program-thread reset during the
     // composition must survive the end of this frame.
     int seen = screen_changed.load();
@@ -486,7 +488,7 @@ void compose_frame() {
   grant_screen_change();
   if (screen_hidden.load() != 0) return;
   // The text screen blinks with the frames composed so far, mode 10's colours with the clock.
-  if (mode_switch_state.load() == 0) compose_into_slot(picture_moment{frame_counter.load(), ms_clock()});
+  if (mode_switch_state.load() == 0) compose_into_slot();
   grant_screen_change();
   int hiding = -1;
   auto_display.compare_exchange_strong(hiding, 0);

@@ -52,23 +52,20 @@ void keep_players_choices() {
   if (choice.full_screen_chosen || choice.window_scale > 0) keeper(choice);
 }
 
-// Window thread: the boxes and the window go first, then the process ends with `exit_code`.
-[[noreturn]] void finish_process(int exit_code) {
+// The process ends with `exit_code`, the player's choices kept and the boxes taken down first. On
+// the window thread the window goes too; from another thread it is left to the display server,
+// which takes down the windows of a client that goes.
+[[noreturn]] void end_now(int exit_code, bool on_window_thread) {
   keep_players_choices();
   platform().end_message_boxes();  // a box still open goes with the process
-  platform().close_window();
+  if (on_window_thread) platform().close_window();
   std::fflush(nullptr);
   _exit(exit_code);
 }
 
-// Ends the process from a thread other than the window thread, leaving the window (if any) to
-// the display server, which takes down the windows of a client that goes.
-[[noreturn]] void end_around_window_thread(int exit_code) {
-  keep_players_choices();
-  platform().end_message_boxes();
-  std::fflush(nullptr);
-  _exit(exit_code);
-}
+[[noreturn]] void finish_process(int exit_code) { end_now(exit_code, true); }
+
+[[noreturn]] void end_around_window_thread(int exit_code) { end_now(exit_code, false); }
 
 // The process ender. On the window thread it ends at once; elsewhere it hands the end to the
 // window thread and waits for it. A window thread not yet in its loop (still opening the window,

@@ -1,9 +1,6 @@
 #include "runtime/host/platform/sdl/pad_sdl.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/core/small_file.h"
 #include "runtime/host/input/pad_keys.h"
 #include "runtime/host/port/platform.h"
 
@@ -136,29 +134,20 @@ void close_pad(pad_slot& slot) {
 // after one line on standard error.
 std::string players_mappings(const char* path) {
   if (path == nullptr || *path == '\0') return "";
-  const int file = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (file < 0) {
-    if (errno != ENOENT) std::fprintf(stderr, "%s: %s; SDL's pad mappings are used\n", path, std::strerror(errno));
-    return "";
+  small_file file = read_small_file(path, static_cast<std::size_t>(largest_mapping_file_bytes));
+  switch (file.status) {
+    case small_file_status::read: return std::move(file.text);
+    case small_file_status::absent: return "";
+    case small_file_status::unreadable:
+      std::fprintf(stderr, "%s: %s; SDL's pad mappings are used\n", path, std::strerror(file.error));
+      return "";
+    case small_file_status::folder:
+    case small_file_status::not_regular:
+    case small_file_status::too_large: break;
   }
-  struct stat facts {};
-  std::string text;
-  if (fstat(file, &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_size > largest_mapping_file_bytes) {
-    std::fprintf(stderr, "%s: no regular file of at most %ld bytes; SDL's pad mappings are used\n", path,
-                 largest_mapping_file_bytes);
-  } else {
-    text.resize(static_cast<std::size_t>(facts.st_size));
-    std::size_t size = 0;
-    while (size < text.size()) {
-      const ssize_t step = read(file, text.data() + size, text.size() - size);
-      if (step < 0 && errno == EINTR) continue;
-      if (step <= 0) break;
-      size += static_cast<std::size_t>(step);
-    }
-    text.resize(size);
-  }
-  close(file);
-  return text;
+  std::fprintf(stderr, "%s: no regular file of at most %ld bytes; SDL's pad mappings are used\n", path,
+               largest_mapping_file_bytes);
+  return "";
 }
 
 }  // namespace
