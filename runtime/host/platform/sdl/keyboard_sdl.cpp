@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "runtime/host/input/key_table.h"
+#include "runtime/host/input/layout_keys.h"
 #include "runtime/host/port/platform.h"
 
 namespace rt {
@@ -11,52 +12,19 @@ namespace {
 
 static_assert(SDL_VERSION_ATLEAST(2, 0, 18), "KMOD_SCROLL is needed for the Scroll Lock state");
 
-// The character a US layout gives for an unshifted character key with Shift held.
-int shifted_character(int character) {
-  switch (character) {
-    case '1': return '!';
-    case '2': return '@';
-    case '3': return '#';
-    case '4': return '$';
-    case '5': return '%';
-    case '6': return '^';
-    case '7': return '&';
-    case '8': return '*';
-    case '9': return '(';
-    case '0': return ')';
-    case '-': return '_';
-    case '=': return '+';
-    case '[': return '{';
-    case ']': return '}';
-    case '\\': return '|';
-    case ';': return ':';
-    case '\'': return '"';
-    case ',': return '<';
-    case '.': return '>';
-    case '/': return '?';
-    case '`': return '~';
-    default: return character;
-  }
-}
-
-// Keypad keys in the order 0..9 with their editing-key meaning when Num Lock is off.
-constexpr std::int32_t keypad_editing_keys[10] = {key_insert, key_end,   key_down, key_page_down, key_left,
-                                                  0,          key_right, key_home, key_up,        key_page_up};
-
-std::int32_t keypad_value(SDL_Keycode key, bool digits) {
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
-    const int digit = static_cast<int>(key - SDLK_KP_1) + 1;
-    return digits ? '0' + digit : keypad_editing_keys[digit];
-  }
+// The keypad's SDL key codes in the order of layout_keys.h: 0..9, '.', '/', '*', '-', '+', Enter;
+// -1 for another key.
+int keypad_key_of(SDL_Keycode key) {
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<int>(key - SDLK_KP_1) + 1;
   switch (key) {
-    case SDLK_KP_0: return digits ? '0' : key_insert;
-    case SDLK_KP_PERIOD: return digits ? '.' : key_delete;
-    case SDLK_KP_DIVIDE: return '/';
-    case SDLK_KP_MULTIPLY: return '*';
-    case SDLK_KP_MINUS: return '-';
-    case SDLK_KP_PLUS: return '+';
-    case SDLK_KP_ENTER: return 13;
-    default: return 0;
+    case SDLK_KP_0: return 0;
+    case SDLK_KP_PERIOD: return keypad_key_period;
+    case SDLK_KP_DIVIDE: return keypad_key_divide;
+    case SDLK_KP_MULTIPLY: return keypad_key_multiply;
+    case SDLK_KP_MINUS: return keypad_key_minus;
+    case SDLK_KP_PLUS: return keypad_key_plus;
+    case SDLK_KP_ENTER: return keypad_key_enter;
+    default: return -1;
   }
 }
 
@@ -102,16 +70,9 @@ std::int32_t sdl_key_value(std::int32_t sdl_key, std::uint16_t mod) {
     case SDLK_ESCAPE: return 27;
     default: break;
   }
-  if (key >= SDLK_KP_DIVIDE && key <= SDLK_KP_PERIOD) return keypad_value(key, num != shift);
-
-  if (key >= 'a' && key <= 'z') {
-    // Under Ctrl the window layer's letters follow Shift alone; otherwise Shift and Caps Lock.
-    const bool upper = ctrl ? shift : shift != caps;
-    return upper ? key - 32 : key;
-  }
-  if (key >= 32 && key <= 126) return shift ? shifted_character(key) : key;
-  if (key >= 128 && key <= 255) return key;  // a Latin-1 character of another layout
-  return 0;
+  const int keypad_key = keypad_key_of(key);
+  if (keypad_key >= 0) return keypad_key_value(keypad_key, num != shift);
+  return key >= 0 && key <= 255 ? character_key_value(key, shift, ctrl, caps) : 0;
 }
 
 void note_sdl_key_state() {
