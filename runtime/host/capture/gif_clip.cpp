@@ -71,7 +71,7 @@ std::uint32_t reduced(std::uint32_t rgb) { return rgb & 0xE0E0C0; }
 struct gif_clip::state {
   std::string path;
   GifFileType* gif = nullptr;
-  int size_fd = -1;  // a second handle on the file, to write the final screen size
+  int fd = -1;  // the file: giflib writes through it, and the final screen size goes into it last
   bool screen_written = false;
   bool failed = false;
   std::uint64_t frames = 0;
@@ -209,7 +209,7 @@ struct gif_clip::state {
     const std::uint8_t size[4] = {static_cast<std::uint8_t>(canvas_width), static_cast<std::uint8_t>(canvas_width >> 8),
                                   static_cast<std::uint8_t>(canvas_height),
                                   static_cast<std::uint8_t>(canvas_height >> 8)};
-    return pwrite(size_fd, size, sizeof size, 6) == static_cast<ssize_t>(sizeof size);
+    return pwrite(fd, size, sizeof size, 6) == static_cast<ssize_t>(sizeof size);
   }
 };
 
@@ -221,26 +221,43 @@ bool gif_clip::is_open() const { return state_->gif != nullptr; }
 
 std::uint64_t gif_clip::frames_written() const { return state_->frames; }
 
+namespace {
+
+// giflib's output: every byte it gives goes into the clip's file; fewer when the file takes no
+// more, which giflib reports as a write error.
+int write_to_clip_file(GifFileType* gif, const GifByteType* bytes, int count) {
+  const int fd = *static_cast<const int*>(gif->UserData);
+  int done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, bytes + done, static_cast<std::size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<int>(n);
+  }
+  return done;
+}
+
+}  // namespace
+
 bool gif_clip::create(const std::string& path, std::string& error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     error = errno == EEXIST ? std::string("exists already (a clip is never written over)") : std::strerror(errno);
     return false;
   }
-  const int size_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  *state_ = state{};
+  state_->fd = fd;
   int gif_error = 0;
-  GifFileType* gif = size_fd >= 0 ? EGifOpenFileHandle(fd, &gif_error) : nullptr;
+  GifFileType* gif = EGifOpen(&state_->fd, write_to_clip_file, &gif_error);
   if (gif == nullptr) {
-    error = size_fd < 0 ? std::strerror(errno) : GifErrorString(gif_error);
-    if (size_fd >= 0) ::close(size_fd);
+    error = GifErrorString(gif_error);
     ::close(fd);
     ::unlink(path.c_str());
+    state_->fd = -1;
     return false;
   }
-  *state_ = state{};
   state_->path = path;
   state_->gif = gif;
-  state_->size_fd = size_fd;
   return true;
 }
 
@@ -287,8 +304,8 @@ bool gif_clip::finish(std::uint64_t end_ms, std::string& error) {
   s.gif = nullptr;
   if (closed == GIF_ERROR) ok = false;
   ok = ok && s.write_final_size();
-  if (::close(s.size_fd) != 0) ok = false;
-  s.size_fd = -1;
+  if (::close(s.fd) != 0) ok = false;
+  s.fd = -1;
   if (!ok) {
     error = errno != 0 ? std::strerror(errno) : "the clip could not be written";
     ::unlink(s.path.c_str());
@@ -306,8 +323,8 @@ void gif_clip::abandon() {
     EGifCloseFile(s.gif, &gif_error);
     s.gif = nullptr;
   }
-  if (s.size_fd >= 0) ::close(s.size_fd);
-  s.size_fd = -1;
+  if (s.fd >= 0) ::close(s.fd);
+  s.fd = -1;
   if (!s.path.empty()) ::unlink(s.path.c_str());
   s.path.clear();
 }
