@@ -286,7 +286,10 @@ void begin_recording(const std::string& build, const std::string& command_line, 
   mode.store(journal_mode::recording);
 }
 
-bool start_replay(const std::string& path, bool racing, std::string& error) {
+namespace {
+
+// The recording in `path`, read and checked whole; false with the reason in `error`.
+bool read_recording(const std::string& path, journal::parsed_recording& parsed, std::string& error) {
   const small_file file = read_small_file(path, static_cast<std::size_t>(journal::largest_file_bytes));
   switch (file.status) {
     case small_file_status::read: break;
@@ -298,16 +301,28 @@ bool start_replay(const std::string& path, bool racing, std::string& error) {
       error = "larger than " + std::to_string(journal::largest_file_bytes >> 20) + " MiB";
       return false;
   }
-  const std::string& bytes = file.text;
-  journal::parsed_recording parsed = journal::parse_recording(bytes);
+  parsed = journal::parse_recording(file.text);
   if (!parsed.ok) {
     error = parsed.error;
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool start_replay(const std::string& path, bool racing, std::string& error) {
+  journal::parsed_recording parsed;
+  if (!read_recording(path, parsed, error)) return false;
   replay = {};
   replay.recording = std::move(parsed);
   mode.store(racing ? journal_mode::racing : journal_mode::replaying);
   return true;
+}
+
+bool check_recording(const std::string& path, std::string& error) {
+  journal::parsed_recording parsed;
+  return read_recording(path, parsed, error);
 }
 
 std::string recorded_command_line() { return replay.recording.header.command_line; }

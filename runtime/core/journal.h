@@ -37,6 +37,9 @@ void begin_recording(const std::string& build, const std::string& command_line, 
                      std::uint32_t time_of_day_ms);
 // Replaying: reads and checks the whole recording; `racing` answers without waiting.
 bool start_replay(const std::string& path, bool racing, std::string& error);
+// Reads and checks the whole recording as start_replay does, and starts nothing: true when a
+// replay of it would start; otherwise false with `error` as start_replay gives it.
+bool check_recording(const std::string& path, std::string& error);
 // The recorded start-up values, for a replay.
 std::string recorded_command_line();
 std::uint32_t recorded_clock_base_reading();
