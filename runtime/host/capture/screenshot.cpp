@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "runtime/host/capture/png_file.h"
 #include "runtime/host/capture/private/screenshot_file.h"
 #include "runtime/host/frame/frame_slot.h"
 #include "runtime/host/frame/picture.h"
+#include "runtime/host/port/platform.h"
 
 namespace rt {
 
@@ -69,8 +71,10 @@ void write_screenshot(picture shown, std::tm taken) {
     unlinkat(screenshot_directory, file.name.c_str(), 0);
   }
   if (error.empty()) {
-    std::fprintf(stdout, "Screenshot saved: %s/%s\n", screenshot_folder_path.c_str(), file.name.c_str());
+    const std::string saved = screenshot_folder_path + "/" + file.name;
+    std::fprintf(stdout, "Screenshot saved: %s\n", saved.c_str());
     std::fflush(stdout);
+    platform().hand_over_saved_file(saved);
   } else {
     std::fprintf(stderr, "Screenshot not saved in %s: %s\n", screenshot_folder_path.c_str(), error.c_str());
   }

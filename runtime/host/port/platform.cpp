@@ -20,16 +20,26 @@ void ignore_size(int, int) {}
 void do_nothing() {}
 void draw_nothing(const frame_drawing&) {}
 message_answer no_box(const std::string&, const std::string&, message_style) { return message_answer::failed; }
+void keep_file_in_place(const std::string&) {}
 
 const host_platform no_platform{
-    "none",          take_no_process_start,
-    prepare_nothing, no_hardware_images,
-    no_desktop,      no_window,
-    ignore_size,     do_nothing,
-    do_nothing,      draw_nothing,
-    do_nothing,      do_nothing,
-    do_nothing,      do_nothing,
-    no_box,          do_nothing,
+    "none",
+    take_no_process_start,
+    prepare_nothing,
+    no_hardware_images,
+    no_desktop,
+    no_window,
+    ignore_size,
+    do_nothing,
+    do_nothing,
+    draw_nothing,
+    do_nothing,
+    do_nothing,
+    do_nothing,
+    do_nothing,
+    no_box,
+    do_nothing,
+    keep_file_in_place,
 };
 
 // Writer: start-up (before the other threads exist) and tests. Readers: every thread.

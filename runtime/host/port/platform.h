@@ -129,6 +129,10 @@ struct host_platform {
   message_answer (*show_message_box)(const std::string& text, const std::string& title, message_style style);
   // The process is ending: takes down the boxes still open.
   void (*end_message_boxes)();
+  // A file the host saved for the player (a screenshot), by its whole path, after it was written
+  // and closed: a platform whose player cannot see the folder hands the file over (the page
+  // downloads it); a desktop platform does nothing, the file being where the player looks.
+  void (*hand_over_saved_file)(const std::string& path);
 };
 
 // Defined by the platform the build links (one per build).

@@ -10,6 +10,9 @@ namespace rt {
 
 namespace {
 
+// A saved file stays in its folder, where the player finds it by the line that names it.
+void leave_file_in_folder(const std::string&) {}
+
 const host_platform sdl_platform{
     "sdl",
     take_message_box_helper_start,
@@ -27,6 +30,7 @@ const host_platform sdl_platform{
     sdl::wake,
     show_message_box_by_helper,
     end_message_box_helpers,
+    leave_file_in_folder,
 };
 
 }  // namespace
