@@ -1,0 +1,10 @@
+// Runs before the module under Node: the game reads the process's environment (as the desktop
+// game does), and the loader reads its .wasm file from disk rather than through fetch, which
+// Node 18 and later define but cannot use for a file path.
+if (typeof process === 'object' && typeof globalThis.fetch === 'function') {
+  globalThis.fetch = undefined;
+}
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  for (var name in process.env) ENV[name] = process.env[name];
+});

@@ -1,0 +1,36 @@
+// The web platform's parts, as the platform table in platform_web.cpp puts them together.
+#pragma once
+
+#include <string>
+
+#include "runtime/base/errors.h"
+#include "runtime/host/port/platform.h"
+
+namespace rt::web {
+
+// window_web.cpp: the canvas as the window, and the page's event loop.
+bool read_desktop(desktop_metrics& desktop);
+bool open_window(const char* title, int width, int height, int& client_width, int& client_height, std::string& problem);
+void set_client_size(int width, int height);
+void enter_full_screen();
+void raise_window();
+void run_event_loop();
+void close_window();
+void wake();
+
+// canvas_web.cpp: the frame on the canvas.
+void draw_frame(const frame_drawing& drawing);
+void show_drawn_frame();
+
+// keyboard_web.cpp: the canvas's key and focus events.
+void listen_to_keys();
+void forget_keys();
+
+// message_box_web.cpp: modal dialogs on the page.
+message_answer show_message_box(const std::string& text, const std::string& title, message_style style);
+void end_message_boxes();
+
+// saved_files_web.cpp: a file saved for the player is downloaded by the page.
+void hand_saved_file(const std::string& path);
+
+}  // namespace rt::web
