@@ -5,6 +5,9 @@
 #   build-asan/  unit tests and 20,000 fuzzed run-time calls (tests/fuzz) under AddressSanitizer +
 #                UndefinedBehaviorSanitizer
 #   build-tsan/  threading tests under ThreadSanitizer
+#   build-web/   the game for WebAssembly (tools/web.sh): every kept recording replayed under Node
+#                against its kept frames, the README's clip made under Node, and the page in
+#                headless Chromium against the desktop game (tests/web/run_web_tests.sh)
 # Before building, tools/check_layers.sh checks that every #include follows the run-time's layers
 # and tools/check_format.sh that every C++ file is laid out as .clang-format says.
 # With --quick only build/ is built and tested (unit, threading and end-to-end tests), for a fast loop.
@@ -92,6 +95,8 @@ DISPLAY=":$display_number" ctest --test-dir build --output-on-failure -j2 || sta
 # between its two readings.
 echo "== soak: the game under random keys for 60 s"
 tools/soak.sh 60 || status=1
+echo "== the game in the browser: the WebAssembly build under Node and in headless Chromium"
+tests/web/run_web_tests.sh build/skellwarden || status=1
 if (( !quick )); then
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   env -u DISPLAY ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \

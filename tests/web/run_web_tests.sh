@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The game built for WebAssembly, tested against the desktop game:
+#   1. tools/web.sh --test-pages builds the site, the Node entry and the test pages (installing
+#      emscripten, chromium and the npm packages where missing);
+#   2. every kept recording replayed under Node gives the kept frames and hash, frame for frame;
+#   3. the README's clip made under Node is the kept one, byte for byte;
+#   4. the page in headless Chromium (tests/web/page_test.mjs; skipped with the reason where
+#      Chromium cannot start).
+#
+#   tests/web/run_web_tests.sh NATIVE_GAME_BINARY
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+native=${1:?usage: run_web_tests.sh NATIVE_GAME_BINARY}
+status=0
+
+tools/web.sh --test-pages
+
+echo "-- the kept recordings under Node"
+tests/recordings/replay_recordings.sh build-web/node/skellwarden tests/recordings || status=1
+
+echo "-- the README's clip under Node"
+clip=$(mktemp -u --suffix=.gif)
+if tools/make_readme_clip.sh build-web/node/skellwarden "$clip" >/dev/null && cmp "$clip" docs/short_game.gif; then
+  echo "the clip is the kept one, byte for byte"
+else
+  echo "the clip made under Node differs from docs/short_game.gif"
+  status=1
+fi
+rm -f "$clip"
+
+echo "-- the page in headless Chromium"
+SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/page_test.mjs || status=1
+exit $status
