@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/input/keyboard_fixture.h"
+#include "host/platform/sdl/virtual_pad.h"
 #include "runtime/base/flags.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/input/key_table.h"
@@ -23,51 +24,7 @@
 
 namespace {
 
-// No window and no hardware: SDL's dummy video driver, and of the joystick drivers only the
-// virtual one finds pads.
-const bool sdl_environment_set = [] {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_JOYSTICK_HIDAPI", "0", 1);
-  return true;
-}();
-
-// A pad as SDL's virtual joystick driver makes one: the buttons and axes of a game controller.
-class virtual_pad {
- public:
-  virtual_pad() {
-    SDL_VirtualJoystickDesc description{};
-    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    description.naxes = SDL_CONTROLLER_AXIS_MAX;
-    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    description.name = "test pad";
-    device_ = SDL_JoystickAttachVirtualEx(&description);
-    if (device_ >= 0) joystick_ = SDL_JoystickOpen(device_);
-  }
-  ~virtual_pad() { unplug(); }
-  bool ok() const { return joystick_ != nullptr; }
-  std::string guid() const {
-    char text[64];
-    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
-    return text;
-  }
-  void button(SDL_GameControllerButton which, bool down) {
-    SDL_JoystickSetVirtualButton(joystick_, which, down ? 1 : 0);
-  }
-  void axis(SDL_GameControllerAxis which, int value) {
-    SDL_JoystickSetVirtualAxis(joystick_, which, static_cast<Sint16>(value));
-  }
-  void unplug() {
-    if (joystick_ == nullptr) return;
-    SDL_JoystickClose(joystick_);
-    SDL_JoystickDetachVirtual(device_);
-    joystick_ = nullptr;
-  }
-
- private:
-  int device_ = -1;
-  SDL_Joystick* joystick_ = nullptr;
-};
+using test_support::virtual_pad;
 
 class SdlPads : public keyboard_fixture {
  protected:
