@@ -129,6 +129,19 @@ void close_pad(pad_slot& slot) {
   slot = {};
 }
 
+// A pad that came while every slot was taken has had its added event: once a slot is free, the
+// first such pad takes it.
+void open_waiting_pad() {
+  const int count = SDL_NumJoysticks();
+  for (int device_index = 0; device_index < count; ++device_index) {
+    if (!SDL_IsGameController(device_index) || slot_of(SDL_JoystickGetDeviceInstanceID(device_index)) != nullptr) {
+      continue;
+    }
+    open_pad(device_index);
+    return;
+  }
+}
+
 // The player's mapping file's lines, when there is one: at most largest_mapping_file_bytes of a
 // regular file (never waiting on a pipe in its place). A file that cannot be taken gives none,
 // after one line on standard error.
@@ -173,7 +186,10 @@ bool handle_sdl_pad_event(const SDL_Event& event, std::uint64_t now_ms) {
     case SDL_CONTROLLERDEVICEADDED: open_pad(event.cdevice.which); return true;
     case SDL_CONTROLLERDEVICEREMOVED: {
       pad_slot* slot = slot_of(event.cdevice.which);
-      if (slot != nullptr) close_pad(*slot);
+      if (slot != nullptr) {
+        close_pad(*slot);
+        open_waiting_pad();
+      }
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:

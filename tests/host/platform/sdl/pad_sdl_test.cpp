@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,48 @@ TEST_F(SdlPads, AnUnpluggedPadLetsGoAndTwoPadsPlayAtOnce) {
   ASSERT_TRUE(third.ok()) << SDL_GetError();
   pump();
   third.button(SDL_CONTROLLER_BUTTON_B, true);
+  pump();
+  EXPECT_EQ(buffered(), std::vector<std::string>{"\x1b"});
+}
+
+TEST_F(SdlPads, APadUnpluggedLetsGoOfItsKeysEvenWhenSdlReportsNoRelease) {
+  // SDL lets go of a pad's buttons itself as it goes; with those releases lost on the way, the
+  // pad's removal alone must let go of what it held.
+  virtual_pad pad;
+  ASSERT_TRUE(pad.ok()) << SDL_GetError();
+  pump();
+  pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+  pump();
+  EXPECT_EQ(rt::is_key_down(rt::key_up), 1);
+  EXPECT_EQ(rt::is_key_down(rt::key_right), 1);
+  SDL_EventState(SDL_CONTROLLERBUTTONUP, SDL_IGNORE);
+  SDL_EventState(SDL_CONTROLLERAXISMOTION, SDL_IGNORE);
+  pad.unplug();
+  pump();
+  SDL_EventState(SDL_CONTROLLERBUTTONUP, SDL_ENABLE);
+  SDL_EventState(SDL_CONTROLLERAXISMOTION, SDL_ENABLE);
+  EXPECT_EQ(rt::is_key_down(rt::key_up), 0);
+  EXPECT_EQ(rt::is_key_down(rt::key_right), 0);
+  EXPECT_EQ(rt::repeat_sdl_pad_keys(now_ms + 10'000), -1);
+}
+
+TEST_F(SdlPads, APadBeyondTheSlotsPlaysOnceASlotIsFree) {
+  std::vector<std::unique_ptr<virtual_pad>> plugged;
+  for (int i = 0; i <= rt::sdl_pad_slots; ++i) {
+    plugged.push_back(std::make_unique<virtual_pad>());
+    ASSERT_TRUE(plugged.back()->ok()) << SDL_GetError();
+    pump();
+  }
+  virtual_pad& beyond = *plugged.back();
+  beyond.button(SDL_CONTROLLER_BUTTON_A, true);
+  pump();
+  EXPECT_TRUE(buffered().empty()) << "a pad beyond the slots played";
+  beyond.button(SDL_CONTROLLER_BUTTON_A, false);
+  pump();
+  plugged.front()->unplug();
+  pump();
+  beyond.button(SDL_CONTROLLER_BUTTON_B, true);
   pump();
   EXPECT_EQ(buffered(), std::vector<std::string>{"\x1b"});
 }
