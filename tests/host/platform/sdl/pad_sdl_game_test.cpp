@@ -99,8 +99,8 @@ TEST_F(SdlPadGames, AWholeSessionOnAVirtualPadReplaysAsTheSameSessionOnTheKeyboa
   test_support::expect_same_pictures(pad_replay, keyboard_replay);
   EXPECT_EQ(on_pad.last_picture, keyboard.last_picture);
   std::cout << "pad session: last picture " << std::hex << on_pad.last_picture << ", replayed "
-            << pad_replay.final_page_hash << ", frames' hash " << pad_replay.result.pictures.hash << " ("
-            << std::dec << pad_replay.result.pictures.frame_list.size() << " frames)\n";
+            << pad_replay.final_page_hash << ", frames' hash " << pad_replay.result.pictures.hash << " (" << std::dec
+            << pad_replay.result.pictures.frame_list.size() << " frames)\n";
 
   std::remove(keyboard.path.c_str());
   std::remove(on_pad.path.c_str());
@@ -246,8 +246,8 @@ test_support::recorded_session record_hot_plug_session(const std::string& path, 
 }
 
 TEST_F(SdlPadGames, PadsPluggedAndUnpluggedDuringAGameGiveTheKeyboardsKeysAndLeaveNoneHeld) {
-  const test_support::recorded_session keyboard = record_hot_plug_session(
-      test_support::temporary_path("sdl-keyboard-plugs.rec"), nullptr, pads_now_ms);
+  const test_support::recorded_session keyboard =
+      record_hot_plug_session(test_support::temporary_path("sdl-keyboard-plugs.rec"), nullptr, pads_now_ms);
   ASSERT_FALSE(HasFatalFailure());
   plugged_pads pads(pump);
   const test_support::recorded_session on_pads =
