@@ -142,6 +142,43 @@ void open_waiting_pad() {
   }
 }
 
+// A mapping line's GUID as SDL reports a pad's (SDL_JoystickGetGUIDString, and the tools that
+// show it) carries a check sum of the pad's name in its bytes 2 and 3. SDL 2.26 files such a line
+// under that GUID but looks pads up with the sum cleared, so the line would never serve. The sum
+// is cleared here and given as the line's crc field (unless it has one), as SDL's own database
+// lines are written; SDL then matches it with the pad's name as before.
+void clear_name_sum(std::string& line) {
+  const std::size_t guid_end = line.find(',');
+  if (guid_end != 32 || line.find_first_not_of("0123456789abcdefABCDEF") < guid_end) return;
+  const std::string sum_bytes = line.substr(4, 4);
+  if (sum_bytes == "0000") return;
+  line.replace(4, 4, "0000");
+  if (line.find("crc:") != std::string::npos) return;
+  std::size_t end = line.size();
+  if (line[end - 1] == '\r') --end;
+  std::string field = line[end - 1] == ',' ? "crc:" : ",crc:";
+  field.append(sum_bytes, 2, 2).append(sum_bytes, 0, 2) += ',';  // the sum's high byte, then its low
+  line.insert(end, field);
+}
+
+std::string with_name_sums_cleared(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(begin, end - begin);
+    const bool newline = !line.empty() && line.back() == '\n';
+    if (newline) line.pop_back();
+    clear_name_sum(line);
+    result += line;
+    if (newline) result += '\n';
+    begin = end;
+  }
+  return result;
+}
+
 // The player's mapping file's lines, when there is one: at most largest_mapping_file_bytes of a
 // regular file (never waiting on a pipe in its place). A file that cannot be taken gives none,
 // after one line on standard error.
@@ -149,7 +186,7 @@ std::string players_mappings(const char* path) {
   if (path == nullptr || *path == '\0') return "";
   small_file file = read_small_file(path, static_cast<std::size_t>(largest_mapping_file_bytes));
   switch (file.status) {
-    case small_file_status::read: return std::move(file.text);
+    case small_file_status::read: return with_name_sums_cleared(file.text);
     case small_file_status::absent: return "";
     case small_file_status::unreadable:
       std::fprintf(stderr, "%s: %s; SDL's pad mappings are used\n", path, std::strerror(file.error));

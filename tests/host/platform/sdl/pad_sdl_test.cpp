@@ -21,6 +21,8 @@
 #include "runtime/host/input/key_table.h"
 #include "runtime/host/input/keyboard.h"
 #include "runtime/host/input/pad_keys.h"
+#include "runtime/host/window/display_host.h"
+#include "runtime/process/settings.h"
 #include "support/temporary_files.h"
 
 namespace {
@@ -264,6 +266,79 @@ TEST_F(SdlPads, MappingsComeFromSdlThenTheEnvironmentThenThePlayersFile) {
   EXPECT_EQ(mapping_name(in_the_environment), "only in the environment");
   EXPECT_EQ(mapping_name(in_the_file), "only in the file");
   EXPECT_EQ(mapping_name(in_sdl_alone), sdl_name);
+}
+
+// The GUID SDL gives the test's virtual pads, as SDL writes it.
+std::string virtual_pad_guid() {
+  virtual_pad pad;
+  return pad.ok() ? pad.guid() : "";
+}
+
+TEST_F(SdlPads, ThePlayersMappingFileInTheConfigFolderRulesThePadFromItsFirstPress) {
+  const std::string guid = virtual_pad_guid();
+  ASSERT_EQ(guid.size(), 32u) << SDL_GetError();
+  // SDL's community database writes a GUID with its bytes 2 and 3, a check sum of the pad's name,
+  // cleared; SDL itself reports them.
+  std::string database_guid = guid;
+  database_guid.replace(4, 4, "0000");
+
+  test_support::scratch_folder config("pad-config");
+  std::filesystem::create_directory(config.path() / "skellwarden");
+  const char* was = std::getenv("XDG_CONFIG_HOME");
+  const std::string xdg_before = was != nullptr ? was : "";
+  setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+  const std::string file = rt::pad_mapping_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  EXPECT_EQ(file, (config.path() / "skellwarden" / "gamecontrollerdb.txt").string());
+
+  // A line written with the sum keeps it as its crc field, a number whose low byte comes first in
+  // the GUID.
+  const std::string sum_field = "crc:" + guid.substr(6, 2) + guid.substr(4, 2) + ",";
+
+  const struct {
+    const char* form;
+    std::string guid;
+    const char* line_end;
+    std::string sum_kept;  // in the mapping SDL holds; empty: none
+  } cases[] = {
+      {"the GUID as SDL reports it", guid, ",\n", sum_field},
+      {"the GUID as SDL reports it, a line of another system", guid, "\r\n", sum_field},
+      {"the GUID as SDL's database writes it", database_guid, ",\n", ""},
+  };
+  for (const auto& c : cases) {
+    // The pad's buttons 0 and 1, SDL's A and B without this file, swapped.
+    std::ofstream(file) << "# mine\n"
+                        << c.guid << ",swapped pad,a:b1,b:b0,back:b4,start:b6,dpup:b11,dpdown:b12,dpleft:b13,"
+                        << "dpright:b14,leftx:a0,lefty:a1,platform:Linux" << c.line_end;
+    rt::close_sdl_pads();
+    rt::display_host_options host;  // as start-up gives them
+    host.pad_mapping_file = file;
+    rt::set_display_host_options(host);
+    ASSERT_TRUE(rt::open_sdl_pads());
+    EXPECT_EQ(mapping_name(database_guid.c_str()), "swapped pad") << c.form << ": not in before a pad opens";
+    char* held = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(database_guid.c_str()));
+    const std::string mapping = held != nullptr ? held : "";
+    SDL_free(held);
+    EXPECT_EQ(mapping.find("crc:") != std::string::npos, !c.sum_kept.empty()) << mapping;
+    if (!c.sum_kept.empty()) {
+      EXPECT_NE(mapping.find(c.sum_kept), std::string::npos) << c.sum_kept << " in " << mapping;
+    }
+
+    virtual_pad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    pump();
+    pad.button(0, true);
+    pump();
+    EXPECT_EQ(buffered(), std::vector<std::string>{"\x1b"}) << c.form;
+    pad.button(0, false);
+    pad.button(1, true);
+    pump();
+    EXPECT_EQ(buffered(), std::vector<std::string>{" "}) << c.form;
+  }
+  if (was != nullptr) {
+    setenv("XDG_CONFIG_HOME", xdg_before.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 TEST_F(SdlPads, AMappingFileThatCannotBeTakenGetsOneLineAndSdlsMappingsServe) {
