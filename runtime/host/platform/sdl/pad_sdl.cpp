@@ -146,14 +146,14 @@ void open_waiting_pad() {
 // show it) carries a check sum of the pad's name in its bytes 2 and 3. SDL 2.26 files such a line
 // under that GUID but looks pads up with the sum cleared, so the line would never serve. The sum
 // is cleared here and given as the line's crc field (unless it has one), as SDL's own database
-// lines are written; SDL then matches it with the pad's name as before.
+// lines are written, and SDL finds the line for the pad.
 void clear_name_sum(std::string& line) {
   const std::size_t guid_end = line.find(',');
   if (guid_end != 32 || line.find_first_not_of("0123456789abcdefABCDEF") < guid_end) return;
   const std::string sum_bytes = line.substr(4, 4);
   if (sum_bytes == "0000") return;
   line.replace(4, 4, "0000");
-  if (line.find("crc:") != std::string::npos) return;
+  if (line.find(",crc:") != std::string::npos) return;
   std::size_t end = line.size();
   if (line[end - 1] == '\r') --end;
   std::string field = line[end - 1] == ',' ? "crc:" : ",crc:";
