@@ -106,7 +106,8 @@ TEST_F(SdlPadGames, AWholeSessionOnAVirtualPadReplaysAsTheSameSessionOnTheKeyboa
   std::remove(on_pad.path.c_str());
 }
 
-// Two pad slots the hot-plug session plugs and unplugs, and its moves of the pads' clock.
+// The two pads of the hot-plug session, plugged in and unplugged by it; every change is pumped
+// through SDL before the call returns.
 class plugged_pads {
  public:
   explicit plugged_pads(const std::function<void()>& pump) : pump_(pump) {}
