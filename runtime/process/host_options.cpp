@@ -411,10 +411,7 @@ parsed_command_line take_host_options(int argc, char** argv) {
   host.screenshot_name_prefix = build_name;
   host.keep_window_choice = keep_window_choice;
   host.pad_dead_zone_percent = effective.pad_dead_zone_percent;
-  const std::string settings_path = settings_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  if (!settings_path.empty()) {
-    host.pad_mapping_file = settings_path.substr(0, settings_path.rfind('/') + 1) + "gamecontrollerdb.txt";
-  }
+  host.pad_mapping_file = pad_mapping_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (host.screenshot_directory < 0 && parsed.options.screenshot_directory_given) {
     print_and_exit(stderr, error, exit_code_bad_option);
   }

@@ -277,4 +277,10 @@ std::string settings_file_path(const char* xdg_config_home, const char* home) {
   return folder + "/skellwarden/settings.ini";
 }
 
+std::string pad_mapping_file_path(const char* xdg_config_home, const char* home) {
+  const std::string settings = settings_file_path(xdg_config_home, home);
+  if (settings.empty()) return "";
+  return settings.substr(0, settings.rfind('/') + 1) + "gamecontrollerdb.txt";
+}
+
 }  // namespace rt

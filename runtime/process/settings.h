@@ -99,4 +99,8 @@ std::string settings_text_with(const std::string& text, const settings_values& c
 // when it is an absolute path, else HOME's .config; empty when neither gives a place.
 std::string settings_file_path(const char* xdg_config_home, const char* home);
 
+// The player's pad mappings (gamecontrollerdb.txt, in the format of SDL's community database)
+// beside the settings file, from the same variables; empty when neither gives a place.
+std::string pad_mapping_file_path(const char* xdg_config_home, const char* home);
+
 }  // namespace rt

@@ -212,25 +212,27 @@ TEST(Settings, AWrittenFileReadsBackAsTheSameValues) {
   EXPECT_EQ(guarded.values.window_scale, 0);
 }
 
-TEST(Settings, TheFileLivesUnderAnAbsoluteConfigFolderOrHome) {
+TEST(Settings, TheFileAndThePadMappingsLiveUnderAnAbsoluteConfigFolderOrHome) {
   struct path_case {
     const char* xdg;
     const char* home;
-    const char* path;
+    const char* folder;  // of both files; null: neither has a place
   };
   const path_case cases[] = {
-      {"/xdg", "/home/me", "/xdg/skellwarden/settings.ini"},
-      {"/xdg/", "/home/me", "/xdg/skellwarden/settings.ini"},
-      {nullptr, "/home/me", "/home/me/.config/skellwarden/settings.ini"},
-      {"", "/home/me", "/home/me/.config/skellwarden/settings.ini"},
-      {"relative/xdg", "/home/me", "/home/me/.config/skellwarden/settings.ini"},
-      {"/", "/home/me", "/skellwarden/settings.ini"},
-      {nullptr, nullptr, ""},
-      {"relative", "", ""},
+      {"/xdg", "/home/me", "/xdg/skellwarden/"},
+      {"/xdg/", "/home/me", "/xdg/skellwarden/"},
+      {nullptr, "/home/me", "/home/me/.config/skellwarden/"},
+      {"", "/home/me", "/home/me/.config/skellwarden/"},
+      {"relative/xdg", "/home/me", "/home/me/.config/skellwarden/"},
+      {"/", "/home/me", "/skellwarden/"},
+      {nullptr, nullptr, nullptr},
+      {"relative", "", nullptr},
   };
   for (const path_case& c : cases) {
-    EXPECT_EQ(rt::settings_file_path(c.xdg, c.home), c.path)
-        << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    const std::string folder = c.folder != nullptr ? c.folder : "";
+    const std::string where = std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)");
+    EXPECT_EQ(rt::settings_file_path(c.xdg, c.home), c.folder ? folder + "settings.ini" : "") << where;
+    EXPECT_EQ(rt::pad_mapping_file_path(c.xdg, c.home), c.folder ? folder + "gamecontrollerdb.txt" : "") << where;
   }
 }
 

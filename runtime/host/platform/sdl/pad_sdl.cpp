@@ -129,6 +129,56 @@ void close_pad(pad_slot& slot) {
   slot = {};
 }
 
+// A pad that came while every slot was taken has had its added event: once a slot is free, the
+// first such pad takes it.
+void open_waiting_pad() {
+  const int count = SDL_NumJoysticks();
+  for (int device_index = 0; device_index < count; ++device_index) {
+    if (!SDL_IsGameController(device_index) || slot_of(SDL_JoystickGetDeviceInstanceID(device_index)) != nullptr) {
+      continue;
+    }
+    open_pad(device_index);
+    return;
+  }
+}
+
+// A mapping line's GUID as SDL reports a pad's (SDL_JoystickGetGUIDString, and the tools that
+// show it) carries a check sum of the pad's name in its bytes 2 and 3. SDL 2.26 files such a line
+// under that GUID but looks pads up with the sum cleared, so the line would never serve. The sum
+// is cleared here and given as the line's crc field (unless it has one), as SDL's own database
+// lines are written, and SDL finds the line for the pad.
+void clear_name_sum(std::string& line) {
+  const std::size_t guid_end = line.find(',');
+  if (guid_end != 32 || line.find_first_not_of("0123456789abcdefABCDEF") < guid_end) return;
+  const std::string sum_bytes = line.substr(4, 4);
+  if (sum_bytes == "0000") return;
+  line.replace(4, 4, "0000");
+  if (line.find(",crc:") != std::string::npos) return;
+  std::size_t end = line.size();
+  if (line[end - 1] == '\r') --end;
+  std::string field = line[end - 1] == ',' ? "crc:" : ",crc:";
+  field.append(sum_bytes, 2, 2).append(sum_bytes, 0, 2) += ',';  // the sum's high byte, then its low
+  line.insert(end, field);
+}
+
+std::string with_name_sums_cleared(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(begin, end - begin);
+    const bool newline = !line.empty() && line.back() == '\n';
+    if (newline) line.pop_back();
+    clear_name_sum(line);
+    result += line;
+    if (newline) result += '\n';
+    begin = end;
+  }
+  return result;
+}
+
 // The player's mapping file's lines, when there is one: at most largest_mapping_file_bytes of a
 // regular file (never waiting on a pipe in its place). A file that cannot be taken gives none,
 // after one line on standard error.
@@ -136,7 +186,7 @@ std::string players_mappings(const char* path) {
   if (path == nullptr || *path == '\0') return "";
   small_file file = read_small_file(path, static_cast<std::size_t>(largest_mapping_file_bytes));
   switch (file.status) {
-    case small_file_status::read: return std::move(file.text);
+    case small_file_status::read: return with_name_sums_cleared(file.text);
     case small_file_status::absent: return "";
     case small_file_status::unreadable:
       std::fprintf(stderr, "%s: %s; SDL's pad mappings are used\n", path, std::strerror(file.error));
@@ -173,7 +223,10 @@ bool handle_sdl_pad_event(const SDL_Event& event, std::uint64_t now_ms) {
     case SDL_CONTROLLERDEVICEADDED: open_pad(event.cdevice.which); return true;
     case SDL_CONTROLLERDEVICEREMOVED: {
       pad_slot* slot = slot_of(event.cdevice.which);
-      if (slot != nullptr) close_pad(*slot);
+      if (slot != nullptr) {
+        close_pad(*slot);
+        open_waiting_pad();
+      }
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:

@@ -21,7 +21,8 @@ inline constexpr int sdl_first_pad_key = 512;
 // The pads played at once; a further one stays unopened until one of these goes.
 inline constexpr int sdl_pad_slots = 4;
 
-// Starts SDL's game controllers with the mappings in their order. A mapping file that cannot be
+// Starts SDL's game controllers with the mappings in their order. The player's file may name a pad
+// by the GUID SDL reports for it or as SDL's database writes it. A mapping file that cannot be
 // taken (a folder or pipe in its place, unreadable, larger than 4 MiB) gets one line on standard
 // error, and the other mappings serve. False when SDL's game controllers cannot start (the game
 // then runs on the keyboard alone).

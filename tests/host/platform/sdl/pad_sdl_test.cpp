@@ -10,64 +10,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/input/keyboard_fixture.h"
+#include "host/platform/sdl/virtual_pad.h"
 #include "runtime/base/flags.h"
 #include "runtime/core/strings.h"
 #include "runtime/host/input/key_table.h"
 #include "runtime/host/input/keyboard.h"
 #include "runtime/host/input/pad_keys.h"
+#include "runtime/host/window/display_host.h"
+#include "runtime/process/settings.h"
 #include "support/temporary_files.h"
 
 namespace {
 
-// No window and no hardware: SDL's dummy video driver, and of the joystick drivers only the
-// virtual one finds pads.
-const bool sdl_environment_set = [] {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_JOYSTICK_HIDAPI", "0", 1);
-  return true;
-}();
-
-// A pad as SDL's virtual joystick driver makes one: the buttons and axes of a game controller.
-class virtual_pad {
- public:
-  virtual_pad() {
-    SDL_VirtualJoystickDesc description{};
-    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    description.naxes = SDL_CONTROLLER_AXIS_MAX;
-    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    description.name = "test pad";
-    device_ = SDL_JoystickAttachVirtualEx(&description);
-    if (device_ >= 0) joystick_ = SDL_JoystickOpen(device_);
-  }
-  ~virtual_pad() { unplug(); }
-  bool ok() const { return joystick_ != nullptr; }
-  std::string guid() const {
-    char text[64];
-    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
-    return text;
-  }
-  void button(SDL_GameControllerButton which, bool down) {
-    SDL_JoystickSetVirtualButton(joystick_, which, down ? 1 : 0);
-  }
-  void axis(SDL_GameControllerAxis which, int value) {
-    SDL_JoystickSetVirtualAxis(joystick_, which, static_cast<Sint16>(value));
-  }
-  void unplug() {
-    if (joystick_ == nullptr) return;
-    SDL_JoystickClose(joystick_);
-    SDL_JoystickDetachVirtual(device_);
-    joystick_ = nullptr;
-  }
-
- private:
-  int device_ = -1;
-  SDL_Joystick* joystick_ = nullptr;
-};
+using test_support::virtual_pad;
 
 class SdlPads : public keyboard_fixture {
  protected:
@@ -223,6 +183,48 @@ TEST_F(SdlPads, AnUnpluggedPadLetsGoAndTwoPadsPlayAtOnce) {
   EXPECT_EQ(buffered(), std::vector<std::string>{"\x1b"});
 }
 
+TEST_F(SdlPads, APadUnpluggedLetsGoOfItsKeysEvenWhenSdlReportsNoRelease) {
+  // SDL lets go of a pad's buttons itself as it goes; with those releases lost on the way, the
+  // pad's removal alone must let go of what it held.
+  virtual_pad pad;
+  ASSERT_TRUE(pad.ok()) << SDL_GetError();
+  pump();
+  pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+  pump();
+  EXPECT_EQ(rt::is_key_down(rt::key_up), 1);
+  EXPECT_EQ(rt::is_key_down(rt::key_right), 1);
+  SDL_EventState(SDL_CONTROLLERBUTTONUP, SDL_IGNORE);
+  SDL_EventState(SDL_CONTROLLERAXISMOTION, SDL_IGNORE);
+  pad.unplug();
+  pump();
+  SDL_EventState(SDL_CONTROLLERBUTTONUP, SDL_ENABLE);
+  SDL_EventState(SDL_CONTROLLERAXISMOTION, SDL_ENABLE);
+  EXPECT_EQ(rt::is_key_down(rt::key_up), 0);
+  EXPECT_EQ(rt::is_key_down(rt::key_right), 0);
+  EXPECT_EQ(rt::repeat_sdl_pad_keys(now_ms + 10'000), -1);
+}
+
+TEST_F(SdlPads, APadBeyondTheSlotsPlaysOnceASlotIsFree) {
+  std::vector<std::unique_ptr<virtual_pad>> plugged;
+  for (int i = 0; i <= rt::sdl_pad_slots; ++i) {
+    plugged.push_back(std::make_unique<virtual_pad>());
+    ASSERT_TRUE(plugged.back()->ok()) << SDL_GetError();
+    pump();
+  }
+  virtual_pad& beyond = *plugged.back();
+  beyond.button(SDL_CONTROLLER_BUTTON_A, true);
+  pump();
+  EXPECT_TRUE(buffered().empty()) << "a pad beyond the slots played";
+  beyond.button(SDL_CONTROLLER_BUTTON_A, false);
+  pump();
+  plugged.front()->unplug();
+  pump();
+  beyond.button(SDL_CONTROLLER_BUTTON_B, true);
+  pump();
+  EXPECT_EQ(buffered(), std::vector<std::string>{"\x1b"});
+}
+
 // The name SDL's mapping for `guid` gives the pad, or "(none)".
 std::string mapping_name(const char* guid) {
   char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
@@ -264,6 +266,79 @@ TEST_F(SdlPads, MappingsComeFromSdlThenTheEnvironmentThenThePlayersFile) {
   EXPECT_EQ(mapping_name(in_the_environment), "only in the environment");
   EXPECT_EQ(mapping_name(in_the_file), "only in the file");
   EXPECT_EQ(mapping_name(in_sdl_alone), sdl_name);
+}
+
+// The GUID SDL gives the test's virtual pads, as SDL writes it.
+std::string virtual_pad_guid() {
+  virtual_pad pad;
+  return pad.ok() ? pad.guid() : "";
+}
+
+TEST_F(SdlPads, ThePlayersMappingFileInTheConfigFolderRulesThePadFromItsFirstPress) {
+  const std::string guid = virtual_pad_guid();
+  ASSERT_EQ(guid.size(), 32u) << SDL_GetError();
+  // SDL's community database writes a GUID with its bytes 2 and 3, a check sum of the pad's name,
+  // cleared; SDL itself reports them.
+  std::string database_guid = guid;
+  database_guid.replace(4, 4, "0000");
+
+  test_support::scratch_folder config("pad-config");
+  std::filesystem::create_directory(config.path() / "skellwarden");
+  const char* was = std::getenv("XDG_CONFIG_HOME");
+  const std::string xdg_before = was != nullptr ? was : "";
+  setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+  const std::string file = rt::pad_mapping_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  EXPECT_EQ(file, (config.path() / "skellwarden" / "gamecontrollerdb.txt").string());
+
+  // A line written with the sum keeps it as its crc field, a number whose low byte comes first in
+  // the GUID.
+  const std::string sum_field = "crc:" + guid.substr(6, 2) + guid.substr(4, 2) + ",";
+
+  const struct {
+    const char* form;
+    std::string guid;
+    const char* line_end;
+    std::string sum_kept;  // in the mapping SDL holds; empty: none
+  } cases[] = {
+      {"the GUID as SDL reports it", guid, ",\n", sum_field},
+      {"the GUID as SDL reports it, a line of another system", guid, "\r\n", sum_field},
+      {"the GUID as SDL's database writes it", database_guid, ",\n", ""},
+  };
+  for (const auto& c : cases) {
+    // The pad's buttons 0 and 1, SDL's A and B without this file, swapped.
+    std::ofstream(file) << "# mine\n"
+                        << c.guid << ",swapped pad,a:b1,b:b0,back:b4,start:b6,dpup:b11,dpdown:b12,dpleft:b13,"
+                        << "dpright:b14,leftx:a0,lefty:a1,platform:Linux" << c.line_end;
+    rt::close_sdl_pads();
+    rt::display_host_options host;  // as start-up gives them
+    host.pad_mapping_file = file;
+    rt::set_display_host_options(host);
+    ASSERT_TRUE(rt::open_sdl_pads());
+    EXPECT_EQ(mapping_name(database_guid.c_str()), "swapped pad") << c.form << ": not in before a pad opens";
+    char* held = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(database_guid.c_str()));
+    const std::string mapping = held != nullptr ? held : "";
+    SDL_free(held);
+    EXPECT_EQ(mapping.find("crc:") != std::string::npos, !c.sum_kept.empty()) << mapping;
+    if (!c.sum_kept.empty()) {
+      EXPECT_NE(mapping.find(c.sum_kept), std::string::npos) << c.sum_kept << " in " << mapping;
+    }
+
+    virtual_pad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    pump();
+    pad.button(0, true);
+    pump();
+    EXPECT_EQ(buffered(), std::vector<std::string>{"\x1b"}) << c.form;
+    pad.button(0, false);
+    pad.button(1, true);
+    pump();
+    EXPECT_EQ(buffered(), std::vector<std::string>{" "}) << c.form;
+  }
+  if (was != nullptr) {
+    setenv("XDG_CONFIG_HOME", xdg_before.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 TEST_F(SdlPads, AMappingFileThatCannotBeTakenGetsOneLineAndSdlsMappingsServe) {
