@@ -105,11 +105,11 @@ async function waitForCanvas(page, check, timeoutMs = 20000) {
 
 const lit = (canvas) => canvas.pixels.some((pixel) => pixel !== 0);
 
-// The first frame of a GIF file as 0xRRGGBB numbers, decoded by the browser.
-async function firstGifFrame(page, path) {
+// The first frame of a picture file (GIF or PNG) as 0xRRGGBB numbers, decoded by the browser.
+async function firstPictureFrame(page, path) {
   const {width, height, data} = await page.evaluate(async (gif) => {
     const bytes = Uint8Array.from(atob(gif), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/gif'}));
+    const bitmap = await createImageBitmap(new Blob([bytes]));
     const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
     const context = canvas.getContext('2d');
     context.drawImage(bitmap, 0, 0);
@@ -147,7 +147,7 @@ describe('the game in the browser', () => {
     const clip = join(scratch, 'title.gif');
     execFileSync(nativeGame, ['--timedemo', join(recordings, 'short_game.rec'), '--clip', clip], {stdio: 'ignore'});
     const page = await openPage(join(webBuild, 'site'));
-    const title = await firstGifFrame(page, clip);
+    const title = await firstPictureFrame(page, clip);
     const shown = await waitForCanvas(page, (canvas) => lit(canvas) &&
         middleOf(canvas, title.width, title.height).every((pixel, i) => pixel === title.pixels[i]));
     assert.ok(shown, 'the canvas never showed the desktop\'s title frame');
@@ -179,6 +179,23 @@ describe('the game in the browser', () => {
     const native = timedemo(nativeGame, ['--timedemo', recording]);
     assert.equal(timedemo('node', [nodeGame, '--timedemo', recording]), native);
     assert.match(native, /^([2-9]|\d\d+) frames/, 'the recording holds more than the title');
+    await page.context().close();
+  });
+
+  test('Print Screen downloads the shown frame as a PNG; Alt+Enter takes the page to full screen', async (t) => {
+    if (skipReason) return t.skip(skipReason);
+    const page = await openPage(join(webBuild, 'site'));
+    assert.ok(await waitForCanvas(page, lit), 'no title');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('PrintScreen')]);
+    assert.match(download.suggestedFilename(), /^skellwarden-\d{8}-\d{6}(-\d+)?\.png$/);
+    const saved = join(scratch, download.suggestedFilename());
+    await download.saveAs(saved);
+    const picture = await firstPictureFrame(page, saved);
+    assert.deepEqual(middleOf(await canvasPixels(page), picture.width, picture.height), picture.pixels);
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    assert.equal(await page.evaluate(() => document.fullscreenElement.id), 'stage');
     await page.context().close();
   });
 

@@ -71,7 +71,8 @@ void write_screenshot(picture shown, std::tm taken) {
     unlinkat(screenshot_directory, file.name.c_str(), 0);
   }
   if (error.empty()) {
-    const std::string saved = screenshot_folder_path + "/" + file.name;
+    const bool root = !screenshot_folder_path.empty() && screenshot_folder_path.back() == '/';
+    const std::string saved = screenshot_folder_path + (root ? "" : "/") + file.name;
     std::fprintf(stdout, "Screenshot saved: %s\n", saved.c_str());
     std::fflush(stdout);
     platform().hand_over_saved_file(saved);

@@ -106,8 +106,10 @@ void set_client_size(int, int) {
 }
 
 void enter_full_screen() {
-  // Allowed by the browser shortly after a key press or a click (Alt+Enter, the page's button).
-  if (emscripten_request_fullscreen(stage_target, EM_FALSE) != EMSCRIPTEN_RESULT_SUCCESS) {
+  // The browser allows full screen only inside the handler of a key or a click: the request waits
+  // for the next one (Alt+Enter's own key release) when this turn is not inside one.
+  const EMSCRIPTEN_RESULT asked = emscripten_request_fullscreen(stage_target, EM_TRUE);
+  if (asked != EMSCRIPTEN_RESULT_SUCCESS && asked != EMSCRIPTEN_RESULT_DEFERRED) {
     emscripten_async_call(report_canvas_size, nullptr, 0);
   }
 }
@@ -115,7 +117,9 @@ void enter_full_screen() {
 void raise_window() {}
 
 void run_event_loop() {
-  wake();  // the first presentation, for the canvas just opened
+  // The canvas has its size from the start (a desktop's window reports it once mapped), and the
+  // first presentation follows.
+  report_canvas_size(nullptr);
   // The browser's event loop takes over; events and queued turns come back through it.
   emscripten_exit_with_live_runtime();
 }

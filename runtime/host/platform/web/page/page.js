@@ -211,6 +211,12 @@
     },
   };
 
+  // The module ends by throwing its exit status through the page's event loop: the end is shown
+  // above, and the throw is not an error of the page.
+  window.addEventListener('error', function (event) {
+    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+  });
+
   canvas.focus();
   showFocus();
 })();
