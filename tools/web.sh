@@ -7,6 +7,7 @@
 #                          node build-web/node/skellwarden.js --timedemo FILE [--clip OUT.gif])
 #   tools/web.sh serve [PORT]  builds, then serves build-web/site/ at http://127.0.0.1:PORT/
 #                          (8000 unless given) with the headers that isolate the page
+#   tools/web.sh --bench   also builds the benchmarks for Node (node build-web/cmake/bench/NAME.js)
 #   tools/web.sh --test-pages  also builds the browser tests' own programs, each as a copy of the
 #                          site with that program in the game's place (build-web/test-pages/NAME/)
 #
@@ -16,11 +17,20 @@ cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-web
 
-usage="usage: tools/web.sh [--test-pages] [serve [PORT]]"
+usage="usage: tools/web.sh [--test-pages] [--bench] [serve [PORT]]"
 action=build
 port=8000
 test_pages=OFF
-if [[ "${1:-}" == "--test-pages" ]]; then test_pages=ON; shift; fi
+benchmarks=OFF
+while [[ "${1:-}" == --* ]]; do
+  case "$1" in
+    --test-pages) test_pages=ON ;;
+    --bench) benchmarks=ON ;;
+    -h|--help) echo "$usage"; exit 0 ;;
+    *) echo "$usage" >&2; exit 2 ;;
+  esac
+  shift
+done
 case "${1:-}" in
   "") ;;
   serve) action=serve; port=${2:-8000} ;;
@@ -42,11 +52,11 @@ if ! cmp -s tools/web/package-lock.json "$out/npm/node_modules/.installed-lock.j
 fi
 
 echo "== the C libraries for WebAssembly"
-tools/web/third_party.sh "$out/third_party/src" "$out/third_party/prefix"
+tools/web/third_party.sh "$out/third_party/src" "$out/third_party/prefix" $([[ $benchmarks == ON ]] && echo --benchmark)
 
 echo "== the game for WebAssembly"
 emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKELL_PLATFORM=web \
-  -DSKELL_BUILD_TESTS=OFF -DSKELL_BUILD_BENCHMARKS=OFF -DSKELL_WEB_LIBRARIES="$out/third_party/prefix" -DSKELL_WEB_TEST_PAGES=$test_pages >/dev/null
+  -DSKELL_BUILD_TESTS=OFF -DSKELL_BUILD_BENCHMARKS=$benchmarks -DSKELL_WEB_LIBRARIES="$out/third_party/prefix" -DSKELL_WEB_TEST_PAGES=$test_pages >/dev/null
 cmake --build "$out/cmake"
 
 echo "== the site"

@@ -3,13 +3,18 @@
 # Debian's own source packages of the versions the native build links, into PREFIX/include and
 # PREFIX/lib. Emscripten's own ports of them download from the internet; these do not.
 #
-#   tools/web/third_party.sh WORK_DIR PREFIX
+#   tools/web/third_party.sh WORK_DIR PREFIX [--benchmark]
+#
+# --benchmark also builds Google Benchmark (libbenchmark.a, libbenchmark_main.a), for the
+# benchmarks under Node.
 #
 # WORK_DIR holds the unpacked sources (apt-get source, which needs a deb-src entry: see
 # tools/web/deps.sh). A library already in PREFIX is not built again.
 set -euo pipefail
-work=${1:?usage: third_party.sh WORK_DIR PREFIX}
-prefix=${2:?usage: third_party.sh WORK_DIR PREFIX}
+work=${1:?usage: third_party.sh WORK_DIR PREFIX [--benchmark]}
+prefix=${2:?usage: third_party.sh WORK_DIR PREFIX [--benchmark]}
+with_benchmark=0
+[[ "${3:-}" == "--benchmark" ]] && with_benchmark=1
 mkdir -p "$work" "$prefix/include" "$prefix/lib"
 work=$(cd "$work" && pwd)
 prefix=$(cd "$prefix" && pwd)
@@ -35,8 +40,13 @@ build_library() {  # build_library <name> <source folder> <files...>
   local objects=() file object
   mkdir -p "$work/objects/$name"
   for file in "$@"; do
-    object="$work/objects/$name/$(basename "$file" .c).o"
-    emcc -O2 -pthread -w -I"$folder" -I"$prefix/include" -c "$folder/$file" -o "$object"
+    object="$work/objects/$name/$(basename "${file%.*}").o"
+    if [[ "$file" == *.cc ]]; then
+      em++ -O2 -pthread -w -std=c++17 -DHAVE_STD_REGEX -DHAVE_STEADY_CLOCK -DBENCHMARK_STATIC_DEFINE \
+        -I"$folder/include" -I"$folder/src" -c "$folder/$file" -o "$object"
+    else
+      emcc -O2 -pthread -w -I"$folder" -I"$prefix/include" -c "$folder/$file" -o "$object"
+    fi
     objects+=("$object")
   done
   rm -f "$prefix/lib/lib$name.a"
@@ -63,4 +73,15 @@ if [[ ! -f "$prefix/lib/libgif.a" ]]; then
   build_library gif "$gif" dgif_lib.c egif_lib.c gif_err.c gif_font.c gif_hash.c gifalloc.c openbsd-reallocarray.c \
     quantize.c
   cp "$gif/gif_lib.h" "$prefix/include/"
+fi
+
+if (( with_benchmark )) && [[ ! -f "$prefix/lib/libbenchmark.a" ]]; then
+  benchmark=$(source_folder benchmark 'benchmark-*')
+  sources=()
+  for file in "$benchmark"/src/*.cc; do
+    [[ "$(basename "$file")" == benchmark_main.cc ]] || sources+=("src/$(basename "$file")")
+  done
+  build_library benchmark "$benchmark" "${sources[@]}"
+  build_library benchmark_main "$benchmark" src/benchmark_main.cc
+  cp -r "$benchmark/include/benchmark" "$prefix/include/"
 fi
