@@ -3,7 +3,8 @@
 // whose recording the desktop game replays to the same hash; a key pressed while the canvas lacks
 // the focus never reaches the game; a run-time error's dialog is answered by keyboard; a bad
 // recording gets the desktop's one line; the kept recordings replay in the page to their kept
-// hashes.
+// hashes; a scripted game pad moves through the title and the menu as the keyboard does, and one
+// that goes while a direction is held leaves no key held.
 //
 //   SKELL_WEB=build-web SKELL_NATIVE_GAME=build/skellwarden node --test tests/web/page_test.mjs
 //
@@ -55,9 +56,10 @@ async function serve(folder) {
   return `http://127.0.0.1:${server.address().port}/`;
 }
 
-async function openPage(folder, path = '') {
+async function openPage(folder, path = '', {scriptedPad = false} = {}) {
   const context = await browser.newContext({viewport, acceptDownloads: true});
   await context.addInitScript(addPixelReader);
+  if (scriptedPad) await context.addInitScript(addScriptedPad);
   const page = await context.newPage();
   page.lines = [];
   page.on('console', (message) => page.lines.push(message.text()));
@@ -80,6 +82,92 @@ function addPixelReader() {
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(text);
   };
+}
+
+// Given to a page before its own scripts: a game pad of the standard layout in the browser's
+// place (navigator.getGamepads), played by the test through window.testPad: connect and
+// disconnect it (with the window's events a real pad gives), set its buttons and axes, and count
+// the page's readings of the pads.
+function addScriptedPad() {
+  const pad = {
+    id: 'Scripted pad (STANDARD GAMEPAD)', index: 0, mapping: 'standard', connected: false, timestamp: 0,
+    axes: [0, 0, 0, 0],
+    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
+  };
+  // What the browser hands out: a copy of the pad as it is now.
+  const snapshot = () => ({...pad, axes: [...pad.axes], buttons: pad.buttons.map((button) => ({...button}))});
+  let readings = 0;
+  Object.defineProperty(navigator, 'getGamepads', {
+    configurable: true,
+    value: () => {
+      ++readings;
+      return [pad.connected ? snapshot() : null, null, null, null];
+    },
+  });
+  const tell = (type) => {
+    const event = new Event(type);
+    Object.defineProperty(event, 'gamepad', {value: snapshot()});
+    window.dispatchEvent(event);
+  };
+  window.testPad = {
+    connect() { pad.connected = true; tell('gamepadconnected'); },
+    disconnect() { pad.connected = false; tell('gamepaddisconnected'); },
+    button(index, down) {
+      pad.buttons[index] = {pressed: down, touched: down, value: down ? 1 : 0};
+      pad.timestamp = performance.now();
+    },
+    axis(index, value) {
+      pad.axes[index] = value;
+      pad.timestamp = performance.now();
+    },
+    get readings() { return readings; },
+  };
+}
+
+// Changes the scripted pad (`change` runs in the page with window.testPad) and waits until the
+// page has read the pads since.
+async function changePad(page, change, argument) {
+  const before = await page.evaluate(([text, value]) => {
+    new Function('pad', 'value', text)(window.testPad, value);
+    return window.testPad.readings;
+  }, [change, argument]);
+  await page.waitForFunction((count) => window.testPad.readings > count, before);
+}
+
+// A button of the standard layout pressed and let go, each seen by the page.
+async function tapButton(page, button) {
+  await changePad(page, 'pad.button(value, true)', button);
+  await changePad(page, 'pad.button(value, false)', button);
+}
+
+// The left stick's `axis` pushed to `value` and back to the middle, each seen by the page.
+async function flickStick(page, axis, value) {
+  await changePad(page, 'pad.axis(value[0], value[1])', [axis, value]);
+  await changePad(page, 'pad.axis(value[0], 0)', [axis, value]);
+}
+
+// The canvas once it differs from `before` and has stayed the same for a moment.
+async function settledCanvas(page, before) {
+  assert.ok(await waitForCanvas(page, (canvas) => canvas.pixels.join() !== before), 'the canvas never changed');
+  let last = (await canvasPixels(page)).pixels.join();
+  for (let tries = 0; tries < 80; ++tries) {
+    await page.waitForTimeout(250);
+    const now = (await canvasPixels(page)).pixels.join();
+    if (now === last) return now;
+    last = now;
+  }
+  assert.fail('the canvas never settled');
+}
+
+// Waits (polling) until the page has written `line` after its first `from` lines; returns where.
+async function waitForLine(page, line, from = 0, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    const at = page.lines.indexOf(line, from);
+    if (at >= 0) return at;
+    await page.waitForTimeout(50);
+  }
+  assert.fail(`the page never wrote "${line}" after its first ${from} lines:\n${page.lines.join('\n')}`);
 }
 
 // The canvas's pixels as 0xRRGGBB numbers, row by row.
@@ -213,6 +301,62 @@ describe('the game in the browser', () => {
     assert.equal(await page.isVisible('#hint'), false);
     await page.keyboard.press('Space');
     assert.ok(await waitForCanvas(page, (canvas) => canvas.pixels.join() !== title), 'a key with the focus did nothing');
+    await page.context().close();
+  });
+
+  test('a pad\'s buttons and stick move through the title and the menu as the keyboard\'s keys do', async (t) => {
+    if (skipReason) return t.skip(skipReason);
+    const keyboard = await openPage(join(webBuild, 'site'));
+    const pad = await openPage(join(webBuild, 'site'), '', {scriptedPad: true});
+    assert.ok(await waitForCanvas(keyboard, lit), 'no title on the keyboard\'s page');
+    assert.ok(await waitForCanvas(pad, lit), 'no title on the pad\'s page');
+    await pad.evaluate(() => window.testPad.connect());
+    // Each step: the key typed on one page, the pad's control on the other; the pad's page shows
+    // what the keyboard's shows. The stick is the arrows as the D-pad is.
+    const steps = [
+      {what: 'A leaves the title for the menu', key: 'Space', play: () => tapButton(pad, 0)},
+      {what: 'D-pad down', key: 'ArrowDown', play: () => tapButton(pad, 13)},
+      {what: 'the stick down', key: 'ArrowDown', play: () => flickStick(pad, 1, 0.9)},
+      {what: 'D-pad up', key: 'ArrowUp', play: () => tapButton(pad, 12)},
+      {what: 'the stick up', key: 'ArrowUp', play: () => flickStick(pad, 1, -1)},
+      {what: 'D-pad up, round to the last item', key: 'ArrowUp', play: () => tapButton(pad, 12)},
+      {what: 'Start on the last item leaves the menu', key: 'Enter', play: () => tapButton(pad, 9)},
+      {what: 'B is Escape, which ends the program', key: 'Escape', play: () => tapButton(pad, 1)},
+    ];
+    let shown = (await canvasPixels(keyboard)).pixels.join();
+    for (const step of steps) {
+      await keyboard.keyboard.press(step.key);
+      shown = await settledCanvas(keyboard, shown);
+      await step.play();
+      assert.ok(await waitForCanvas(pad, (canvas) => canvas.pixels.join() === shown), step.what);
+    }
+    // A, as any key, lets the ended program go.
+    await keyboard.keyboard.press('Space');
+    await tapButton(pad, 0);
+    for (const page of [keyboard, pad]) {
+      await page.waitForFunction(() => document.body.dataset.exitCode !== undefined);
+      assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
+    }
+    await keyboard.context().close();
+    await pad.context().close();
+  });
+
+  test('a pad that goes while a direction is held leaves no key held, and no pad is read then', async (t) => {
+    if (skipReason) return t.skip(skipReason);
+    const page = await openPage(join(webBuild, 'test-pages', 'held_keys'), '', {scriptedPad: true});
+    await waitForLine(page, 'held none');
+    await page.waitForFunction(() => window.testPad.readings > 0);  // the pads the page had at start
+    const unplugged = await page.evaluate(() => window.testPad.readings);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.testPad.readings), unplugged, 'the pads were read without a pad');
+    await page.evaluate(() => window.testPad.connect());
+    await changePad(page, 'pad.button(13, true); pad.axis(0, -1)');
+    const pressed = await waitForLine(page, 'held down left');
+    await page.evaluate(() => window.testPad.disconnect());
+    await waitForLine(page, 'held none', pressed);
+    const gone = await page.evaluate(() => window.testPad.readings);
+    await page.waitForTimeout(300);
+    assert.ok(await page.evaluate(() => window.testPad.readings) <= gone + 1, 'the pads were read after the pad went');
     await page.context().close();
   });
 

@@ -10,6 +10,7 @@
 
 #include "runtime/core/small_file.h"
 #include "runtime/host/input/pad_keys.h"
+#include "runtime/host/input/pad_presses.h"
 #include "runtime/host/port/platform.h"
 
 namespace rt {
@@ -26,13 +27,7 @@ constexpr long largest_mapping_file_bytes = 4L * 1024 * 1024;
 struct pad_slot {
   SDL_GameController* controller = nullptr;
   SDL_JoystickID instance = -1;
-  bool down[pad_control_count] = {};
-  std::int32_t pressed_value[pad_control_count] = {};
-  int stick_x_side = 0;
-  int stick_y_side = 0;
-  int repeating = -1;  // the control that repeats (the last pressed), -1 = none
-  std::uint64_t pressed_at_ms = 0;
-  int repeats_given = 0;
+  pad_presses presses;
 };
 
 // Every pad open now. Window thread only; reset with = {} when the pads close.
@@ -51,48 +46,6 @@ pad_slot* slot_of(SDL_JoystickID instance) {
 }
 
 int slot_index(const pad_slot& slot) { return static_cast<int>(&slot - pads.slots); }
-
-void press(pad_slot& slot, pad_control control, std::uint64_t now_ms) {
-  const int c = static_cast<int>(control);
-  if (slot.down[c]) return;
-  const bool back = slot.down[static_cast<int>(pad_control::back)];
-  const bool start = slot.down[static_cast<int>(pad_control::start)];
-  const std::int32_t value = pad_control_key(control, back, start);
-  slot.down[c] = true;
-  slot.pressed_value[c] = value;
-  host_key_down(pad_physical_key(sdl_first_pad_key, slot_index(slot), control), value, false);
-  slot.repeating = pad_control_repeats(control, value) ? c : -1;
-  slot.pressed_at_ms = now_ms;
-  slot.repeats_given = 0;
-}
-
-void release(pad_slot& slot, pad_control control) {
-  const int c = static_cast<int>(control);
-  if (!slot.down[c]) return;
-  slot.down[c] = false;
-  host_key_up(pad_physical_key(sdl_first_pad_key, slot_index(slot), control));
-  if (slot.repeating == c) slot.repeating = -1;
-}
-
-void set_control(pad_slot& slot, pad_control control, bool down, std::uint64_t now_ms) {
-  if (down) {
-    press(slot, control, now_ms);
-  } else {
-    release(slot, control);
-  }
-}
-
-// The stick's axis crossed its dead zone (or came back inside): its two directions follow.
-void move_stick(pad_slot& slot, bool horizontal, int value, std::uint64_t now_ms) {
-  int& side = horizontal ? slot.stick_x_side : slot.stick_y_side;
-  const int next = pad_axis_side(side, value, current_pad_options().dead_zone_percent);
-  if (next == side) return;
-  side = next;
-  const pad_control low = horizontal ? pad_control::stick_left : pad_control::stick_up;
-  const pad_control high = horizontal ? pad_control::stick_right : pad_control::stick_down;
-  set_control(slot, low, next < 0, now_ms);
-  set_control(slot, high, next > 0, now_ms);
-}
 
 bool button_control(Uint8 button, pad_control& control) {
   switch (button) {
@@ -116,15 +69,15 @@ void open_pad(int device_index) {
     if (slot.controller != nullptr) continue;
     SDL_GameController* controller = SDL_GameControllerOpen(device_index);
     if (controller == nullptr) return;
-    slot = {};
     slot.controller = controller;
     slot.instance = instance;
+    slot.presses = pad_presses(sdl_first_pad_key, slot_index(slot));
     return;
   }
 }
 
 void close_pad(pad_slot& slot) {
-  for (int c = 0; c < pad_control_count; ++c) release(slot, static_cast<pad_control>(c));
+  slot.presses.release_all();
   SDL_GameControllerClose(slot.controller);
   slot = {};
 }
@@ -234,15 +187,20 @@ bool handle_sdl_pad_event(const SDL_Event& event, std::uint64_t now_ms) {
       pad_slot* slot = slot_of(event.cbutton.which);
       pad_control control{};
       if (slot != nullptr && button_control(event.cbutton.button, control)) {
-        set_control(*slot, control, event.type == SDL_CONTROLLERBUTTONDOWN, now_ms);
+        slot->presses.set_control(control, event.type == SDL_CONTROLLERBUTTONDOWN, now_ms);
       }
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
       pad_slot* slot = slot_of(event.caxis.which);
       if (slot == nullptr) return true;
-      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) move_stick(*slot, true, event.caxis.value, now_ms);
-      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) move_stick(*slot, false, event.caxis.value, now_ms);
+      const int dead_zone = current_pad_options().dead_zone_percent;
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        slot->presses.move_stick(pad_axis::x, event.caxis.value, dead_zone, now_ms);
+      }
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        slot->presses.move_stick(pad_axis::y, event.caxis.value, dead_zone, now_ms);
+      }
       return true;
     }
     default: return false;
@@ -250,21 +208,13 @@ bool handle_sdl_pad_event(const SDL_Event& event, std::uint64_t now_ms) {
 }
 
 int repeat_sdl_pad_keys(std::uint64_t now_ms) {
-  std::int64_t wait_ms = -1;
+  int wait_ms = -1;
   for (pad_slot& slot : pads.slots) {
-    if (slot.controller == nullptr || slot.repeating < 0) continue;
-    const std::int64_t held_ms = static_cast<std::int64_t>(now_ms - slot.pressed_at_ms);
-    const int due = pad_repeats_due(held_ms);
-    if (due > slot.repeats_given) {
-      const auto control = static_cast<pad_control>(slot.repeating);
-      host_key_down(pad_physical_key(sdl_first_pad_key, slot_index(slot), control), slot.pressed_value[slot.repeating],
-                    true);
-      slot.repeats_given = due;
-    }
-    const std::int64_t next = pad_ms_to_next_repeat(held_ms, slot.repeats_given);
-    if (wait_ms < 0 || next < wait_ms) wait_ms = next;
+    if (slot.controller == nullptr) continue;
+    const int next = slot.presses.report_repeats(now_ms);
+    if (next >= 0 && (wait_ms < 0 || next < wait_ms)) wait_ms = next;
   }
-  return static_cast<int>(wait_ms);
+  return wait_ms;
 }
 
 void close_sdl_pads() {

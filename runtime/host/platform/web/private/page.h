@@ -26,6 +26,10 @@ void show_drawn_frame();
 void listen_to_keys();
 void forget_keys();
 
+// pad_web.cpp: the browser's game pads as keys, read while one is connected.
+void listen_to_pads();
+void forget_pads();
+
 // message_box_web.cpp: modal dialogs on the page.
 message_answer show_message_box(const std::string& text, const std::string& title, message_style style);
 void end_message_boxes();
