@@ -1,0 +1,100 @@
+// The game's page in headless Chromium, measured on this machine:
+//   - from navigation to the title frame on the canvas (the page's own clock, performance.now(),
+//     which counts from the navigation's start), five loads, median and range;
+//   - processor use of Chromium's whole process tree at the title and at the menu, over
+//     SECONDS each (user + system time from /proc, as bench/cpu_use.sh measures the desktop
+//     game), in percent of one core.
+//
+//   node bench/web_page.mjs [SECONDS]        (after tools/web.sh; 10 s unless given)
+//
+// Run it on an idle machine, beside bench/cpu_use.sh for the desktop game's figures.
+import {readFileSync, readdirSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {join, resolve} from 'node:path';
+import {startServer} from '../tools/web/serve.mjs';
+
+const root = resolve(new URL('..', import.meta.url).pathname);
+const seconds = Number(process.argv[2] || 10);
+const require = createRequire(join(root, 'build-web', 'npm') + '/');
+const {chromium} = require('playwright-core');
+const args = ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+              '--disable-sync', '--no-first-run', '--disable-quic', '--disable-default-apps'];
+const server = await startServer(join(root, 'build-web', 'site'), 0);
+const address = `http://127.0.0.1:${server.address().port}/`;
+const browserServer = await chromium.launchServer({executablePath: '/usr/bin/chromium', args});
+const browser = await chromium.connect(browserServer.wsEndpoint());
+
+// Whether the canvas shows anything but black; checked at every animation frame.
+const titleShown = () => {
+  const canvas = document.getElementById('canvas');
+  if (!canvas || canvas.width === 0) return false;
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  for (let i = 0; i < data.length; i += 4) {
+    if (data[i] | data[i + 1] | data[i + 2]) return true;
+  }
+  return false;
+};
+
+const times = [];
+for (let load = 0; load < 5; ++load) {
+  const context = await browser.newContext({viewport: {width: 640, height: 512}});
+  const page = await context.newPage();
+  await page.goto(address);
+  await page.waitForFunction(titleShown, null, {polling: 'raf', timeout: 30000});
+  times.push(await page.evaluate(() => performance.now()));
+  await context.close();
+}
+times.sort((a, b) => a - b);
+console.log(`navigation to title: median ${times[2].toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')} ms)`);
+
+// The user + system clock ticks of a process and all its descendants.
+function treeTicks(pid) {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push({pid: Number(entry), ticks: Number(fields[11]) + Number(fields[12])});
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  let total = 0;
+  const own = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const ownFields = own.slice(own.lastIndexOf(')') + 2).split(' ');
+  total += Number(ownFields[11]) + Number(ownFields[12]);
+  const pending = [pid];
+  while (pending.length > 0) {
+    for (const child of children.get(pending.pop()) || []) {
+      total += child.ticks;
+      pending.push(child.pid);
+    }
+  }
+  return total;
+}
+
+const hz = 100;  // clock ticks per second (getconf CLK_TCK)
+const pid = browserServer.process().pid;
+async function measure(name) {
+  const before = treeTicks(pid);
+  const start = Date.now();
+  await new Promise((done) => setTimeout(done, seconds * 1000));
+  const used = treeTicks(pid) - before;
+  console.log(`${name.padEnd(8)} ${(100 * used / hz / ((Date.now() - start) / 1000)).toFixed(1)} % of one core (Chromium's process tree)`);
+}
+
+const context = await browser.newContext({viewport: {width: 640, height: 512}});
+const page = await context.newPage();
+await page.goto(address);
+await page.waitForFunction(titleShown, null, {polling: 'raf', timeout: 30000});
+await new Promise((done) => setTimeout(done, 2000));
+await measure('title');
+await page.keyboard.press('Space');
+await new Promise((done) => setTimeout(done, 1000));
+await measure('menu');
+await browser.close();
+await browserServer.close();
+server.close();
