@@ -421,11 +421,11 @@ bool compose_direct(const image_record& page, frame_slot& slot, bool cache_valid
   return std::memcmp(slot.pixels, previous->pixels, bytes) != 0;
 }
 
-void compose_into_slot() {
+bool compose_into_slot() {
   const composing_slot taken = take_slot_for_composing(composer.next_frame_number);
   if (taken.slot == nullptr) {
     alert("Software frame buffer: Failed to find available frame");
-    return;
+    return false;
   }
   frame_slot* slot = taken.slot;
   const std::uint64_t number = composer.next_frame_number++;
@@ -476,6 +476,7 @@ void compose_into_slot() {
   // would leave the window showing an older picture until the screen changes again.
   if (!built) put_back_slot(taken, number, took_last_frame);
   grow_free_slots_to_largest();
+  return built;
 }
 
 // Grants a screen change the program thread asked for, wakes it and lets it run.
@@ -512,14 +513,15 @@ cursor_lines text_cursor_lines(int start, int end, int cell_height) {
   return to_bottom(2);
 }
 
-void compose_frame() {
+bool compose_frame() {
   grant_screen_change();
-  if (screen_hidden.load() != 0) return;
+  if (screen_hidden.load() != 0) return false;
   // The text screen blinks with the frames composed so far, mode 10's colours with the clock.
-  if (mode_switch_state.load() == 0) compose_into_slot();
+  const bool built = mode_switch_state.load() == 0 && compose_into_slot();
   grant_screen_change();
   int hiding = -1;
   auto_display.compare_exchange_strong(hiding, 0);
+  return built;
 }
 
 void reset_frame_composer() {

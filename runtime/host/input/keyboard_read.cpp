@@ -48,7 +48,10 @@ bool take_key(key_ring::key_pair& pair) {
   }
   const bool taken = take_key_paced(pair);
   journal_key({taken, pair.character, pair.scan});
-  if (taken) note_key_taken();
+  if (taken) {
+    note_key_taken();
+    note_answer_coming();  // the frame thread shows the answer as soon as the program waits again
+  }
   return taken;
 }
 
