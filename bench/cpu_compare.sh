@@ -5,8 +5,9 @@
 #
 #   bench/cpu_compare.sh <first binary> <second binary> [rounds] [seconds per waiting phase]
 #
-# For each phase it prints the process's share of one processor and, of it, the window thread's
-# and the OpenGL driver's worker threads' (llvmpipe-*), as the mean over the rounds.
+# For each phase it prints the process's share of one processor and, of it, the window, program
+# and frame threads' and the OpenGL driver's worker threads' (llvmpipe-*), as the mean over the
+# rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,8 +26,7 @@ for round in $(seq 1 "$rounds"); do
   done
 done
 
-# One line per phase: its name, then process, window and driver threads for the first binary,
-# then the same for the second.
+# One line per phase: its name, then the process, window, program, frame and driver threads.
 summarise() {  # summarise <which>
   cat "$work"/run"$1".* | awk '
     /%/ && $0 !~ /^phase/ {
@@ -34,26 +34,31 @@ summarise() {  # summarise <which>
       rest = substr($0, 23)
       split(rest, f, " ")
       process = f[1]; sub(/%/, "", process)
-      window = 0; driver = 0
+      window = 0; program = 0; frame = 0; driver = 0
       for (i = 2; i < length(f); ++i) {
         if (f[i] == "window") window = f[i + 1]
+        if (f[i] == "program") program = f[i + 1]
+        if (f[i] == "frame") frame = f[i + 1]
         if (f[i] ~ /^llvmpipe/) driver += f[i + 1]
       }
       if (!(phase in count)) order[++phases] = phase
-      count[phase]++; sum_p[phase] += process; sum_w[phase] += window; sum_d[phase] += driver
+      count[phase]++; sum_p[phase] += process; sum_w[phase] += window; sum_r[phase] += program
+      sum_f[phase] += frame; sum_d[phase] += driver
     }
     END {
       for (i = 1; i <= phases; ++i) {
-        p = order[i]
-        printf "%s|%.2f|%.2f|%.2f\n", p, sum_p[p] / count[p], sum_w[p] / count[p], sum_d[p] / count[p]
+        p = order[i]; n = count[p]
+        printf "%s|%.2f|%.2f|%.2f|%.2f|%.2f\n", p, sum_p[p] / n, sum_w[p] / n, sum_r[p] / n, sum_f[p] / n, sum_d[p] / n
       }
     }'
 }
 summarise 0 >"$work/sum0"
 summarise 1 >"$work/sum1"
-printf '%-18s %28s   %28s\n' "" "first: ${binaries[0]##*/}" "second: ${binaries[1]##*/}"
-printf '%-18s %9s %9s %9s   %9s %9s %9s\n' phase process window driver process window driver
-paste -d'|' "$work/sum0" "$work/sum1" | awk -F'|' '{ printf "%-18s %8s%% %9s %9s   %8s%% %9s %9s\n", $1, $2, $3, $4, $6, $7, $8 }'
+for which in 0 1; do
+  echo "${binaries[$which]} (mean of $rounds rounds, % of one core)"
+  printf '  %-18s %8s %8s %8s %8s %8s\n' phase process window program frame driver
+  awk -F'|' '{ printf "  %-18s %7s%% %8s %8s %8s %8s\n", $1, $2, $3, $4, $5, $6 }' "$work/sum$which"
+done
 
 latency() {  # latency <which> <name>
   local file="$work/latency$1"
