@@ -330,9 +330,9 @@ describe('the game in the browser', () => {
       await step.play();
       assert.ok(await waitForCanvas(pad, (canvas) => canvas.pixels.join() === shown), step.what);
     }
-    // A, as any key, lets the ended program go.
+    // A, as any key, lets the ended program go: the page may end before it reads the release.
     await keyboard.keyboard.press('Space');
-    await tapButton(pad, 0);
+    await changePad(pad, 'pad.button(value, true)', 0);
     for (const page of [keyboard, pad]) {
       await page.waitForFunction(() => document.body.dataset.exitCode !== undefined);
       assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0');
