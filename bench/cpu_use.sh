@@ -9,10 +9,15 @@
 # Runs the binary (default build/skellwarden) on a private Xvfb display and plays through the
 # title, the menu, a game left to run into a block, the game-over screen, the closing screen and
 # the closing prompt. For each phase it prints the share of one processor the process used
-# (user + system time from /proc/PID/task/*/stat over the phase) in all and per thread. At the menu
+# (the time on a processor from /proc/PID/task/*/schedstat, in nanoseconds, over the phase; user +
+# system clock ticks from /proc/PID/task/*/stat where the kernel keeps no schedstat) in all and
+# per thread. At the menu
 # it presses Down twelve times and prints the median and range of the key-to-screen times that
 # the process writes with SKELL_KEY_LATENCY=1 (a key's arrival on the window thread to the buffer
 # swap of the first frame that can show the program's answer).
+#
+# With LATENCY_OUT set to a file name, the key-to-screen times themselves are added to that file,
+# one a line (bench/cpu_compare.sh pools them over its rounds).
 #
 # Needs Xvfb, xdotool and xdpyinfo (tools/deps.sh --test installs them). Run it on an idle machine:
 # other load stretches every figure.
@@ -75,20 +80,28 @@ press() {  # press <key>...
   xdotool key --clearmodifiers "$@"
 }
 
-# One line per thread: "tid name ticks" (user + system clock ticks). The window thread is the
-# process's first thread.
+# One line per thread: "tid name time", the time in units of 1/ticks_per_second s. The window
+# thread is the process's first thread.
+if [[ -r /proc/self/schedstat ]]; then
+  ticks_per_second=1000000000  # schedstat's first field: nanoseconds on a processor
+else
+  ticks_per_second=$(getconf CLK_TCK)
+fi
 thread_ticks() {
   local task tid name
   for task in /proc/"$game_pid"/task/*; do
     tid=${task##*/}
     name=$(cat "$task/comm" 2>/dev/null) || continue
     [[ "$tid" == "$game_pid" ]] && name=window
-    # Fields after the name in parentheses: state is field 3, utime 14 and stime 15.
-    sed 's/^.*) //' "$task/stat" 2>/dev/null | awk -v tid="$tid" -v name="$name" '{ print tid, name, $12 + $13 }'
+    if [[ "$ticks_per_second" == 1000000000 ]]; then
+      awk -v tid="$tid" -v name="$name" '{ print tid, name, $1 }' "$task/schedstat" 2>/dev/null
+    else
+      # Fields after the name in parentheses: state is field 3, utime 14 and stime 15.
+      sed 's/^.*) //' "$task/stat" 2>/dev/null | awk -v tid="$tid" -v name="$name" '{ print tid, name, $12 + $13 }'
+    fi
   done
 }
 
-ticks_per_second=$(getconf CLK_TCK)
 printf '%-22s %8s   %s\n' phase process "per thread (% of one core)"
 
 measure() {  # measure <phase name> <seconds>
@@ -159,6 +172,7 @@ exit_code=0
 wait "$game_pid" || exit_code=$?
 game_pid=""
 
+[[ -n "${LATENCY_OUT:-}" ]] && cat "$work/latency" >>"$LATENCY_OUT"
 count=$(wc -l <"$work/latency")
 if [[ "$count" -gt 0 ]]; then
   median=$(awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' "$work/latency")

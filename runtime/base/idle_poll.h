@@ -4,7 +4,7 @@
 // value it gave last) answers at once while the program does work between its polls. Only when
 // empty answers keep coming back to back, each poll within tight_poll_gap of the previous empty
 // answer, so that the loop does nothing else, does the poll sleep before it answers: read_key in
-// growing steps up to a millisecond, timer_seconds until the timer's next step. Two or three reads
+// growing steps up to two milliseconds, timer_seconds until the timer's next step. Two or three reads
 // in a row in a program's statements never sleep: it takes polls_before_sleeping tight empty
 // polls in a row. A key press or a statement check wakes the sleep at once (wakeups.h).
 #pragma once
@@ -23,7 +23,7 @@ inline constexpr std::chrono::nanoseconds tight_poll_gap = std::chrono::microsec
 inline constexpr int polls_before_sleeping = 3;
 // The first sleep of a polling-only loop, and the longest one.
 inline constexpr microseconds first_idle_step{20};
-inline constexpr microseconds longest_idle_step{1000};
+inline constexpr microseconds longest_idle_step{2000};
 
 // How far a run of empty polls has come: the tight empty polls in a row, and the last sleep.
 struct idle_state {

@@ -19,7 +19,36 @@ std::condition_variable& wake_signal = *new std::condition_variable;
 // program_wakes (any thread) and the sleepers' predicates (under wake_mutex).
 std::atomic<std::uint64_t> wake_count{0};
 
+// The program's answer to a key, for the frame thread. Writer of answer_coming: the program thread
+// (note_answer_coming sets it, its next idle wait clears it). Writers of answer_ready: the
+// program thread sets it under answer_mutex, the frame thread clears it in sleep_until_answer.
+// Readers: those two, answer_ready under answer_mutex in the frame thread's wait.
+std::atomic<int> answer_coming{0};
+std::atomic<int> answer_ready{0};
+std::mutex& answer_mutex = *new std::mutex;
+std::condition_variable& answer_signal = *new std::condition_variable;
+
+// The program thread goes idle: an answer to a key it took is now on the page.
+void hand_over_answer() {
+  if (answer_coming.load() == 0) return;
+  answer_coming.store(0);
+  {
+    std::lock_guard<std::mutex> lock(answer_mutex);
+    answer_ready.store(1);
+  }
+  answer_signal.notify_one();
+}
+
 }  // namespace
+
+void note_answer_coming() { answer_coming.store(1); }
+
+bool sleep_until_answer(steady_time deadline) {
+  std::unique_lock<std::mutex> lock(answer_mutex);
+  if (!answer_signal.wait_until(lock, deadline, [] { return answer_ready.load() != 0; })) return false;
+  answer_ready.store(0);
+  return true;
+}
 
 std::uint64_t program_wakes() { return wake_count.load(); }
 
@@ -32,6 +61,7 @@ void wake_program_thread() {
 }
 
 bool idle_wait_until(steady_time deadline, std::uint64_t seen_wakes) {
+  hand_over_answer();
   std::unique_lock<std::mutex> lock(wake_mutex);
   return wake_signal.wait_until(lock, deadline, [&] { return wake_count.load() != seen_wakes; });
 }

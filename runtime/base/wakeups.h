@@ -25,6 +25,14 @@ void wake_program_thread();
 // Sleeps until `deadline`, or until a wake counted after `seen_wakes`. True when woken.
 bool idle_wait_until(steady_time deadline, std::uint64_t seen_wakes);
 
+// Program thread: it took a key. Its next idle wait (it has answered the key and waits again)
+// first wakes the frame thread's sleep in sleep_until_answer.
+void note_answer_coming();
+
+// Frame thread: sleeps until `deadline`, or until the program thread went idle after taking a
+// key. True when woken so (the answer is taken: the next call sleeps again).
+bool sleep_until_answer(steady_time deadline);
+
 // Sets check_pending and wakes the program thread: how another thread asks for its attention.
 void request_statement_check();
 

@@ -1,5 +1,7 @@
 #include "runtime/process/process_threads.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/dialog/message_box.h"
 #include "runtime/host/frame/compose_frame.h"
+#include "runtime/host/frame/frame_schedule.h"
 #include "runtime/host/frame/frame_timing.h"
 #include "runtime/host/input/keyboard.h"
 #include "runtime/process/program_floating_point.h"
@@ -42,20 +45,39 @@ bool threads_stopped() {
   end_process(exit_code_ok);
 }
 
-// The frame thread: a frame about every 32 ms, the lock keys in between, and the exit.
+std::uint64_t steady_ms() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+// One composition of the frame thread, counted as a composing pass.
+void compose_counted(frame_schedule& schedule) {
+  const std::uint64_t began = steady_ms();
+  if (auto_display.load() != 0 && compose_frame()) schedule.frame_built(began);
+  frame_counter.fetch_add(1);
+}
+
+// The frame thread: a frame about every 32 ms, the lock keys in between, the program's answer to
+// a key as soon as it waits again (frame_schedule.h), and the exit.
 void frame_thread_body() {
   name_this_thread("frame");
-  int toggle = 0;
+  frame_schedule schedule;
   for (;;) {
     if (close_request.load() != 0) break;
-    sleep_ms(frame_pass_ms);
+    const steady_time pass_due = std::chrono::steady_clock::now() + std::chrono::milliseconds(frame_pass_ms);
+    // An answer wakes the sleep for a composition of its own; the pass stays due when it was.
+    while (sleep_until_answer(pass_due)) {
+      if (exit_requested.load() != 0) break;
+      if (schedule.answer(steady_ms(), auto_display.load() != 0) == frame_schedule::step::compose) {
+        compose_counted(schedule);
+      }
+    }
     if (exit_requested.load() != 0) break;
-    toggle ^= 1;
-    if (toggle == 1) {
-      if (auto_display.load() != 0) compose_frame();
-      frame_counter.fetch_add(1);
-    } else {
-      lock_key_sync();
+    switch (schedule.pass()) {
+      case frame_schedule::step::compose: compose_counted(schedule); break;
+      case frame_schedule::step::lock_keys: lock_key_sync(); break;
+      case frame_schedule::step::nothing: break;
     }
   }
   exit_sequence();

@@ -21,17 +21,18 @@ TEST(IdlePollTest, TheDecisionFollowsTheGapAndTheRunSoFar) {
       {nanoseconds(0), {0, microseconds(0)}, microseconds(0), {1, microseconds(0)}},
       {nanoseconds(5000), {1, microseconds(0)}, microseconds(0), {2, microseconds(0)}},
       {nanoseconds(300), {2, microseconds(0)}, microseconds(20), {3, microseconds(20)}},
-      // Then each sleep doubles, up to a millisecond.
+      // Then each sleep doubles, up to two milliseconds.
       {nanoseconds(300), {3, microseconds(20)}, microseconds(40), {4, microseconds(40)}},
-      {nanoseconds(300), {8, microseconds(640)}, microseconds(1000), {9, microseconds(1000)}},
-      {nanoseconds(300), {9, microseconds(1000)}, microseconds(1000), {10, microseconds(1000)}},
+      {nanoseconds(300), {8, microseconds(640)}, microseconds(1280), {9, microseconds(1280)}},
+      {nanoseconds(300), {9, microseconds(1280)}, microseconds(2000), {10, microseconds(2000)}},
+      {nanoseconds(300), {10, microseconds(2000)}, microseconds(2000), {11, microseconds(2000)}},
       // A new run of tight polls after a slow turn goes on from the last sleep once it sleeps.
-      {nanoseconds(300), {2, microseconds(1000)}, microseconds(1000), {3, microseconds(1000)}},
+      {nanoseconds(300), {2, microseconds(2000)}, microseconds(2000), {3, microseconds(2000)}},
       // One slow turn of the loop: no sleep, the count starts again, the last sleep is kept.
       {nanoseconds(5001), {5, microseconds(320)}, microseconds(0), {0, microseconds(320)}},
-      {microseconds(1000), {9, microseconds(1000)}, microseconds(0), {0, microseconds(1000)}},
-      // The program worked for over a millisecond, or the clock went back: start afresh.
-      {microseconds(1001), {9, microseconds(1000)}, microseconds(0), {0, microseconds(0)}},
+      {microseconds(2000), {9, microseconds(2000)}, microseconds(0), {0, microseconds(2000)}},
+      // The program worked for over two milliseconds, or the clock went back: start afresh.
+      {microseconds(2001), {9, microseconds(2000)}, microseconds(0), {0, microseconds(0)}},
       {std::chrono::seconds(3), {4, microseconds(320)}, microseconds(0), {0, microseconds(0)}},
       {nanoseconds(-1), {4, microseconds(640)}, microseconds(0), {0, microseconds(0)}},
   };
@@ -57,15 +58,17 @@ TEST(IdlePollTest, OnlyARunOfEmptyPollsSleepsAndItsStepsGrowUntilTheProgramWorks
   EXPECT_EQ(poll_after(microseconds(1)), 0);
   EXPECT_EQ(poll_after(microseconds(1)), 0);
   // From then on a polling-only loop sleeps, longer each time.
-  for (const int expected : {20, 40, 80, 160, 320, 640, 1000, 1000}) EXPECT_EQ(poll_after(microseconds(1)), expected);
-  // A slow turn of 8 us answers at once; from the third tight poll after it the loop sleeps a
-  // millisecond again.
+  for (const int expected : {20, 40, 80, 160, 320, 640, 1280, 2000, 2000}) {
+    EXPECT_EQ(poll_after(microseconds(1)), expected);
+  }
+  // A slow turn of 8 us answers at once; from the third tight poll after it the loop sleeps two
+  // milliseconds again.
   EXPECT_EQ(poll_after(microseconds(8)), 0);
   EXPECT_EQ(poll_after(microseconds(1)), 0);
   EXPECT_EQ(poll_after(microseconds(1)), 0);
-  EXPECT_EQ(poll_after(microseconds(1)), 1000);
-  // Two milliseconds of work before the next poll: the run starts afresh.
-  EXPECT_EQ(poll_after(microseconds(2000)), 0);
+  EXPECT_EQ(poll_after(microseconds(1)), 2000);
+  // Three milliseconds of work before the next poll: the run starts afresh.
+  EXPECT_EQ(poll_after(microseconds(3000)), 0);
   EXPECT_EQ(poll_after(microseconds(1)), 0);
   EXPECT_EQ(poll_after(microseconds(1)), 0);
   EXPECT_EQ(poll_after(microseconds(1)), 20);

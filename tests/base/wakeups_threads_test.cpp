@@ -50,6 +50,27 @@ TEST(WakeupsThreadsTest, WithoutAWakeTheWaitLastsUntilItsDeadline) {
   EXPECT_GE(steady::now(), deadline);
 }
 
+TEST(WakeupsThreadsTest, TheProgramGoingIdleAfterAKeyWakesTheFrameThreadOnce) {
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> answered{false};
+  std::thread frame_thread([&] {
+    waiting.store(true);
+    answered.store(rt::sleep_until_answer(steady::now() + 30s));
+  });
+  while (!waiting.load()) std::this_thread::yield();
+  // The program thread: an idle wait with no key taken before it hands nothing over.
+  rt::idle_wait_until(steady::now() + 1ms, rt::program_wakes());
+  rt::note_answer_coming();  // a key taken; the answer is drawn, then the program waits again
+  rt::idle_wait_until(steady::now() + 1ms, rt::program_wakes());
+  frame_thread.join();
+  EXPECT_TRUE(answered.load());
+  // The answer was taken: the next sleep lasts until its deadline, and so does one after an idle
+  // wait with no new key.
+  EXPECT_FALSE(rt::sleep_until_answer(steady::now() + 20ms));
+  rt::idle_wait_until(steady::now() + 1ms, rt::program_wakes());
+  EXPECT_FALSE(rt::sleep_until_answer(steady::now() + 20ms));
+}
+
 TEST(WakeupsThreadsTest, TheExitWakesEveryThreadWaitingForItAndAsksForAStatementCheck) {
   test_support::reset_runtime_flags();
   std::atomic<int> ended{0};

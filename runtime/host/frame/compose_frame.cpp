@@ -31,6 +31,21 @@ std::atomic<int> force_frame{0};
 
 namespace {
 
+// The rows a composition changed, as a band from the first to the last.
+struct row_band {
+  int top = 0;
+  int bottom = -1;  // empty while bottom < top
+  void add(int first, int last) {
+    if (bottom < top) {
+      top = first;
+      bottom = last;
+    } else {
+      top = std::min(top, first);
+      bottom = std::max(bottom, last);
+    }
+  }
+};
+
 // Everything the composer keeps between passes: frame thread only. Reset whole (composer = {}),
 // so that a field added here starts afresh with the others. The words it shares with other
 // threads are atomics apart from it (frame_counter and force_frame in compose_frame.h, the slots
@@ -58,6 +73,8 @@ struct composer_state {
   std::uint64_t palette_context = 0;
   std::uint32_t palette_cache[256] = {};        // palette of the previous frame
   const frame_slot* last_built_slot = nullptr;  // the slot that received the last frame built
+  std::uint64_t last_built_number = 0;          // and its frame number; 0 before the first
+  row_band changed_rows;  // the rows of this pass's frame that may differ from the last frame built
 };
 
 composer_state composer;
@@ -251,6 +268,7 @@ void draw_text_cells(frame_slot& slot, const text_cells::text_look& look, const 
         composer.cell_stamps[cell] = number;
       }
       draw_text_cell(slot, look, col, row, character, attribute);
+      composer.changed_rows.add(row * look.cell.height, (row + 1) * look.cell.height - 1);
     }
   }
 }
@@ -364,8 +382,12 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
                              colors);
   };
   bool building = whole_picture_new;
+  if (whole_picture_new) composer.changed_rows.add(0, height - 1);
   read_visible_page_rows(page, read, height, static_cast<std::size_t>(width), [&](int row, bool changed) {
-    if (changed) composer.row_stamps[row] = number;
+    if (changed) {
+      composer.row_stamps[row] = number;
+      composer.changed_rows.add(row, row);
+    }
     if (!building) {
       if (!changed) return;
       // The first changed row: a frame is built after all, and the rows passed over so far are
@@ -392,17 +414,18 @@ bool compose_direct(const image_record& page, frame_slot& slot, bool cache_valid
   read.copy = reinterpret_cast<std::uint8_t*>(slot.pixels);
   read.bytes = bytes;
   read_visible_page(page, read);
+  composer.changed_rows.add(0, height - 1);
   if (force_frame.load() != 0 || !cache_valid) return true;
   const frame_slot* previous = most_recent_frame(&slot);
   if (previous == nullptr || previous->width != width || previous->height != height) return true;
   return std::memcmp(slot.pixels, previous->pixels, bytes) != 0;
 }
 
-void compose_into_slot() {
+bool compose_into_slot() {
   const composing_slot taken = take_slot_for_composing(composer.next_frame_number);
   if (taken.slot == nullptr) {
     alert("Software frame buffer: Failed to find available frame");
-    return;
+    return false;
   }
   frame_slot* slot = taken.slot;
   const std::uint64_t number = composer.next_frame_number++;
@@ -411,6 +434,7 @@ void compose_into_slot() {
 
   const image_record* page = display_image.load();
   bool built = false;
+  composer.changed_rows = {};
   if (page != nullptr && page->pixels != nullptr) {
     // Text blinks with the frames composed; only mode 10's colours follow the clock.
     const picture_moment moment{frame_counter.load(), page->compat_mode == 10 ? ms_clock() : 0};
@@ -436,6 +460,10 @@ void compose_into_slot() {
         break;
     }
     if (built) {
+      slot->changes_since = composer.last_built_number;
+      slot->changed_top = composer.changed_rows.top;
+      slot->changed_bottom = composer.changed_rows.bottom;
+      composer.last_built_number = number;
       composer.last_built_slot = slot;
       force_frame.store(0);
       screen_changed.compare_exchange_strong(seen, 1);
@@ -448,6 +476,7 @@ void compose_into_slot() {
   // would leave the window showing an older picture until the screen changes again.
   if (!built) put_back_slot(taken, number, took_last_frame);
   grow_free_slots_to_largest();
+  return built;
 }
 
 // Grants a screen change the program thread asked for, wakes it and lets it run.
@@ -484,14 +513,15 @@ cursor_lines text_cursor_lines(int start, int end, int cell_height) {
   return to_bottom(2);
 }
 
-void compose_frame() {
+bool compose_frame() {
   grant_screen_change();
-  if (screen_hidden.load() != 0) return;
+  if (screen_hidden.load() != 0) return false;
   // The text screen blinks with the frames composed so far, mode 10's colours with the clock.
-  if (mode_switch_state.load() == 0) compose_into_slot();
+  const bool built = mode_switch_state.load() == 0 && compose_into_slot();
   grant_screen_change();
   int hiding = -1;
   auto_display.compare_exchange_strong(hiding, 0);
+  return built;
 }
 
 void reset_frame_composer() {

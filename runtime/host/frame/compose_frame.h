@@ -21,8 +21,9 @@ extern std::atomic<std::uint64_t> frame_counter;
 // frame.
 extern std::atomic<int> force_frame;
 
-// One composing pass (frame thread only, while auto_display is non-zero).
-void compose_frame();
+// One composing pass (frame thread only, while auto_display is non-zero). True when it built a
+// frame.
+bool compose_frame();
 
 // Drops the composer's caches and restarts its frame numbering at 1, as at start-up (tests).
 void reset_frame_composer();

@@ -18,6 +18,9 @@ void reset_frame_slots() {
     slot.width = 0;
     slot.height = 0;
     slot.capacity = 0;
+    slot.changes_since = 0;
+    slot.changed_top = 0;
+    slot.changed_bottom = -1;
     slot.palette_picture = 0;
     slot.text_picture = 0;
   }

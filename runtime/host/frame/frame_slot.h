@@ -33,6 +33,12 @@ struct frame_slot {
   int width = 0;
   int height = 0;
   std::size_t capacity = 0;  // bytes allocated for pixels; grows, never shrinks
+  // The rows changed_top to changed_bottom hold every pixel that differs from frame
+  // `changes_since`, the frame built before this one; changes_since 0 when that is not known (every
+  // row may differ). Lets the window thread bring a copy of that frame up to date row by row.
+  std::uint64_t changes_since = 0;
+  int changed_top = 0;
+  int changed_bottom = -1;
   // The frame number of the palette picture, or of the text picture, the pixels hold as the
   // composer left them; 0 when they hold none of that kind. Frame thread only. On a cache line of
   // their own: the frame thread writes them on every pass, and on the line of the state words

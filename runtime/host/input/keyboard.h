@@ -40,7 +40,7 @@ int is_key_down(std::int32_t value);
 // waits or an error is pending, else one character, or character 0 followed by the scan code
 // for an extended key. An empty answer comes at once (after a bare yield) while the program does
 // work between its calls; a loop that does nothing but call it sleeps before each empty answer,
-// in growing steps up to a millisecond, and a key press wakes it at once.
+// in growing steps up to two milliseconds, and a key press wakes it at once.
 string_desc* read_key();
 
 // What the operating system says about the lock and modifier keys.

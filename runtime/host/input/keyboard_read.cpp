@@ -15,7 +15,7 @@ namespace {
 
 // Takes the oldest waiting key. An empty buffer answers at once, after a bare yield, while the
 // program works between its polls; a loop that only polls sleeps a growing step first (up to a
-// millisecond), and a key press ends that sleep at once.
+// milliseconds), and a key press ends that sleep at once.
 bool take_key_paced(key_ring::key_pair& pair) {
   thread_local idle_poll pacing;
   const std::uint64_t seen_wakes = program_wakes();
@@ -48,7 +48,10 @@ bool take_key(key_ring::key_pair& pair) {
   }
   const bool taken = take_key_paced(pair);
   journal_key({taken, pair.character, pair.scan});
-  if (taken) note_key_taken();
+  if (taken) {
+    note_key_taken();
+    note_answer_coming();  // the frame thread shows the answer as soon as the program waits again
+  }
   return taken;
 }
 

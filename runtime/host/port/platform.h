@@ -46,7 +46,15 @@ struct frame_drawing {
                                           // null: no frame to draw (black and the bars only)
   int width = 0;                          // the frame's size in pixels
   int height = 0;
-  bool newer = false;    // other pixels than the last draw_frame's: upload them again
+  bool newer = false;  // other pixels than the last draw_frame's: upload them again
+  // Which frame the pixels are, and with `newer` how they differ from an earlier one: every pixel
+  // that differs from frame changes_since lies in the rows changed_top to changed_bottom (none
+  // when changed_bottom < changed_top). changes_since 0: unknown, every row may differ. A platform
+  // that still holds frame changes_since at this size may take only those rows.
+  std::uint64_t frame_number = 0;
+  std::uint64_t changes_since = 0;
+  int changed_top = 0;
+  int changed_bottom = -1;
   int client_width = 0;  // the client area drawn into
   int client_height = 0;
   client_rect picture;            // where the frame's pixels go, stretched to fill it

@@ -132,6 +132,10 @@ frame_drawing drawing_of(const frame_slot& slot, bool newer) {
   drawing.width = slot.width;
   drawing.height = slot.height;
   drawing.newer = newer;
+  drawing.frame_number = slot.frame_number.load();
+  drawing.changes_since = slot.changes_since;
+  drawing.changed_top = slot.changed_top;
+  drawing.changed_bottom = slot.changed_bottom;
   drawing.client_width = presentation.client_width;
   drawing.client_height = presentation.client_height;
   const window_rect rect =

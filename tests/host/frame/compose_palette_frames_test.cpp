@@ -45,6 +45,7 @@ TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
     const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     std::vector<std::uint8_t> shown_pixels;
     std::vector<std::uint32_t> shown_palette;
+    composer_test::band_check bands;
     for (int step = 0; step < 60; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
       rt::image_record& page = *rt::display_image.load();
@@ -84,7 +85,9 @@ TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
       if (step == 30) {
         // A text screen in between takes slots for its own frames; back in the mode the page is new.
         rt::set_screen_mode(0, 0, 0, 0, 0, rt::screen_mode_given);
-        ASSERT_NE(compose(), nullptr);
+        const rt::frame_slot* text = compose();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(bands.next(*text), "");
         present();
         rt::set_screen_mode(m.mode, 0, 0, 0, 0, rt::screen_mode_given);
         rt::image_record& again = *rt::display_image.load();
@@ -109,6 +112,7 @@ TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
         const std::vector<std::uint32_t> expected = plain_frame(now);
         ASSERT_TRUE(std::memcmp(frame->pixels, expected.data(), expected.size() * 4) == 0)
             << "the frame is not the plain conversion of the page";
+        EXPECT_EQ(bands.next(*frame), "");
         shown_pixels = pixels;
         shown_palette = palette;
       }
@@ -116,6 +120,29 @@ TEST(PaletteFrames, EveryFrameIsThePlainConversionOfThePage) {
       if (below(3) != 0) present();
     }
   }
+}
+
+TEST(PaletteFrames, OneChangedRowIsTheBandOfChangesFromTheLastFrame) {
+  fresh_composer(13);
+  rt::image_record& page = *rt::display_image.load();
+  const rt::frame_slot* first = compose();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->changes_since, 0u) << "the first frame has none before it";
+  const std::uint64_t first_number = first->frame_number.load();
+  present();
+  ASSERT_EQ(compose(), nullptr);  // nothing changed: a pass that builds nothing
+  page.pixels[37 * page.width + 5] ^= 1;
+  const rt::frame_slot* second = compose();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->changes_since, first_number);
+  EXPECT_EQ(second->changed_top, 37);
+  EXPECT_EQ(second->changed_bottom, 37);
+  page.palette[3] ^= 0x10u;  // a new palette: every row
+  const rt::frame_slot* third = compose();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->changes_since, second->frame_number.load());
+  EXPECT_EQ(third->changed_top, 0);
+  EXPECT_EQ(third->changed_bottom, page.height - 1);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ TEST(TextFramesRedrawn, EveryFrameIsTheWholeScreenDrawnPlainly) {
     std::mt19937 random(static_cast<unsigned>(columns));
     const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     std::vector<std::uint32_t> shown;
+    composer_test::band_check bands;
     for (int step = 0; step < 120; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
       rt::image_record& page = *rt::display_image.load();
@@ -106,6 +107,7 @@ TEST(TextFramesRedrawn, EveryFrameIsTheWholeScreenDrawnPlainly) {
         ASSERT_EQ(static_cast<std::size_t>(frame->width) * frame->height, expected.size());
         ASSERT_TRUE(std::memcmp(frame->pixels, expected.data(), expected.size() * 4) == 0)
             << "the frame is not the screen drawn plainly";
+        EXPECT_EQ(bands.next(*frame), "");
         shown = expected;
       } else {
         ASSERT_TRUE(shown == expected) << "the screen changed but no frame was built";

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,41 @@ TEST_F(PresentThroughPort, OnlyANewerFrameIsUploadedAgain) {
   EXPECT_TRUE(calls.drawings[2].newer);
   EXPECT_EQ(calls.first_pixels[2], 0xFF000002u);
   EXPECT_EQ(calls.shows, 3);
+}
+
+TEST_F(PresentThroughPort, TheDrawingNamesItsFrameAndTheRowsChangedSinceAnEarlierOne) {
+  rt::window_resized(640, 480);
+  publish(640, 480, 0xFF000001u);
+  rt::present_frame();
+  const std::uint64_t first = next_number_ - 1;
+  // The composer's note of the rows that changed since the frame before.
+  const rt::composing_slot taken = rt::take_slot_for_composing(next_number_++);
+  ASSERT_NE(taken.slot, nullptr);
+  rt::frame_slot& slot = *taken.slot;
+  const rt::frame_slot* shown = rt::shown_frame_slot();
+  ASSERT_NE(shown, nullptr);
+  const std::size_t bytes = 640u * 480u * sizeof(std::uint32_t);
+  if (slot.capacity < bytes) {
+    std::free(slot.pixels);
+    slot.pixels = static_cast<std::uint32_t*>(std::malloc(bytes));
+    slot.capacity = bytes;
+  }
+  std::memcpy(slot.pixels, shown->pixels, bytes);
+  slot.width = 640;
+  slot.height = 480;
+  slot.changes_since = first;
+  slot.changed_top = 17;
+  slot.changed_bottom = 29;
+  rt::publish_frame(slot);
+  rt::present_frame();
+  ASSERT_EQ(calls.drawings.size(), 2u);
+  EXPECT_EQ(calls.drawings[0].frame_number, first);
+  const rt::frame_drawing& second = calls.drawings[1];
+  EXPECT_TRUE(second.newer);
+  EXPECT_EQ(second.frame_number, first + 1);
+  EXPECT_EQ(second.changes_since, first);
+  EXPECT_EQ(second.changed_top, 17);
+  EXPECT_EQ(second.changed_bottom, 29);
 }
 
 TEST_F(PresentThroughPort, APausedPictureIsDrawnButShownOnlyAfterThePause) {

@@ -141,6 +141,17 @@ int create_hardware_image(int width, int height, const std::uint32_t* pixels, in
   return id;
 }
 
+bool update_hardware_image_rows(int id, int first_row, int last_row, const std::uint32_t* pixels) {
+  hardware_image* image = find(id);
+  if (image == nullptr || image->texture == 0 || image->padded != 0 || pixels == nullptr) return false;
+  if (first_row < 0 || last_row < first_row || last_row >= image->height) return false;
+  bind_texture_cached(image->texture);
+  clear_gl_errors();
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first_row, image->width, last_row - first_row + 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                  pixels + static_cast<std::size_t>(first_row) * image->width);
+  return glGetError() == GL_NO_ERROR;
+}
+
 bool hardware_image_exists(int id) { return find(id) != nullptr; }
 
 const texture_operations* store_texture_operations() {

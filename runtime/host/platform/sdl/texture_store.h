@@ -23,6 +23,12 @@ const texture_operations* store_texture_operations();
 // context current). Returns the image's id, or 0 when no record could be made.
 int create_hardware_image(int width, int height, const std::uint32_t* pixels, int flags);
 
+// Replaces the rows first_row to last_row of an uploaded image of its own size with those rows of
+// `pixels` (the whole image's pixels, row-major). False, with nothing changed, when the image is
+// unknown, not uploaded yet, padded, or the rows lie outside it. Window thread, with the OpenGL
+// context current.
+bool update_hardware_image_rows(int id, int first_row, int last_row, const std::uint32_t* pixels);
+
 // Deletes the image's framebuffer, texture and pixel copy. An id that names no image shows the
 // alert "free_hardware_img: image does not exist". Window thread.
 void free_hardware_image(int id);
