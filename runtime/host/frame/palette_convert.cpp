@@ -129,6 +129,9 @@ bool processor_has(const char* feature_name) {
 // the interleaves are byte and half-word shuffles of two vectors.
 void convert_simd128(const std::uint8_t* index, std::uint32_t* out, std::size_t count, const std::uint32_t* colors) {
   const color_planes planes(colors);
+  // The tables go through memory: at -O3 the compiler otherwise builds them in vector registers
+  // with narrowing instructions, and the loop below then runs about twice as slowly in V8.
+  __asm__ volatile("" : : "r"(&planes) : "memory");
   const v128_t plane0 = wasm_v128_load(planes.bytes[0]);
   const v128_t plane1 = wasm_v128_load(planes.bytes[1]);
   const v128_t plane2 = wasm_v128_load(planes.bytes[2]);
