@@ -42,7 +42,7 @@ inline bool same_bytes(const void* a, const void* b, std::size_t count) {
   }
   return true;
 #else
-  return count == 0 || std::memcmp(a, b, count) == 0;
+  return std::memcmp(a, b, count) == 0;
 #endif
 }
 
