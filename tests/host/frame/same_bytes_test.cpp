@@ -41,20 +41,22 @@ TEST(SameBytes, MatchesAByteComparison) {
 }
 
 TEST(SameBytes, LongRangesDifferingAnywhere) {
-  // Page-sized ranges, the composer's usual case: a difference in each 64-byte step and its tail.
+  // Page-sized ranges, the composer's usual case: a difference every 61 bytes, in
+  // every 64-byte step and tail, and in the last byte.
   const std::size_t lengths[] = {4000, 4096, 64000, 64007};
   for (std::size_t length : lengths) {
-    std::vector<std::uint8_t> a(length), b;
+    std::vector<std::uint8_t> a(length);
     for (std::size_t i = 0; i < length; ++i) a[i] = static_cast<std::uint8_t>(i ^ (i >> 8));
-    b = a;
+    std::vector<std::uint8_t> b(a);
     EXPECT_TRUE(rt::compose::same_bytes(a.data(), b.data(), length)) << length;
-    for (std::size_t place = 0; place < length; place += 61) {
+    std::vector<std::size_t> places;
+    for (std::size_t place = 0; place < length; place += 61) places.push_back(place);
+    places.push_back(length - 1);
+    for (std::size_t place : places) {
       b[place] ^= 0x10;
       ASSERT_FALSE(rt::compose::same_bytes(a.data(), b.data(), length)) << "byte " << place << " of " << length;
       b[place] ^= 0x10;
     }
-    b[length - 1] ^= 0x40;
-    EXPECT_FALSE(rt::compose::same_bytes(a.data(), b.data(), length)) << "last byte of " << length;
   }
 }
 
