@@ -126,7 +126,8 @@ bool processor_has(const char* feature_name) {
 #if defined(__wasm_simd128__)
 
 // The SSSE3 form in WebAssembly SIMD128: the swizzle is the same 16-entry byte table lookup, and
-// the interleaves are byte and half-word shuffles of two vectors.
+// the interleaves are byte and half-word shuffles of two vectors. Steps take 32 pixels, two
+// vectors of indices tested together, the rest one by one (in V8 this is faster than 16 per step).
 void convert_simd128(const std::uint8_t* index, std::uint32_t* out, std::size_t count, const std::uint32_t* colors) {
   const color_planes planes(colors);
   // The tables go through memory: at -O3 the compiler otherwise builds them in vector registers
@@ -137,14 +138,7 @@ void convert_simd128(const std::uint8_t* index, std::uint32_t* out, std::size_t 
   const v128_t plane2 = wasm_v128_load(planes.bytes[2]);
   const v128_t plane3 = wasm_v128_load(planes.bytes[3]);
   const v128_t high_nibble = wasm_u8x16_splat(0xF0);
-
-  std::size_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const v128_t indices = wasm_v128_load(index + i);
-    if (wasm_v128_any_true(wasm_v128_and(indices, high_nibble))) {
-      convert_plain(index + i, out + i, 16, colors);
-      continue;
-    }
+  const auto sixteen = [&](v128_t indices, std::uint32_t* target) {
     const v128_t byte0 = wasm_i8x16_swizzle(plane0, indices);
     const v128_t byte1 = wasm_i8x16_swizzle(plane1, indices);
     const v128_t byte2 = wasm_i8x16_swizzle(plane2, indices);
@@ -157,11 +151,22 @@ void convert_simd128(const std::uint8_t* index, std::uint32_t* out, std::size_t 
     const v128_t low23 = wasm_i8x16_shuffle(byte2, byte3, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
     const v128_t high23 =
         wasm_i8x16_shuffle(byte2, byte3, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
-    std::uint32_t* target = out + i;
     wasm_v128_store(target, wasm_i16x8_shuffle(low01, low23, 0, 8, 1, 9, 2, 10, 3, 11));
     wasm_v128_store(target + 4, wasm_i16x8_shuffle(low01, low23, 4, 12, 5, 13, 6, 14, 7, 15));
     wasm_v128_store(target + 8, wasm_i16x8_shuffle(high01, high23, 0, 8, 1, 9, 2, 10, 3, 11));
     wasm_v128_store(target + 12, wasm_i16x8_shuffle(high01, high23, 4, 12, 5, 13, 6, 14, 7, 15));
+  };
+
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const v128_t first = wasm_v128_load(index + i);
+    const v128_t second = wasm_v128_load(index + i + 16);
+    if (wasm_v128_any_true(wasm_v128_and(wasm_v128_or(first, second), high_nibble))) {
+      convert_plain(index + i, out + i, 32, colors);
+      continue;
+    }
+    sixteen(first, out + i);
+    sixteen(second, out + i + 16);
   }
   convert_plain(index + i, out + i, count - i, colors);
 }

@@ -13,7 +13,7 @@ enum class conversion_form {
   plain,    // one table lookup per pixel
   ssse3,    // byte shuffles, 16 pixels per step (x86 with SSSE3)
   avx2,     // byte shuffles, 32 pixels per step (x86 with AVX2)
-  simd128,  // byte swizzles, 16 pixels per step (WebAssembly built with SIMD128)
+  simd128,  // byte swizzles, 32 pixels per step (WebAssembly built with SIMD128)
 };
 
 // Whether this processor has `form`.
