@@ -22,6 +22,7 @@
 #include "runtime/host/frame/picture_moment.h"
 #include "runtime/host/frame/private/page_kind.h"
 #include "runtime/host/frame/private/palette_convert.h"
+#include "runtime/host/frame/private/same_bytes.h"
 #include "runtime/host/frame/private/text_cells.h"
 
 namespace rt {
@@ -106,7 +107,7 @@ struct page_reading {
 // compare_first means they differed.
 [[gnu::noinline]] bool read_visible_page(const image_record& page, page_reading& read) {
   read_visible_page_settings(page, read);
-  if (read.compare_first && std::memcmp(page.pixels, read.copy, read.bytes) == 0) return false;
+  if (read.compare_first && compose::same_bytes(page.pixels, read.copy, read.bytes)) return false;
   std::memcpy(read.copy, page.pixels, read.bytes);
   return true;
 }
@@ -119,7 +120,7 @@ template <class RowDone>
                                               std::size_t row_bytes, RowDone row_done) {
   // A page that did not change at all, the common case, takes one comparison; otherwise
   // unchanged rows are passed over in blocks of up to 32 KiB, one comparison each.
-  if (read.compare_first && std::memcmp(page.pixels, read.copy, static_cast<std::size_t>(rows) * row_bytes) == 0) {
+  if (read.compare_first && compose::same_bytes(page.pixels, read.copy, static_cast<std::size_t>(rows) * row_bytes)) {
     for (int row = 0; row < rows; ++row) row_done(row, false);
     return false;
   }
@@ -128,12 +129,13 @@ template <class RowDone>
   for (int block = 0; block < rows; block += block_rows) {
     const int block_end = std::min(rows, block + block_rows);
     const std::size_t offset = static_cast<std::size_t>(block) * row_bytes;
-    const bool block_same = read.compare_first && block_end - block > 1 &&
-                            std::memcmp(page.pixels + offset, read.copy + offset, (block_end - block) * row_bytes) == 0;
+    const bool block_same =
+        read.compare_first && block_end - block > 1 &&
+        compose::same_bytes(page.pixels + offset, read.copy + offset, (block_end - block) * row_bytes);
     for (int row = block; row < block_end; ++row) {
       const std::uint8_t* source = page.pixels + static_cast<std::size_t>(row) * row_bytes;
       std::uint8_t* copy = read.copy + static_cast<std::size_t>(row) * row_bytes;
-      const bool changed = !block_same && (!read.compare_first || std::memcmp(source, copy, row_bytes) != 0);
+      const bool changed = !block_same && (!read.compare_first || !compose::same_bytes(source, copy, row_bytes));
       if (changed) {
         std::memcpy(copy, source, row_bytes);
         any = true;
@@ -194,7 +196,7 @@ void read_text_page(const image_record& page, std::size_t cell_bytes, page_readi
 bool take_text_palette(const page_reading& read, bool cache_valid) {
   if (!cache_valid) {
     std::memcpy(composer.palette_cache, read.palette, sizeof composer.palette_cache);
-  } else if (std::memcmp(composer.palette_cache, read.palette, sizeof composer.palette_cache) != 0) {
+  } else if (!compose::same_bytes(composer.palette_cache, read.palette, sizeof composer.palette_cache)) {
     std::memcpy(composer.palette_cache, read.palette, sizeof composer.palette_cache);
     cache_valid = false;
   }
@@ -299,7 +301,7 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
   read_text_page(page, cell_bytes, read);
   cache_valid = take_text_palette(read, cache_valid);
   bool changed =
-      !cache_valid || std::memcmp(composer.cell_snapshot.data(), composer.text_cache.data(), cell_bytes) != 0;
+      !cache_valid || !compose::same_bytes(composer.cell_snapshot.data(), composer.text_cache.data(), cell_bytes);
   const text_cells::text_look look = text_cells::look_of_text(page.font, cell, composer.palette_cache, read.cursor,
                                                               rows, blink_phase_of(page, moment));
   const text_changes changes = text_changes_since_last(look);
@@ -364,8 +366,8 @@ bool compose_palette(const image_record& page, frame_slot& slot, bool cache_vali
     // the composer's own copy; the page's palette keeps only what the program wrote.
     text_cells::mode10_shown_colors(read.palette, blink_phase_of(page, moment), read.palette);
   }
-  const bool palette_differs =
-      std::memcmp(read.palette, composer.palette_cache, static_cast<std::size_t>(entries) * sizeof(std::uint32_t)) != 0;
+  const bool palette_differs = !compose::same_bytes(read.palette, composer.palette_cache,
+                                                    static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
   const bool whole_picture_new = resized || forced || palette_differs || !cache_valid;
   if (whole_picture_new) composer.palette_context = number;
   std::memcpy(composer.palette_cache, read.palette, static_cast<std::size_t>(entries) * sizeof(std::uint32_t));
@@ -418,7 +420,7 @@ bool compose_direct(const image_record& page, frame_slot& slot, bool cache_valid
   if (force_frame.load() != 0 || !cache_valid) return true;
   const frame_slot* previous = most_recent_frame(&slot);
   if (previous == nullptr || previous->width != width || previous->height != height) return true;
-  return std::memcmp(slot.pixels, previous->pixels, bytes) != 0;
+  return !compose::same_bytes(slot.pixels, previous->pixels, bytes);
 }
 
 bool compose_into_slot() {

@@ -5,6 +5,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace rt::compose {
 
@@ -14,7 +17,7 @@ void convert_plain(const std::uint8_t* index, std::uint32_t* out, std::size_t co
   for (std::size_t i = 0; i < count; ++i) out[i] = colors[index[i]];
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__) || defined(__i386__) || defined(__wasm_simd128__)
 
 // The first 16 colours split into four tables of 16 bytes, one per byte of the colour word.
 struct color_planes {
@@ -25,6 +28,10 @@ struct color_planes {
       for (int b = 0; b < 4; ++b) bytes[b][c] = static_cast<std::uint8_t>(colors[c] >> (8 * b));
   }
 };
+
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
 
 // 16 pixels per step with byte shuffles: each index picks its colour's byte from each of the four
 // tables, and the four byte vectors are interleaved back into 16 colour words. A step whose 16
@@ -116,6 +123,56 @@ bool processor_has(const char* feature_name) {
 
 #endif
 
+#if defined(__wasm_simd128__)
+
+// The SSSE3 form in WebAssembly SIMD128: the swizzle is the same 16-entry byte table lookup, and
+// the interleaves are byte and half-word shuffles of two vectors. Steps take 32 pixels, two
+// vectors of indices tested together, the rest one by one (in V8 this is faster than 16 per step).
+void convert_simd128(const std::uint8_t* index, std::uint32_t* out, std::size_t count, const std::uint32_t* colors) {
+  const color_planes planes(colors);
+  // The tables go through memory: at -O3 the compiler otherwise builds them in vector registers
+  // with narrowing instructions, and the loop below then runs about twice as slowly in V8.
+  __asm__ volatile("" : : "r"(&planes) : "memory");
+  const v128_t plane0 = wasm_v128_load(planes.bytes[0]);
+  const v128_t plane1 = wasm_v128_load(planes.bytes[1]);
+  const v128_t plane2 = wasm_v128_load(planes.bytes[2]);
+  const v128_t plane3 = wasm_v128_load(planes.bytes[3]);
+  const v128_t high_nibble = wasm_u8x16_splat(0xF0);
+  const auto sixteen = [&](v128_t indices, std::uint32_t* target) {
+    const v128_t byte0 = wasm_i8x16_swizzle(plane0, indices);
+    const v128_t byte1 = wasm_i8x16_swizzle(plane1, indices);
+    const v128_t byte2 = wasm_i8x16_swizzle(plane2, indices);
+    const v128_t byte3 = wasm_i8x16_swizzle(plane3, indices);
+    // pixels 0-7, bytes 0 and 1
+    const v128_t low01 = wasm_i8x16_shuffle(byte0, byte1, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    // pixels 8-15
+    const v128_t high01 =
+        wasm_i8x16_shuffle(byte0, byte1, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    const v128_t low23 = wasm_i8x16_shuffle(byte2, byte3, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const v128_t high23 =
+        wasm_i8x16_shuffle(byte2, byte3, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    wasm_v128_store(target, wasm_i16x8_shuffle(low01, low23, 0, 8, 1, 9, 2, 10, 3, 11));
+    wasm_v128_store(target + 4, wasm_i16x8_shuffle(low01, low23, 4, 12, 5, 13, 6, 14, 7, 15));
+    wasm_v128_store(target + 8, wasm_i16x8_shuffle(high01, high23, 0, 8, 1, 9, 2, 10, 3, 11));
+    wasm_v128_store(target + 12, wasm_i16x8_shuffle(high01, high23, 4, 12, 5, 13, 6, 14, 7, 15));
+  };
+
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const v128_t first = wasm_v128_load(index + i);
+    const v128_t second = wasm_v128_load(index + i + 16);
+    if (wasm_v128_any_true(wasm_v128_and(wasm_v128_or(first, second), high_nibble))) {
+      convert_plain(index + i, out + i, 32, colors);
+      continue;
+    }
+    sixteen(first, out + i);
+    sixteen(second, out + i + 16);
+  }
+  convert_plain(index + i, out + i, count - i, colors);
+}
+
+#endif
+
 }  // namespace
 
 bool conversion_form_available(conversion_form form) {
@@ -131,14 +188,18 @@ bool conversion_form_available(conversion_form form) {
       return has;
     }
 #endif
+#if defined(__wasm_simd128__)
+    case conversion_form::simd128: return true;
+#endif
     default: return false;
   }
 }
 
 conversion_form best_conversion_form() {
-  static const conversion_form best = conversion_form_available(conversion_form::avx2)    ? conversion_form::avx2
-                                      : conversion_form_available(conversion_form::ssse3) ? conversion_form::ssse3
-                                                                                          : conversion_form::plain;
+  static const conversion_form best = conversion_form_available(conversion_form::avx2)      ? conversion_form::avx2
+                                      : conversion_form_available(conversion_form::ssse3)   ? conversion_form::ssse3
+                                      : conversion_form_available(conversion_form::simd128) ? conversion_form::simd128
+                                                                                            : conversion_form::plain;
   return best;
 }
 
@@ -148,6 +209,9 @@ void convert_indices_as(conversion_form form, const std::uint8_t* index, std::ui
 #if defined(__x86_64__) || defined(__i386__)
     case conversion_form::avx2: convert_avx2(index, out, count, colors); return;
     case conversion_form::ssse3: convert_ssse3(index, out, count, colors); return;
+#endif
+#if defined(__wasm_simd128__)
+    case conversion_form::simd128: convert_simd128(index, out, count, colors); return;
 #endif
     default: convert_plain(index, out, count, colors); return;
   }

@@ -19,7 +19,8 @@ TEST(PaletteConvert, EveryFormGivesThePlainLookup) {
   const struct {
     const char* name;
     conversion_form form;
-  } forms[] = {{"ssse3", conversion_form::ssse3}, {"avx2", conversion_form::avx2}};
+  } forms[] = {
+      {"ssse3", conversion_form::ssse3}, {"avx2", conversion_form::avx2}, {"simd128", conversion_form::simd128}};
   int tried = 0;
   for (const auto& f : forms) {
     if (!rt::compose::conversion_form_available(f.form)) continue;

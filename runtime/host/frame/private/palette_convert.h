@@ -10,9 +10,10 @@
 namespace rt::compose {
 
 enum class conversion_form {
-  plain,  // one table lookup per pixel
-  ssse3,  // byte shuffles, 16 pixels per step (x86 with SSSE3)
-  avx2,   // byte shuffles, 32 pixels per step (x86 with AVX2)
+  plain,    // one table lookup per pixel
+  ssse3,    // byte shuffles, 16 pixels per step (x86 with SSSE3)
+  avx2,     // byte shuffles, 32 pixels per step (x86 with AVX2)
+  simd128,  // byte swizzles, 32 pixels per step (WebAssembly built with SIMD128)
 };
 
 // Whether this processor has `form`.
