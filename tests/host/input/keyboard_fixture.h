@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runtime/core/strings.h"
 #include "runtime/host/frame/compose_frame.h"
@@ -33,5 +35,16 @@ class keyboard_fixture : public ::testing::Test {
   static void type(std::int32_t value) {
     rt::key_pressed(value);
     rt::key_released(value);
+  }
+
+  // The keys waiting in the buffer, taken out, each as read_key gives it (an extended key as "0+"
+  // and its scan code).
+  static std::vector<std::string> buffered() {
+    std::vector<std::string> keys;
+    while (rt::key_buffer_count() > 0) {
+      const std::string text(rt::string_view_of(rt::read_key()));
+      keys.push_back(text.size() == 2 ? "0+" + std::to_string(static_cast<unsigned char>(text[1])) : text);
+    }
+    return keys;
   }
 };

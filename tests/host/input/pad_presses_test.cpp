@@ -21,18 +21,7 @@ using rt::pad_control;
 
 constexpr int first_key = 512;
 
-class PadPresses : public keyboard_fixture {
- protected:
-  // The keys waiting in the buffer, each as read_key gives it (extended keys as 0+scan code).
-  static std::vector<std::string> buffered() {
-    std::vector<std::string> keys;
-    while (rt::key_buffer_count() > 0) {
-      const std::string text(rt::string_view_of(rt::read_key()));
-      keys.push_back(text.size() == 2 ? "0+" + std::to_string(static_cast<unsigned char>(text[1])) : text);
-    }
-    return keys;
-  }
-};
+class PadPresses : public keyboard_fixture {};
 
 std::string extended(std::int32_t key) { return "0+" + std::to_string(key / 256); }
 

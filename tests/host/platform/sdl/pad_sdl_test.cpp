@@ -54,16 +54,6 @@ class SdlPads : public keyboard_fixture {
     while (SDL_PollEvent(&event) != 0) rt::handle_sdl_pad_event(event, now_ms);
   }
 
-  // The keys waiting in the buffer, each as read_key gives it (extended keys as 0 and the scan code).
-  static std::vector<std::string> buffered() {
-    std::vector<std::string> keys;
-    while (rt::key_buffer_count() > 0) {
-      const std::string text(rt::string_view_of(rt::read_key()));
-      keys.push_back(text.size() == 2 ? "0+" + std::to_string(static_cast<unsigned char>(text[1])) : text);
-    }
-    return keys;
-  }
-
   static inline std::uint64_t now_ms = 1000;
   std::string mapping_file_;
   std::size_t mark_ = 0;

@@ -20,16 +20,6 @@ namespace {
 
 class WebPads : public keyboard_fixture {
  protected:
-  // The keys waiting in the buffer, each as read_key gives it (extended keys as 0+scan code).
-  static std::vector<std::string> buffered() {
-    std::vector<std::string> keys;
-    while (rt::key_buffer_count() > 0) {
-      const std::string text(rt::string_view_of(rt::read_key()));
-      keys.push_back(text.size() == 2 ? "0+" + std::to_string(static_cast<unsigned char>(text[1])) : text);
-    }
-    return keys;
-  }
-
   // A standard pad's reading with button `pressed` (-1: none) down and the stick at `x`, `y`.
   void read(int pressed, double x = 0, double y = 0, std::uint64_t now_ms = 0) {
     buttons_.fill(0);
