@@ -21,9 +21,17 @@ using std::chrono::microseconds;
 inline constexpr std::chrono::nanoseconds tight_poll_gap = std::chrono::microseconds(5);
 // Tight empty polls in a row before one sleeps.
 inline constexpr int polls_before_sleeping = 3;
-// The first sleep of a polling-only loop, and the longest one.
+// The first sleep of a polling-only loop, and the longest one unless the platform sets another.
 inline constexpr microseconds first_idle_step{20};
 inline constexpr microseconds longest_idle_step{2000};
+
+// The longest sleep of this process's polling-only loops. A key press or a statement check ends
+// the sleep at once whatever its length: it bounds only how late such a loop sees what wakes
+// nobody (the clock read between its polls) and how often an idle program thread wakes. A
+// platform where a wake costs more sets a longer one at start-up, before the program thread
+// starts; a value below first_idle_step counts as first_idle_step.
+void set_longest_idle_step(microseconds step);
+microseconds current_longest_idle_step();
 
 // How far a run of empty polls has come: the tight empty polls in a row, and the last sleep.
 struct idle_state {
@@ -35,15 +43,15 @@ struct idle_state {
 // What an empty poll does, given the time since the previous empty answer (`gap`) and the run so
 // far: the sleep to take before answering (0: answer at once) and the run it leaves.
 //   - a gap within tight_poll_gap counts one more tight poll; from the polls_before_sleeping-th
-//     on, the poll sleeps first_idle_step, then double the last sleep, up to longest_idle_step;
+//     on, the poll sleeps first_idle_step, then double the last sleep, up to `longest`;
 //   - a slightly longer gap (one slow turn of a polling loop, such as the first after a sleep)
 //     answers at once and starts the count again, keeping the last sleep for the next run;
-//   - a gap over longest_idle_step (the program did work) or a clock that went back starts afresh.
+//   - a gap over `longest` (the program did work) or a clock that went back starts afresh.
 struct idle_decision {
   microseconds sleep{0};
   idle_state next;
 };
-idle_decision decide_idle(std::chrono::nanoseconds gap, idle_state run);
+idle_decision decide_idle(std::chrono::nanoseconds gap, idle_state run, microseconds longest = longest_idle_step);
 
 // One polling operation's pacing state. Each thread that polls keeps its own.
 class idle_poll {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using std::chrono::microseconds;
@@ -41,6 +43,65 @@ TEST(IdlePollTest, TheDecisionFollowsTheGapAndTheRunSoFar) {
     EXPECT_EQ(decision.sleep, r.sleep) << r.gap.count() << " ns after " << r.run.tight_polls << " tight polls";
     EXPECT_EQ(decision.next, r.next) << r.gap.count() << " ns after " << r.run.tight_polls << " tight polls";
   }
+}
+
+TEST(IdlePollTest, ALongerLimitCapsTheSleepsAndTellsWorkFromASlowTurn) {
+  struct row {
+    nanoseconds gap;
+    rt::idle_state run;
+    microseconds sleep;
+    rt::idle_state next;
+  };
+  const microseconds longest(8000);
+  const row rows[] = {
+      // The doubling goes on past two milliseconds and stops at the limit.
+      {nanoseconds(300), {9, microseconds(1280)}, microseconds(2560), {10, microseconds(2560)}},
+      {nanoseconds(300), {11, microseconds(5120)}, microseconds(8000), {12, microseconds(8000)}},
+      {nanoseconds(300), {12, microseconds(8000)}, microseconds(8000), {13, microseconds(8000)}},
+      // Three milliseconds between polls is one slow turn under this limit, not work.
+      {microseconds(3000), {12, microseconds(8000)}, microseconds(0), {0, microseconds(8000)}},
+      {microseconds(8000), {12, microseconds(8000)}, microseconds(0), {0, microseconds(8000)}},
+      {microseconds(8001), {12, microseconds(8000)}, microseconds(0), {0, microseconds(0)}},
+  };
+  for (const row& r : rows) {
+    const rt::idle_decision decision = rt::decide_idle(r.gap, r.run, longest);
+    EXPECT_EQ(decision.sleep, r.sleep) << r.gap.count() << " ns after " << r.run.tight_polls << " tight polls";
+    EXPECT_EQ(decision.next, r.next) << r.gap.count() << " ns after " << r.run.tight_polls << " tight polls";
+  }
+}
+
+// The process's limit, as a platform sets it, for the length of a test.
+class process_idle_limit {
+ public:
+  explicit process_idle_limit(microseconds step) { rt::set_longest_idle_step(step); }
+  ~process_idle_limit() { rt::set_longest_idle_step(rt::longest_idle_step); }
+};
+
+TEST(IdlePollTest, APollSleepsUpToTheLimitThePlatformSet) {
+  const auto steps_of_a_run = [] {
+    rt::idle_poll poll;
+    rt::steady_time now = std::chrono::steady_clock::now();
+    std::vector<long> steps;
+    for (int i = 0; i < 14; ++i) {
+      now += microseconds(1);
+      const microseconds step = poll.step_for_empty(now);
+      now += step;
+      poll.answered_empty(now);
+      steps.push_back(static_cast<long>(step.count()));
+    }
+    return steps;
+  };
+  const std::vector<long> by_default{0, 0, 0, 20, 40, 80, 160, 320, 640, 1280, 2000, 2000, 2000, 2000};
+  EXPECT_EQ(steps_of_a_run(), by_default);
+  {
+    const process_idle_limit longer(microseconds(8000));
+    EXPECT_EQ(steps_of_a_run(), (std::vector<long>{0, 0, 0, 20, 40, 80, 160, 320, 640, 1280, 2560, 5120, 8000, 8000}));
+  }
+  {
+    const process_idle_limit too_short(microseconds(0));
+    EXPECT_EQ(steps_of_a_run(), (std::vector<long>{0, 0, 0, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20}));
+  }
+  EXPECT_EQ(steps_of_a_run(), by_default);
 }
 
 TEST(IdlePollTest, OnlyARunOfEmptyPollsSleepsAndItsStepsGrowUntilTheProgramWorksOrFindsSomething) {

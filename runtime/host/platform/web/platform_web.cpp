@@ -1,6 +1,9 @@
 // The web platform: the page's canvas as the window, its keyboard and focus events through the
 // browser's own interface (html5.h), message boxes as modal dialogs on the page, and the page's
 // main thread as the window thread, woken by calls queued to it from the other threads.
+#include <chrono>
+
+#include "runtime/base/idle_poll.h"
 #include "runtime/host/platform/web/private/page.h"
 #include "runtime/host/port/platform.h"
 
@@ -8,8 +11,17 @@ namespace rt {
 
 namespace {
 
+// A program loop that only polls for keys sleeps between its polls, and a key press ends the sleep
+// at once. A worker of the page pays about twice what a desktop thread pays for each wake, so such
+// a loop sleeps up to 8 ms at a time here rather than 2 ms: 125 wakes a second instead of 500.
+constexpr std::chrono::microseconds longest_poll_sleep{8000};
+
 void take_no_helper_start(int, char**) {}
-bool prepare_page() { return true; }
+
+bool prepare_page() {
+  set_longest_idle_step(longest_poll_sleep);
+  return true;
+}
 // Hardware images stay in memory and are drawn by the run-time itself.
 const texture_operations* no_hardware_images() { return nullptr; }
 
