@@ -360,6 +360,35 @@ describe('the game in the browser', () => {
     await page.context().close();
   });
 
+  test('a key typed with no pad stops the page listening for pads, and a click on the canvas listens again', async (t) => {
+    if (skipReason) return t.skip(skipReason);
+    const page = await openPage(join(webBuild, 'test-pages', 'held_keys'), '', {scriptedPad: true});
+    await waitForLine(page, 'held none');
+    await page.click('#canvas');
+    await page.keyboard.down('Space');
+    const spaced = await waitForLine(page, 'held space');
+    await page.keyboard.up('Space');
+    const released = await waitForLine(page, 'held none', spaced);
+    // The keyboard plays: a pad plugged in now and held down and left is neither heard nor read.
+    const before = await page.evaluate(() => window.testPad.readings);
+    await page.evaluate(() => {
+      window.testPad.connect();
+      window.testPad.button(13, true);
+      window.testPad.axis(0, -1);
+    });
+    await page.waitForTimeout(400);
+    assert.equal(await page.evaluate(() => window.testPad.readings), before, 'the pads were read after a key was typed');
+    assert.equal(page.lines.indexOf('held down left', released), -1, 'a pad played while the page did not listen');
+    // A click on the canvas: the page listens again and finds the pad the browser knows.
+    await page.click('#canvas');
+    const padded = await waitForLine(page, 'held down left', released);
+    // A key typed while a pad plays leaves the page listening: the pad's going is heard.
+    await page.keyboard.press('Space');
+    await page.evaluate(() => window.testPad.disconnect());
+    await waitForLine(page, 'held none', padded);
+    await page.context().close();
+  });
+
   test('a run-time error\'s dialog shows the desktop\'s title and text and is answered by keyboard', async (t) => {
     if (skipReason) return t.skip(skipReason);
     const page = await openPage(join(webBuild, 'test-pages', 'e2e_error'));

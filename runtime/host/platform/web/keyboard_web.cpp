@@ -1,6 +1,7 @@
-// The canvas's key and focus events: keys reach the host only while the canvas has the focus
-// (the events are the canvas's own), and losing the focus lets go of every key held, as the host
-// would otherwise keep them down.
+// The canvas's key, focus and click events: keys reach the host only while the canvas has the
+// focus (the events are the canvas's own), and losing the focus lets go of every key held, as the
+// host would otherwise keep them down. A key typed tells the pads that the keyboard plays, and a
+// click on the canvas, the way a player starts, has the page listen for pads again.
 #include <emscripten/html5.h>
 
 #include <array>
@@ -83,6 +84,7 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*) {
   host_key_state(key_state());
   host_key_down(physical, web_key_value(code, held), event->repeat != 0);
   wake();
+  keyboard_played();
   return web_key_taken_from_browser(code, held) ? EM_TRUE : EM_FALSE;
 }
 
@@ -115,6 +117,12 @@ EM_BOOL on_focus(int, const EmscriptenFocusEvent*, void*) {
   return EM_FALSE;
 }
 
+// The click still focuses the canvas: the event goes on to the browser.
+EM_BOOL on_click(int, const EmscriptenMouseEvent*, void*) {
+  listen_to_pads();
+  return EM_FALSE;
+}
+
 }  // namespace
 
 void listen_to_keys() {
@@ -122,6 +130,7 @@ void listen_to_keys() {
   emscripten_set_keyup_callback(canvas_target, nullptr, EM_FALSE, on_key_up);
   emscripten_set_blur_callback(canvas_target, nullptr, EM_FALSE, on_blur);
   emscripten_set_focus_callback(canvas_target, nullptr, EM_FALSE, on_focus);
+  emscripten_set_mousedown_callback(canvas_target, nullptr, EM_FALSE, on_click);
 }
 
 void forget_keys() {
@@ -129,6 +138,7 @@ void forget_keys() {
   emscripten_set_keyup_callback(canvas_target, nullptr, EM_FALSE, nullptr);
   emscripten_set_blur_callback(canvas_target, nullptr, EM_FALSE, nullptr);
   emscripten_set_focus_callback(canvas_target, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mousedown_callback(canvas_target, nullptr, EM_FALSE, nullptr);
 }
 
 }  // namespace rt::web

@@ -3,6 +3,12 @@
 // only when asked: while a pad is connected, the page's main thread (the window thread) reads the
 // pads about every 16 ms, and stops once none is left, so that a page without pads never wakes
 // for them. A pad that goes lets go of the keys it held.
+//
+// While a page listens for pads the browser itself reads the machine's pads every few
+// milliseconds, which costs a page played on the keyboard more than the game's own waiting. So
+// the page listens from its start, for a player who picks up a pad first, and stops at the first
+// key typed while no pad plays; a click on the canvas has it listen again (and finds a pad the
+// browser already knows at once).
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
@@ -146,10 +152,19 @@ EM_BOOL on_disconnected(int, const EmscriptenGamepadEvent* event, void*) {
 }  // namespace
 
 void listen_to_pads() {
+  if (pads.listening) return;
   pads.listening = true;
   emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, on_connected);
   emscripten_set_gamepaddisconnected_callback(nullptr, EM_FALSE, on_disconnected);
   queue_poll(0);  // pads the browser knew before the page listened
+}
+
+void keyboard_played() {
+  if (!pads.listening) return;
+  for (const web_pad_slot& slot : pads.slots) {
+    if (slot.index >= 0) return;  // a pad plays beside the keyboard
+  }
+  forget_pads();
 }
 
 void forget_pads() {

@@ -22,12 +22,15 @@ void wake();
 void draw_frame(const frame_drawing& drawing);
 void show_drawn_frame();
 
-// keyboard_web.cpp: the canvas's key and focus events.
+// keyboard_web.cpp: the canvas's key, focus and click events.
 void listen_to_keys();
 void forget_keys();
 
-// pad_web.cpp: the browser's game pads as keys, read while one is connected.
+// pad_web.cpp: the browser's game pads as keys, read while one is connected. The page listens for
+// pads from the start and again at each click on the canvas (listen_to_pads); a key typed while no
+// pad plays ends the listening (keyboard_played).
 void listen_to_pads();
+void keyboard_played();
 void forget_pads();
 
 // message_box_web.cpp: modal dialogs on the page.
