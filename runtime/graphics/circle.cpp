@@ -165,20 +165,22 @@ quarter_walk quarter_steps(double r) {
   return walk;
 }
 
-// Walks a quarter of the ellipse, the point (c, s) turned by d at each step, and plots the four
-// mirror images that lie within the arc. A point waits while the next one is still within one
-// pixel of the point plotted last; only the last of such a run is plotted.
-void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, const quarter_walk& walk,
-              std::uint32_t color) {
-  // Angle counters of the four mirror images: k d, pi - k d, pi + k d and 2 pi - k d.
-  double a1 = 0.0, a2 = pi, a3 = pi, a4 = two_pi;
-  const auto plot_mirrors = [&](std::int64_t px, std::int64_t py) {
-    if (arc.passes(a1)) plot_far(pcx + px, pcy + py, color);
-    if (arc.passes(a2)) plot_far(pcx - px, pcy + py, color);
-    if (arc.passes(a3)) plot_far(pcx - px, pcy - py, color);
-    if (arc.passes(a4)) plot_far(pcx + px, pcy - py, color);
-  };
+// The angle counters of a walked point's four mirror images: k d, pi - k d, pi + k d and
+// 2 pi - k d, each summed step by step.
+struct mirror_angles {
+  double first = 0.0;
+  double second = pi;
+  double third = pi;
+  double fourth = two_pi;
+};
 
+// Walks a quarter of the ellipse, the point (c, s) turned by d at each step, and hands each point
+// to plot to `plot_mirrors` as its offset (px, py) from the centre pixel, with the angle counters
+// of the step that plots it. A point waits while the next one is still within one pixel of the
+// point plotted last; only the last of such a run is plotted.
+template <class plot_function>
+void walk_quarter(double rx, double ry, const quarter_walk& walk, plot_function&& plot_mirrors) {
+  mirror_angles angles;
   double c = 1.0, s = 0.0;
   std::int64_t last_x = 0, last_y = 0;        // L: the point plotted last
   std::int64_t pending_x = 0, pending_y = 0;  // P: the point waiting to be plotted
@@ -188,14 +190,14 @@ void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, cons
     if (k == 0) {
       pending_x = px;
       pending_y = py;
-      plot_mirrors(pending_x, pending_y);
+      plot_mirrors(pending_x, pending_y, angles);
       last_x = pending_x;
       last_y = pending_y;
     } else if (std::llabs(px - last_x) < 2 && std::llabs(py - last_y) < 2) {
       pending_x = px;
       pending_y = py;
     } else {
-      plot_mirrors(pending_x, pending_y);
+      plot_mirrors(pending_x, pending_y, angles);
       last_x = pending_x;
       last_y = pending_y;
       pending_x = px;
@@ -205,12 +207,23 @@ void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, cons
     const double c_next = c * walk.cos_d + s * walk.sin_d;
     s = s * walk.cos_d - c * walk.sin_d;
     c = c_next;
-    a1 += walk.d;
-    a2 -= walk.d;
-    a3 += walk.d;
-    a4 -= walk.d;
+    angles.first += walk.d;
+    angles.second -= walk.d;
+    angles.third += walk.d;
+    angles.fourth -= walk.d;
   }
-  plot_mirrors(pending_x, pending_y);
+  plot_mirrors(pending_x, pending_y, angles);
+}
+
+// Walks the quarter and plots the four mirror images of each point that lie within the arc.
+void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, const quarter_walk& walk,
+              std::uint32_t color) {
+  walk_quarter(rx, ry, walk, [&](std::int64_t px, std::int64_t py, const mirror_angles& angles) {
+    if (arc.passes(angles.first)) plot_far(pcx + px, pcy + py, color);
+    if (arc.passes(angles.second)) plot_far(pcx - px, pcy + py, color);
+    if (arc.passes(angles.third)) plot_far(pcx - px, pcy - py, color);
+    if (arc.passes(angles.fourth)) plot_far(pcx + px, pcy - py, color);
+  });
 }
 
 // Whether draw_circle guards against hostile sizes: it skips a curve that cannot reach the clip
