@@ -133,8 +133,11 @@ bool outside_clip(const image_record& image, exact_point centre, double rx, doub
 // centre, with c^2 + s^2 at least 1 - drift_slack, and lies within the slack of it; so if every
 // point of the rectangle, moved out by the slack, is strictly inside the ellipse shrunk by the
 // drift, no pixel can be in the rectangle. The test is convex, so the corners decide. A flat
-// ellipse (rx or ry 0) has no hole; a value that is not a number fails the test.
+// ellipse (rx or ry 0) has no hole; a value that is not a number fails the test. Nor has one
+// with a radius within the slack: each corner's term is then at least 1, so the answer is known
+// without dividing.
 bool clip_inside_hole(const image_record& image, exact_point centre, double rx, double ry) {
+  if (rx <= pixel_slack || ry <= pixel_slack) return false;
   for (const int corner_x : {image.clip_x1, image.clip_x2}) {
     for (const int corner_y : {image.clip_y1, image.clip_y2}) {
       const double u = (std::fabs(corner_x - centre.x) + pixel_slack) / rx;
