@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "draw_fixture.h"
 #include "runtime/base/errors.h"
@@ -372,6 +374,20 @@ std::vector<std::uint32_t> page_of(const test_image& image) {
   return values;
 }
 
+// The pixels where the image differs from `expected` (a page_of the same size), with both values;
+// empty when they agree.
+std::string pixels_unlike(const test_image& image, const std::vector<std::uint32_t>& expected) {
+  std::string out;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const std::uint32_t want = expected[static_cast<std::size_t>(y) * image.width() + x];
+      if (image.at(x, y) != want)
+        out += " (" + std::to_string(x) + "," + std::to_string(y) + "): " + std::to_string(image.at(x, y)) + " not " +
+               std::to_string(want);
+    }
+  return out;
+}
+
 // draw_circle draws a small full circle from the walk it recorded for the same radii, where the
 // plain algorithm (draw_circle_unbounded) walks every circle. The two must leave the same page,
 // cursor, drawing colour and error for tiny, fractional and larger radii (across the largest
@@ -458,7 +474,7 @@ TEST(Circle, RecordedWalkDrawsWhatThePlainWalkDraws) {
                        std::to_string(radius) + " aspect " + std::to_string(aspect) + " centre " + std::to_string(x) +
                        "," + std::to_string(y) + (relative ? " (relative)" : "");
               };
-              ASSERT_EQ(page_of(image), walked) << where() << image.picture();
+              ASSERT_EQ(pixels_unlike(image, walked), "") << where() << image.picture();
               ASSERT_EQ(record.last_x, walked_x) << where();
               ASSERT_EQ(record.last_y, walked_y) << where();
               ASSERT_EQ(record.draw_color, walked_color) << where();
