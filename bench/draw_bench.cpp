@@ -1,7 +1,8 @@
 // The drawing paths of the game, each beside a plain reference loop or floor measured in the same
 // run: the wireframe view (2,400 lines, many running far off the page), the sky and ground boxes,
 // and a filled disc (a circle and a flood fill of its inside, beside the same circle filled by a
-// plain scan-line fill written here).
+// plain scan-line fill written here), and the result screens' big text of radius-1 circles beside
+// a floor that stores the same pixels.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -203,6 +204,74 @@ void disc_reference_scanlines(benchmark::State& state) {
   }
 }
 BENCHMARK(disc_reference_scanlines)->Unit(benchmark::kMicrosecond);
+
+// The centres of the result screens' big text: the lit pixel (x, y) of a hidden line of text, for
+// x 1 to 300 and y 1 to 16, becomes a radius-1 circle at (2x + 50, 2y + 50 row), rows 1 to 5. A
+// fixed scatter lights about a quarter of the pixels as the letters do; the last columns put
+// centres on and past the page's right edge.
+struct pixel {
+  int x, y;
+};
+
+std::vector<pixel> big_text_centres() {
+  std::vector<pixel> centres;
+  for (int row = 1; row <= 5; ++row)
+    for (int x = 1; x <= 300; ++x)
+      for (int y = 1; y <= 16; ++y) {
+        const std::uint32_t hash = (static_cast<std::uint32_t>(x * 73 + y * 151 + row * 31) * 2654435761u) >> 28;
+        if (hash < 4) centres.push_back({2 * x + 50, 2 * y + 50 * row});
+      }
+  return centres;
+}
+
+// The big text's radius-1 circles through rt::draw_circle; the time per circle is the inverse of
+// items_per_second (and is shown as the counter per_circle).
+void big_text_radius_one_circles(benchmark::State& state) {
+  page p;
+  const std::vector<pixel> centres = big_text_centres();
+  for (auto _ : state) {
+    for (const pixel& c : centres) rt::draw_circle(c.x, c.y, 1, 5, 0, 0, 0, rt::circle_color_given);
+    benchmark::ClobberMemory();
+  }
+  const double circles = static_cast<double>(centres.size());
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * centres.size()));
+  state.counters["per_circle"] =
+      benchmark::Counter(circles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(big_text_radius_one_circles)->Unit(benchmark::kMicrosecond);
+
+// Floor: the four pixels a radius-1 circle lights around a whole centre (its right, left, upper
+// and lower neighbours), each tested against the page and stored, at the same centres: the least
+// work the picture needs. Before timing, the floor's page is checked against draw_circle's.
+void plain_radius_one_plot(std::vector<std::uint8_t>& pixels, const std::vector<pixel>& centres, std::uint8_t color) {
+  for (const pixel& c : centres) {
+    const pixel points[4] = {{c.x + 1, c.y}, {c.x - 1, c.y}, {c.x, c.y - 1}, {c.x, c.y + 1}};
+    for (const pixel& q : points)
+      if (q.x >= 0 && q.x < page_w && q.y >= 0 && q.y < page_h) pixels[q.y * page_w + q.x] = color;
+  }
+}
+
+void big_text_radius_one_floor_plot(benchmark::State& state) {
+  const std::vector<pixel> centres = big_text_centres();
+  std::vector<std::uint8_t> drawn;
+  {
+    page p;
+    for (const pixel& c : centres) rt::draw_circle(c.x, c.y, 1, 5, 0, 0, 0, rt::circle_color_given);
+    drawn = p.pixels;
+  }
+  page p;
+  plain_radius_one_plot(p.pixels, centres, 5);
+  if (p.pixels != drawn) state.SkipWithError("the floor lights other pixels than draw_circle");
+  for (auto _ : state) {
+    plain_radius_one_plot(p.pixels, centres, 5);
+    benchmark::ClobberMemory();
+  }
+  const double circles = static_cast<double>(centres.size());
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * centres.size()));
+  state.counters["per_circle"] =
+      benchmark::Counter(circles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(big_text_radius_one_floor_plot)->Unit(benchmark::kMicrosecond);
 
 // The longest walk a circle may take: radius 2^20 pixels, its top on the page's middle row.
 void largest_walked_circle(benchmark::State& state) {

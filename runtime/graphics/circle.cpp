@@ -1,6 +1,9 @@
 #include "runtime/graphics/circle.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <utility>
 
@@ -8,6 +11,7 @@
 #include "runtime/graphics/coords.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/lines.h"
+#include "runtime/graphics/plot.h"
 #include "runtime/graphics/private/circle_unbounded.h"
 #include "runtime/graphics/private/draw_round.h"
 #include "runtime/graphics/private/line_clip.h"
@@ -133,8 +137,11 @@ bool outside_clip(const image_record& image, exact_point centre, double rx, doub
 // centre, with c^2 + s^2 at least 1 - drift_slack, and lies within the slack of it; so if every
 // point of the rectangle, moved out by the slack, is strictly inside the ellipse shrunk by the
 // drift, no pixel can be in the rectangle. The test is convex, so the corners decide. A flat
-// ellipse (rx or ry 0) has no hole; a value that is not a number fails the test.
+// ellipse (rx or ry 0) has no hole; a value that is not a number fails the test. Nor has one
+// with a radius within the slack: each corner's term is then at least 1, so the answer is known
+// without dividing.
 bool clip_inside_hole(const image_record& image, exact_point centre, double rx, double ry) {
+  if (rx <= pixel_slack || ry <= pixel_slack) return false;
   for (const int corner_x : {image.clip_x1, image.clip_x2}) {
     for (const int corner_y : {image.clip_y1, image.clip_y2}) {
       const double u = (std::fabs(corner_x - centre.x) + pixel_slack) / rx;
@@ -165,20 +172,22 @@ quarter_walk quarter_steps(double r) {
   return walk;
 }
 
-// Walks a quarter of the ellipse, the point (c, s) turned by d at each step, and plots the four
-// mirror images that lie within the arc. A point waits while the next one is still within one
-// pixel of the point plotted last; only the last of such a run is plotted.
-void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, const quarter_walk& walk,
-              std::uint32_t color) {
-  // Angle counters of the four mirror images: k d, pi - k d, pi + k d and 2 pi - k d.
-  double a1 = 0.0, a2 = pi, a3 = pi, a4 = two_pi;
-  const auto plot_mirrors = [&](std::int64_t px, std::int64_t py) {
-    if (arc.passes(a1)) plot_far(pcx + px, pcy + py, color);
-    if (arc.passes(a2)) plot_far(pcx - px, pcy + py, color);
-    if (arc.passes(a3)) plot_far(pcx - px, pcy - py, color);
-    if (arc.passes(a4)) plot_far(pcx + px, pcy - py, color);
-  };
+// The angle counters of a walked point's four mirror images: k d, pi - k d, pi + k d and
+// 2 pi - k d, each summed step by step.
+struct mirror_angles {
+  double first = 0.0;
+  double second = pi;
+  double third = pi;
+  double fourth = two_pi;
+};
 
+// Walks a quarter of the ellipse, the point (c, s) turned by d at each step, and hands each point
+// to plot to `plot_mirrors` as its offset (px, py) from the centre pixel, with the angle counters
+// of the step that plots it. A point waits while the next one is still within one pixel of the
+// point plotted last; only the last of such a run is plotted.
+template <class plot_function>
+void walk_quarter(double rx, double ry, const quarter_walk& walk, plot_function&& plot_mirrors) {
+  mirror_angles angles;
   double c = 1.0, s = 0.0;
   std::int64_t last_x = 0, last_y = 0;        // L: the point plotted last
   std::int64_t pending_x = 0, pending_y = 0;  // P: the point waiting to be plotted
@@ -188,14 +197,14 @@ void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, cons
     if (k == 0) {
       pending_x = px;
       pending_y = py;
-      plot_mirrors(pending_x, pending_y);
+      plot_mirrors(pending_x, pending_y, angles);
       last_x = pending_x;
       last_y = pending_y;
     } else if (std::llabs(px - last_x) < 2 && std::llabs(py - last_y) < 2) {
       pending_x = px;
       pending_y = py;
     } else {
-      plot_mirrors(pending_x, pending_y);
+      plot_mirrors(pending_x, pending_y, angles);
       last_x = pending_x;
       last_y = pending_y;
       pending_x = px;
@@ -205,20 +214,121 @@ void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, cons
     const double c_next = c * walk.cos_d + s * walk.sin_d;
     s = s * walk.cos_d - c * walk.sin_d;
     c = c_next;
-    a1 += walk.d;
-    a2 -= walk.d;
-    a3 += walk.d;
-    a4 -= walk.d;
+    angles.first += walk.d;
+    angles.second -= walk.d;
+    angles.third += walk.d;
+    angles.fourth -= walk.d;
   }
-  plot_mirrors(pending_x, pending_y);
+  plot_mirrors(pending_x, pending_y, angles);
 }
+
+// Walks the quarter and plots the four mirror images of each point that lie within the arc.
+void plot_arc(int pcx, int pcy, double rx, double ry, const arc_range& arc, const quarter_walk& walk,
+              std::uint32_t color) {
+  walk_quarter(rx, ry, walk, [&](std::int64_t px, std::int64_t py, const mirror_angles& angles) {
+    if (arc.passes(angles.first)) plot_far(pcx + px, pcy + py, color);
+    if (arc.passes(angles.second)) plot_far(pcx - px, pcy + py, color);
+    if (arc.passes(angles.third)) plot_far(pcx - px, pcy - py, color);
+    if (arc.passes(angles.fourth)) plot_far(pcx + px, pcy - py, color);
+  });
+}
+
+// The pixels the walk of a small full circle plots, as offsets from its centre pixel, kept for the
+// next circle with the same three radii: the offsets depend on nothing else, so drawing them again
+// lights what the walk would, without its sine, cosine and per-step tests. The result screens'
+// big text draws hundreds of radius-1 circles in a row.
+struct recorded_walk {
+  // The longest quarter recorded: 64 steps, a radius up to about 41 pixels.
+  static constexpr std::int64_t most_steps = 64;
+  // A point for the first step, one for each later step at most, and the last: four mirrors each.
+  static constexpr int most_plots = 4 * (most_steps + 2);
+  struct offset {
+    std::int16_t x, y;
+  };
+
+  bool valid = false;
+  std::uint64_t r_bits = 0, rx_bits = 0, ry_bits = 0;  // the radii walked, bit for bit
+  int plot_count = 0;                                  // every store the walk makes, in its order, repeats included
+  int distinct_count = 0;                              // each pixel once
+  int reach_x = 0, reach_y = 0;                        // the largest offset in each axis, either way
+  offset plots[most_plots];
+  offset distinct[most_plots];
+
+  bool holds(double r, double rx, double ry) const {
+    return valid && r_bits == std::bit_cast<std::uint64_t>(r) && rx_bits == std::bit_cast<std::uint64_t>(rx) &&
+           ry_bits == std::bit_cast<std::uint64_t>(ry);
+  }
+};
+
+// The last walk recorded on this thread.
+thread_local recorded_walk last_walk;
+
+// Records the walk of the full ellipse with radii rx and ry, of the quarter `walk` worked out for
+// radius r: each point's four mirror images in the order plot_arc plots them, then the same
+// offsets without repeats.
+void record_walk(recorded_walk& record, double r, double rx, double ry, const quarter_walk& walk) {
+  record.valid = false;
+  record.plot_count = 0;
+  record.reach_x = record.reach_y = 0;
+  walk_quarter(rx, ry, walk, [&](std::int64_t px, std::int64_t py, const mirror_angles&) {
+    const auto x = static_cast<std::int16_t>(px), y = static_cast<std::int16_t>(py);
+    const auto minus_x = static_cast<std::int16_t>(-px), minus_y = static_cast<std::int16_t>(-py);
+    for (const recorded_walk::offset o : {recorded_walk::offset{x, y}, recorded_walk::offset{minus_x, y},
+                                          recorded_walk::offset{minus_x, minus_y}, recorded_walk::offset{x, minus_y}})
+      record.plots[record.plot_count++] = o;
+    record.reach_x = std::max(record.reach_x, static_cast<int>(std::llabs(px)));
+    record.reach_y = std::max(record.reach_y, static_cast<int>(std::llabs(py)));
+  });
+  record.distinct_count = 0;
+  for (int i = 0; i < record.plot_count; ++i) {
+    const recorded_walk::offset o = record.plots[i];
+    bool seen = false;
+    for (int j = 0; j < record.distinct_count && !seen; ++j)
+      seen = record.distinct[j].x == o.x && record.distinct[j].y == o.y;
+    if (!seen) record.distinct[record.distinct_count++] = o;
+  }
+  record.r_bits = std::bit_cast<std::uint64_t>(r);
+  record.rx_bits = std::bit_cast<std::uint64_t>(rx);
+  record.ry_bits = std::bit_cast<std::uint64_t>(ry);
+  record.valid = true;
+}
+
+// Plots a recorded walk around the centre pixel (pcx, pcy). A store that leaves the same pixel
+// however often it is made (a palette image, or a 32-bit one with blending off) is made once per
+// pixel; a blended store as often as the walk makes it. When every offset lands inside the clip
+// rectangle the pixels are stored without tests, a palette image's straight into its bytes as
+// plot_pixel stores them; otherwise each store is clipped.
+void replay_walk(const recorded_walk& record, const image_record& image, int pcx, int pcy, std::uint32_t color) {
+  const bool repeats_change_nothing = image.bytes_per_pixel != 4 || image.blend_off != 0;
+  const recorded_walk::offset* offsets = repeats_change_nothing ? record.distinct : record.plots;
+  const int count = repeats_change_nothing ? record.distinct_count : record.plot_count;
+  const std::int64_t cx = pcx, cy = pcy;
+  const bool inside = cx - record.reach_x >= image.clip_x1 && cx + record.reach_x <= image.clip_x2 &&
+                      cy - record.reach_y >= image.clip_y1 && cy + record.reach_y <= image.clip_y2;
+  if (!inside) {
+    for (int i = 0; i < count; ++i) plot_far(cx + offsets[i].x, cy + offsets[i].y, color);
+  } else if (image.bytes_per_pixel == 1) {
+    const auto value = static_cast<std::uint8_t>(color & image.color_mask);
+    const std::ptrdiff_t width = image.width;
+    std::uint8_t* centre = image.pixels + pcy * width + pcx;
+    for (int i = 0; i < count; ++i) centre[offsets[i].y * width + offsets[i].x] = value;
+  } else {
+    for (int i = 0; i < count; ++i) plot_pixel(pcx + offsets[i].x, pcy + offsets[i].y, color);
+  }
+}
+
+// Whether every angle counter of the walk passes the arc: the counters stay between 0 and 2 pi,
+// so an arc from 0 to 2 pi that is not inverted takes every mirror image.
+bool whole_circle(const arc_range& arc) { return !arc.inverted && arc.start <= 0 && arc.end >= two_pi; }
 
 // Whether draw_circle guards against hostile sizes: it skips a curve that cannot reach the clip
 // rectangle and bounds the radius it walks.
 enum class hostile_guard { on, off };
+// Whether draw_circle draws a small full circle from the walk recorded for its radii, or walks it.
+enum class walk_replay { on, off };
 
 void draw_circle_checked(double x, double y, double radius, std::uint32_t color, double start, double end,
-                         double aspect, int given, hostile_guard guard) {
+                         double aspect, int given, hostile_guard guard, walk_replay replay) {
   if (error_pending()) return;
   image_record* image = circle_image();
   if (image == nullptr) return;
@@ -262,7 +372,19 @@ void draw_circle_checked(double x, double y, double radius, std::uint32_t color,
   const int pcx = draw::round_away(centre.x);
   const int pcy = draw::round_away(centre.y);
   image->draw_color = color;
+  // A small full circle is drawn from the walk recorded for its radii, recorded first when the
+  // last one was of other radii; any other curve is walked.
+  const bool replayable = replay == walk_replay::on && !radius_lines && whole_circle(arc);
+  if (replayable && last_walk.holds(r, rx, ry)) {
+    replay_walk(last_walk, *image, pcx, pcy, color);
+    return;
+  }
   const quarter_walk walk = quarter_steps(r);
+  if (replayable && walk.n <= recorded_walk::most_steps) {
+    record_walk(last_walk, r, rx, ry, walk);
+    replay_walk(last_walk, *image, pcx, pcy, color);
+    return;
+  }
 
   if (start_line) radius_line(pcx, pcy, rx, ry, start, color);
   plot_arc(pcx, pcy, rx, ry, arc, walk, color);
@@ -286,12 +408,12 @@ double default_aspect(int compat_mode) {
 
 void draw_circle(double x, double y, double radius, std::uint32_t color, double start, double end, double aspect,
                  int given) {
-  draw_circle_checked(x, y, radius, color, start, end, aspect, given, hostile_guard::on);
+  draw_circle_checked(x, y, radius, color, start, end, aspect, given, hostile_guard::on, walk_replay::on);
 }
 
 void draw_circle_unbounded(double x, double y, double radius, std::uint32_t color, double start, double end,
                            double aspect, int given) {
-  draw_circle_checked(x, y, radius, color, start, end, aspect, given, hostile_guard::off);
+  draw_circle_checked(x, y, radius, color, start, end, aspect, given, hostile_guard::off, walk_replay::off);
 }
 
 }  // namespace rt

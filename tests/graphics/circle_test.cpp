@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "draw_fixture.h"
 #include "runtime/base/errors.h"
@@ -362,6 +364,127 @@ TEST(Circle, GuardsNeverChangeWhatThePlainAlgorithmDraws) {
   EXPECT_GT(drawn, 1000);
   EXPECT_LT(drawn, 19000);
   EXPECT_GT(around_the_rectangle, 100);
+}
+
+// Every pixel value of the image, row by row.
+std::vector<std::uint32_t> page_of(const test_image& image) {
+  std::vector<std::uint32_t> values;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) values.push_back(image.at(x, y));
+  return values;
+}
+
+// The pixels where the image differs from `expected` (a page_of the same size), with both values;
+// empty when they agree.
+std::string pixels_unlike(const test_image& image, const std::vector<std::uint32_t>& expected) {
+  std::string out;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const std::uint32_t want = expected[static_cast<std::size_t>(y) * image.width() + x];
+      if (image.at(x, y) != want)
+        out += " (" + std::to_string(x) + "," + std::to_string(y) + "): " + std::to_string(image.at(x, y)) + " not " +
+               std::to_string(want);
+    }
+  return out;
+}
+
+// draw_circle draws a small full circle from the walk it recorded for the same radii, where the
+// plain algorithm (draw_circle_unbounded) walks every circle. The two must leave the same page,
+// cursor, drawing colour and error for tiny, fractional and larger radii (across the largest
+// recorded walk, about 41 pixels), under each aspect, for arcs and radius lines (always walked)
+// and for the explicit whole arc (recorded), at centres inside, on, across and beyond the edges of
+// the clip rectangle, in palette modes and in 32-bit mode with blending on (where a pixel the walk
+// stores twice is blended twice) and off. The same radii come several times in a row and radii
+// alternate with aspects, so the recording is both made and reused, and a recording of other radii
+// is never taken for the one asked for.
+TEST(Circle, RecordedWalkDrawsWhatThePlainWalkDraws) {
+  struct screen_case {
+    const char* what;
+    int mode;
+    std::uint32_t color, background;
+    bool blend_off;
+  };
+  const screen_case screens[] = {
+      {"mode 12", 12, 0x2d, 3, false},
+      {"mode 9, flattened by default", 9, 0x2d, 3, false},
+      {"mode 1, 4 colours", 1, 0x2d, 1, false},
+      {"mode 13, 256 colours", 13, 0x2d, 3, false},
+      {"mode 32, blended", 32, 0x60c04020, 0xff102030, false},
+      {"mode 32, blending off", 32, 0x60c04020, 0xff102030, true},
+  };
+  struct arc_case {
+    const char* what;
+    double start, end;
+    int given;
+  };
+  const arc_case arcs[] = {
+      {"whole circle", 0, 0, 0},
+      {"the whole arc given", 0, 2 * pi, rt::circle_start_given | rt::circle_end_given},
+      {"upper-right quarter", 0, pi / 2, rt::circle_start_given | rt::circle_end_given},
+      {"short arc through angle 0", 5.5, 0.5, rt::circle_start_given | rt::circle_end_given},
+      {"radius lines", -pi / 2, -pi, rt::circle_start_given | rt::circle_end_given},
+      {"a radius line at the end only", 0, -2 * pi, rt::circle_end_given},
+  };
+  const double radii[] = {0, 0.4, 0.5, 0.6, 1, 1.5, 2, 2.5, 3, 4.75, 7, 12.3, 20, 40.9, 41.1, 45};
+  const double no_aspect = std::nan("");  // the mode's own
+  // In this order each change of aspect changes one radius only: 1 to 2 to 4 narrows rx alone,
+  // 0.5 to 5/6 to -0.5 to 0 flattens ry alone.
+  const double aspects[] = {no_aspect, 1.0, 2.0, 4.0, 0.5, 0.8333333333333334, -0.5, 0.0};
+  // Centres on a 24 x 20 image, in whole pixels and between them: inside, on the edges of a
+  // clip rectangle 3..20 x 2..16 and of the image, and beyond both.
+  const std::pair<double, double> centres[] = {{11, 9},   {11.5, 9.5}, {3, 2},     {20.4, 16.6}, {2.5, 9},
+                                               {0, 0},    {-1, 10},    {23, 19},   {24.5, 7},    {12, -1.5},
+                                               {-40, 10}, {12, 60.2},  {-3.7, 22}, {1.2, 1.8}};
+  for (const screen_case& screen : screens) {
+    test_image image(24, 20, screen.mode);
+    rt::image_record& record = image.record();
+    record.blend_off = screen.blend_off ? 1 : 0;
+    for (const bool clipped : {false, true}) {
+      record.clip_x1 = clipped ? 3 : 0;
+      record.clip_y1 = clipped ? 2 : 0;
+      record.clip_x2 = clipped ? 20 : 23;
+      record.clip_y2 = clipped ? 16 : 19;
+      for (const double radius : radii) {
+        for (const double aspect : aspects) {
+          for (const arc_case& arc : arcs) {
+            for (std::size_t i = 0; i < std::size(centres); ++i) {
+              const auto [x, y] = centres[i];
+              int given = rt::circle_color_given | arc.given;
+              if (!std::isnan(aspect)) given |= rt::circle_aspect_given;
+              // Every other centre is given relative to the cursor.
+              const bool relative = i % 2 == 1;
+              if (relative) given |= rt::circle_relative;
+              const double cx = relative ? x - 2.5 : x, cy = relative ? y + 1.25 : y;
+              const auto draw = [&](auto draw_circle) {
+                image.fill(screen.background);
+                record.last_x = 2.5f;
+                record.last_y = -1.25f;
+                record.draw_color = 9;
+                draw_circle(cx, cy, radius, screen.color, arc.start, arc.end, aspect, given);
+              };
+              draw(rt::draw_circle_unbounded);
+              const std::vector<std::uint32_t> walked = page_of(image);
+              const float walked_x = record.last_x, walked_y = record.last_y;
+              const std::uint32_t walked_color = record.draw_color;
+              const int walked_error = rt::pending_error.exchange(0);
+              draw(rt::draw_circle);
+              const int error = rt::pending_error.exchange(0);
+              const auto where = [&] {
+                return std::string(screen.what) + (clipped ? ", clipped" : "") + ", " + arc.what + ": radius " +
+                       std::to_string(radius) + " aspect " + std::to_string(aspect) + " centre " + std::to_string(x) +
+                       "," + std::to_string(y) + (relative ? " (relative)" : "");
+              };
+              ASSERT_EQ(pixels_unlike(image, walked), "") << where() << image.picture();
+              ASSERT_EQ(record.last_x, walked_x) << where();
+              ASSERT_EQ(record.last_y, walked_y) << where();
+              ASSERT_EQ(record.draw_color, walked_color) << where();
+              ASSERT_EQ(error, walked_error) << where();
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 // Hostile sizes answer at once: a curve that cannot reach the clip rectangle draws nothing (no
