@@ -1,13 +1,13 @@
 #include "runtime/graphics/circle.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <utility>
 
 #include "runtime/base/errors.h"
+#include "runtime/base/shared_words.h"
 #include "runtime/graphics/coords.h"
 #include "runtime/graphics/image.h"
 #include "runtime/graphics/lines.h"
@@ -255,8 +255,8 @@ struct recorded_walk {
   offset distinct[most_plots];
 
   bool holds(double r, double rx, double ry) const {
-    return valid && r_bits == std::bit_cast<std::uint64_t>(r) && rx_bits == std::bit_cast<std::uint64_t>(rx) &&
-           ry_bits == std::bit_cast<std::uint64_t>(ry);
+    return valid && r_bits == rt::bit_cast<std::uint64_t>(r) && rx_bits == rt::bit_cast<std::uint64_t>(rx) &&
+           ry_bits == rt::bit_cast<std::uint64_t>(ry);
   }
 };
 
@@ -287,9 +287,9 @@ void record_walk(recorded_walk& record, double r, double rx, double ry, const qu
       seen = record.distinct[j].x == o.x && record.distinct[j].y == o.y;
     if (!seen) record.distinct[record.distinct_count++] = o;
   }
-  record.r_bits = std::bit_cast<std::uint64_t>(r);
-  record.rx_bits = std::bit_cast<std::uint64_t>(rx);
-  record.ry_bits = std::bit_cast<std::uint64_t>(ry);
+  record.r_bits = rt::bit_cast<std::uint64_t>(r);
+  record.rx_bits = rt::bit_cast<std::uint64_t>(rx);
+  record.ry_bits = rt::bit_cast<std::uint64_t>(ry);
   record.valid = true;
 }
 
