@@ -61,6 +61,8 @@ struct composer_state {
   // For each cell of text_cache, the frame number of the pass that last redrew it. A slot whose
   // text_picture is that number or later already shows the cell as it is now.
   std::vector<std::uint64_t> cell_stamps;
+  // For each row of cells, a frame number no earlier than any of its cell_stamps.
+  std::vector<std::uint64_t> text_row_stamps;
   // The frame number from which earlier text pictures no longer hold (every cell was drawn then).
   std::uint64_t text_context = 0;
   std::vector<std::uint8_t> pixel_cache;  // palette indices of the previous graphics frame
@@ -247,7 +249,17 @@ bool start_from_last_frame(frame_slot& slot, int width, int height, bool cache_v
 // cells redrawn after frame `shown_up_to`, which are drawn again too.
 void draw_text_cells(frame_slot& slot, const text_cells::text_look& look, const text_changes& changes, int columns,
                      int rows, bool cache_valid, std::uint64_t shown_up_to, std::uint64_t number) {
+  // With the blink phase and the cursor as they were, only a cell's own bytes and its stamp tell
+  // whether it is redrawn, so a row whose bytes are all as before and none of whose cells was
+  // redrawn after the slot's picture is passed over whole.
+  const bool rows_may_pass = cache_valid && !changes.blink_flipped && !changes.cursor_moved;
+  const std::size_t row_bytes = static_cast<std::size_t>(columns) * 2;
   for (int row = 0; row < rows; ++row) {
+    const std::size_t row_at = static_cast<std::size_t>(row) * row_bytes;
+    if (rows_may_pass && composer.text_row_stamps[row] <= shown_up_to &&
+        compose::same_bytes(&composer.cell_snapshot[row_at], &composer.text_cache[row_at], row_bytes)) {
+      continue;
+    }
     for (int col = 0; col < columns; ++col) {
       // A cell is redrawn when it changed, when it blinks and the phase flipped, and when it is the
       // old or the new cursor cell of a cursor that moved or flipped; the rest is already in the
@@ -268,6 +280,7 @@ void draw_text_cells(frame_slot& slot, const text_cells::text_look& look, const 
         composer.text_cache[at] = character;
         composer.text_cache[at + 1] = attribute;
         composer.cell_stamps[cell] = number;
+        composer.text_row_stamps[row] = number;
       }
       draw_text_cell(slot, look, col, row, character, attribute);
       composer.changed_rows.add(row * look.cell.height, (row + 1) * look.cell.height - 1);
@@ -294,6 +307,11 @@ bool compose_text(const image_record& page, frame_slot& slot, bool cache_valid, 
     composer.text_cache.assign(cell_bytes, 0);
     composer.cell_stamps.assign(cell_bytes / 2, 0);
     cache_valid = false;
+  }
+  if (composer.text_row_stamps.size() != static_cast<std::size_t>(rows)) {
+    // Cells kept their stamps through a change of shape: every row takes the newest.
+    const auto newest = std::max_element(composer.cell_stamps.begin(), composer.cell_stamps.end());
+    composer.text_row_stamps.assign(rows, newest == composer.cell_stamps.end() ? 0 : *newest);
   }
   if (software_screen_off() && cache_valid) return false;
 
