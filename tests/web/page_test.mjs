@@ -4,7 +4,8 @@
 // the focus never reaches the game; a run-time error's dialog is answered by keyboard; a bad
 // recording gets the desktop's one line; the kept recordings replay in the page to their kept
 // hashes; a scripted game pad moves through the title and the menu as the keyboard does, and one
-// that goes while a direction is held leaves no key held.
+// that goes while a direction is held leaves no key held; a key typed with no pad stops the page
+// listening for pads until a click on the canvas.
 //
 //   SKELL_WEB=build-web SKELL_NATIVE_GAME=build/skellwarden node --test tests/web/page_test.mjs
 //
