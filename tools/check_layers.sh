@@ -8,7 +8,8 @@
 #   - the game includes the run-time through its interface, runtime/runtime.h, only;
 #   - windowing-system headers (SDL, OpenGL, GLEW, X11, emscripten's) appear in the host's
 #     platform folders (runtime/host/platform/<name>/) and their tests only, and in the
-#     end-to-end tests, which drive the real window from outside.
+#     end-to-end tests, which drive the real window from outside. Emscripten's threading header
+#     is its C library's, not a windowing system's: base's own sleep on a word uses it.
 # Prints one line per offending include and exits 1 when there is any.
 #
 #   tools/check_layers.sh [repository root]
@@ -101,7 +102,7 @@ while IFS= read -r -d '' file; do
       while IFS=: read -r line header; do
         fail "$file:$line" "includes <$header>, a windowing system's header, outside runtime/host/platform/"
       done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*<\(SDL\|SDL2/\|GL/\|X11/\|emscripten\)' "$file" |
-        sed -E 's/^([0-9]+):[^<]*<([^>]*)>.*/\1:\2/')
+        grep -v '<emscripten/threading\.h>' | sed -E 's/^([0-9]+):[^<]*<([^>]*)>.*/\1:\2/')
       ;;
   esac
 done < <(find runtime game tests bench tools -type f \( -name '*.h' -o -name '*.cpp' \) -print0)

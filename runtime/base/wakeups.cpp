@@ -1,42 +1,47 @@
 #include "runtime/base/wakeups.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "runtime/base/flags.h"
+#include "runtime/base/private/word_wait.h"
 
 namespace rt {
 
 namespace {
 
-// Guards the wake count and the stop flag's hand-over to sleepers; held for a few instructions.
-// Both live as long as the process: parked threads still sleep on them while it exits, and a
-// condition variable must not be destroyed under its waiters.
-std::mutex& wake_mutex = *new std::mutex;
-// Signalled on every program wake and when the exit begins.
-std::condition_variable& wake_signal = *new std::condition_variable;
-// Writer: wake_program_thread and begin_program_stop (any thread), under wake_mutex. Readers:
-// program_wakes (any thread) and the sleepers' predicates (under wake_mutex).
-std::atomic<std::uint64_t> wake_count{0};
+// Guards the stop flag's hand-over to the threads in wait_for_program_stop; held for a few
+// instructions. Both live as long as the process: parked threads still sleep on them while it
+// exits, and a condition variable must not be destroyed under its waiters.
+std::mutex& stop_mutex = *new std::mutex;
+// Signalled when the exit begins.
+std::condition_variable& stop_signal = *new std::condition_variable;
+
+// The program thread's wakes, counted; its idle waits sleep on this word. Writers:
+// wake_program_thread and begin_program_stop (any thread). Readers: program_wakes (any thread) and
+// idle_wait_until (the program thread).
+base::word wake_count{0};
 
 // The program's answer to a key, for the frame thread. Writer of answer_coming: the program thread
-// (note_answer_coming sets it, its next idle wait clears it). Writers of answer_ready: the
-// program thread sets it under answer_mutex, the frame thread clears it in sleep_until_answer.
-// Readers: those two, answer_ready under answer_mutex in the frame thread's wait.
+// (note_answer_coming sets it, its next idle wait clears it). Writers of answer_ready: the program
+// thread sets it, the frame thread clears it in sleep_until_answer, whose sleep is on this word.
+// Readers: those two.
 std::atomic<int> answer_coming{0};
-std::atomic<int> answer_ready{0};
-std::mutex& answer_mutex = *new std::mutex;
-std::condition_variable& answer_signal = *new std::condition_variable;
+base::word answer_ready{0};
 
 // The program thread goes idle: an answer to a key it took is now on the page.
 void hand_over_answer() {
   if (answer_coming.load() == 0) return;
   answer_coming.store(0);
-  {
-    std::lock_guard<std::mutex> lock(answer_mutex);
-    answer_ready.store(1);
-  }
-  answer_signal.notify_one();
+  answer_ready.store(1);
+  base::wake_word(answer_ready);
+}
+
+void count_wake() {
+  wake_count.fetch_add(1);
+  base::wake_word(wake_count);
 }
 
 }  // namespace
@@ -44,26 +49,23 @@ void hand_over_answer() {
 void note_answer_coming() { answer_coming.store(1); }
 
 bool sleep_until_answer(steady_time deadline) {
-  std::unique_lock<std::mutex> lock(answer_mutex);
-  if (!answer_signal.wait_until(lock, deadline, [] { return answer_ready.load() != 0; })) return false;
-  answer_ready.store(0);
-  return true;
+  for (;;) {
+    if (answer_ready.exchange(0) != 0) return true;
+    if (!base::wait_on_word_until(answer_ready, 0, deadline)) return answer_ready.exchange(0) != 0;
+  }
 }
 
 std::uint64_t program_wakes() { return wake_count.load(); }
 
-void wake_program_thread() {
-  {
-    std::lock_guard<std::mutex> lock(wake_mutex);
-    wake_count.fetch_add(1);
-  }
-  wake_signal.notify_all();
-}
+void wake_program_thread() { count_wake(); }
 
 bool idle_wait_until(steady_time deadline, std::uint64_t seen_wakes) {
   hand_over_answer();
-  std::unique_lock<std::mutex> lock(wake_mutex);
-  return wake_signal.wait_until(lock, deadline, [&] { return wake_count.load() != seen_wakes; });
+  for (;;) {
+    const std::uint32_t now = wake_count.load();
+    if (now != static_cast<std::uint32_t>(seen_wakes)) return true;
+    if (!base::wait_on_word_until(wake_count, now, deadline)) return wake_count.load() != now;
+  }
 }
 
 void request_statement_check() {
@@ -73,17 +75,17 @@ void request_statement_check() {
 
 void begin_program_stop() {
   {
-    std::lock_guard<std::mutex> lock(wake_mutex);
+    std::lock_guard<std::mutex> lock(stop_mutex);
     stop_program.store(1);
     check_pending.store(1);
-    wake_count.fetch_add(1);
   }
-  wake_signal.notify_all();
+  stop_signal.notify_all();
+  count_wake();
 }
 
 void wait_for_program_stop() {
-  std::unique_lock<std::mutex> lock(wake_mutex);
-  wake_signal.wait(lock, [] { return stop_program.load() != 0; });
+  std::unique_lock<std::mutex> lock(stop_mutex);
+  stop_signal.wait(lock, [] { return stop_program.load() != 0; });
 }
 
 }  // namespace rt

@@ -19,7 +19,7 @@ using steady_time = std::chrono::steady_clock::time_point;
 std::uint64_t program_wakes();
 
 // Ends the program thread's idle wait now: a key arrived, a statement check or a screen hand-over
-// waits for it. Any thread; a mutex and a notification when nobody waits.
+// waits for it. Any thread; one system call.
 void wake_program_thread();
 
 // Sleeps until `deadline`, or until a wake counted after `seen_wakes`. True when woken.
