@@ -7,6 +7,9 @@
 //
 //   node bench/web_page.mjs [SECONDS]        (after tools/web.sh; 10 s unless given)
 //
+// Each phase's figure is followed by the threads that used the most of it, named by Chromium's
+// process type and the thread's own name (the page's module workers are "DedicatedWorker").
+//
 // Run it on an idle machine, beside bench/cpu_use.sh for the desktop game's figures.
 import {readFileSync, readdirSync} from 'node:fs';
 import {createRequire} from 'node:module';
@@ -47,43 +50,62 @@ for (let load = 0; load < 5; ++load) {
 times.sort((a, b) => a - b);
 console.log(`navigation to title: median ${times[2].toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')} ms)`);
 
-// The user + system clock ticks of a process and all its descendants.
-function treeTicks(pid) {
+// The user + system clock ticks of every thread of a process and all its descendants, by
+// "pid/tid", with the thread's name as "process type:thread name".
+function treeThreads(pid) {
   const children = new Map();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const parent = Number(fields[1]);
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
       if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push({pid: Number(entry), ticks: Number(fields[11]) + Number(fields[12])});
+      children.get(parent).push(Number(entry));
     } catch {
       // The process ended meanwhile.
     }
   }
-  let total = 0;
-  const own = readFileSync(`/proc/${pid}/stat`, 'utf8');
-  const ownFields = own.slice(own.lastIndexOf(')') + 2).split(' ');
-  total += Number(ownFields[11]) + Number(ownFields[12]);
+  const threads = new Map();
   const pending = [pid];
   while (pending.length > 0) {
-    for (const child of children.get(pending.pop()) || []) {
-      total += child.ticks;
-      pending.push(child.pid);
+    const process = pending.pop();
+    pending.push(...(children.get(process) || []));
+    try {
+      const type = readFileSync(`/proc/${process}/cmdline`, 'utf8').match(/--type=([a-z-]+)/)?.[1] || 'browser';
+      for (const thread of readdirSync(`/proc/${process}/task`)) {
+        const stat = readFileSync(`/proc/${process}/task/${thread}/stat`, 'utf8');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        threads.set(`${process}/${thread}`, {
+          name: `${type}:${stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))}`,
+          ticks: Number(fields[11]) + Number(fields[12]),
+        });
+      }
+    } catch {
+      // The process ended meanwhile.
     }
   }
-  return total;
+  return threads;
 }
 
 const hz = 100;  // clock ticks per second (getconf CLK_TCK)
 const pid = browserServer.process().pid;
 async function measure(name) {
-  const before = treeTicks(pid);
+  const before = treeThreads(pid);
   const start = Date.now();
   await new Promise((done) => setTimeout(done, seconds * 1000));
-  const used = treeTicks(pid) - before;
-  console.log(`${name.padEnd(8)} ${(100 * used / hz / ((Date.now() - start) / 1000)).toFixed(1)} % of one core (Chromium's process tree)`);
+  const after = treeThreads(pid);
+  const elapsed = (Date.now() - start) / 1000;
+  const share = (ticks) => (100 * ticks / hz / elapsed).toFixed(1);
+  let total = 0;
+  const used = [];
+  for (const [key, thread] of after) {
+    const ticks = thread.ticks - (before.get(key)?.ticks || 0);
+    total += ticks;
+    if (ticks > 0) used.push({name: thread.name, ticks});
+  }
+  used.sort((a, b) => b.ticks - a.ticks);
+  console.log(`${name.padEnd(8)} ${share(total)} % of one core (Chromium's process tree)`);
+  console.log(`         ${used.slice(0, 6).map((thread) => `${thread.name} ${share(thread.ticks)}`).join(', ')}`);
 }
 
 const context = await browser.newContext({viewport: {width: 640, height: 512}});
