@@ -26,9 +26,7 @@ ext whole(ext value) {
   return floor(value);
 }
 
-std::int32_t whole_number(ext value) {
-  return static_cast<std::int32_t>(rt::round_to_int(static_cast<long double>(value)));
-}
+std::int32_t whole_number(ext value) { return static_cast<std::int32_t>(rt::round_to_int(value)); }
 
 void single_array::dim(std::initializer_list<std::int32_t> upper_bounds) {
   if (rt::error_pending()) return;
@@ -53,7 +51,7 @@ namespace {
 
 // The offset of one subscript in its dimension, through check_index (error 9 when outside).
 std::uint32_t subscript_offset(ext index, std::uint32_t count) {
-  const auto whole_index = static_cast<std::int32_t>(rt::round_to_int(static_cast<long double>(index)));
+  const auto whole_index = static_cast<std::int32_t>(rt::round_to_int(index));
   return rt::check_index(static_cast<std::uint32_t>(whole_index), count);  // lower bound 0
 }
 

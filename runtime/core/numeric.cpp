@@ -47,6 +47,33 @@ std::int64_t round_to_int(long double value) {
   return round_to_int64(value);
 }
 
+std::int64_t round_to_int(extended_float value) {
+  const std::uint16_t sign_exponent = value.sign_exponent();
+  const bool negative = (sign_exponent & extended_float::sign_bit) != 0;
+  const int exponent = (sign_exponent & extended_float::exponent_mask) - extended_float::exponent_bias;
+  const std::uint64_t significand = value.significand();
+  // Infinities and NaNs have the largest exponent; every value of 2^64 or more overflows both
+  // readings, and so does a negative one below -2^63.
+  if (exponent >= 64) return integer_indefinite_64;
+  // The magnitude rounded to a whole number, halves to even: it fits 64 bits, since a value below
+  // 2^64 has a unit in the last place of at least 1 from 2^63 on.
+  std::uint64_t whole = 0;
+  if (exponent >= 63) {
+    whole = significand;
+  } else if (exponent >= 0) {
+    const int shift = 63 - exponent;
+    const std::uint64_t fraction = significand & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    whole = significand >> shift;
+    if (fraction > half || (fraction == half && (whole & 1) != 0)) ++whole;
+  } else if (exponent == -1) {
+    whole = significand > extended_float::integer_bit ? 1 : 0;  // above one half
+  }
+  if (!negative) return static_cast<std::int64_t>(whole);  // read as unsigned from 2^63 on
+  if (whole > (std::uint64_t{1} << 63)) return integer_indefinite_64;
+  return static_cast<std::int64_t>(std::uint64_t{0} - whole);
+}
+
 std::int64_t round_to_int64(long double value) {
   // -2^63 - 0.5 is not representable, so every value at or above -2^63 rounds into range.
   if (!(value >= -two_to_63 && value < two_to_63 - 0.5L)) return integer_indefinite_64;

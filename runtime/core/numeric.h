@@ -6,12 +6,17 @@
 
 #include <cstdint>
 
+#include "runtime/core/extended_float.h"
+
 namespace rt {
 
 // Nearest integer, halves to even. A value above 9,223,372,036,854,775,807 is reduced by 2^63,
 // rounded, and gets the top bit set, so that the result read as unsigned is right. A value that
 // fits neither reading (or is not a number) gives 0x8000000000000000, the integer indefinite.
 std::int64_t round_to_int(long double value);
+// The same for the software extended format, from its bits: where long double is not that format
+// (a 128-bit software type), the conversion and its rounding cost far more than the rounding alone.
+std::int64_t round_to_int(extended_float value);
 
 // The same rounding into a signed 64-bit integer, without the unsigned reading.
 std::int64_t round_to_int64(long double value);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "runtime/base/errors.h"
 #include "runtime/base/flags.h"
@@ -58,6 +59,52 @@ TEST_F(NumericTest, RoundToIntTakesHalvesToEvenAndReadsLargeValuesAsUnsigned) {
   };
   for (const auto& row : table) {
     EXPECT_EQ(static_cast<std::uint64_t>(rt::round_to_int(row.value)), row.bits) << static_cast<double>(row.value);
+  }
+}
+
+// The software format's rounding against the same value rounded as a long double, which holds
+// every value of the format exactly where long double is the 80-bit format.
+TEST_F(NumericTest, TheSoftwareFormatRoundsAsItsLongDoubleDoes) {
+  if (!rt::long_double_is_extended) GTEST_SKIP() << "long double is not the 80-bit format here";
+  constexpr std::uint64_t top = std::uint64_t{1} << 63;
+  std::vector<rt::extended_float> values;
+  const auto both_signs = [&](std::uint16_t exponent, std::uint64_t significand) {
+    values.push_back(rt::extended_float::from_bits(exponent, significand));
+    values.push_back(rt::extended_float::from_bits(exponent | rt::extended_float::sign_bit, significand));
+  };
+  // Zeros, denormals, infinities and NaNs.
+  both_signs(0, 0);
+  both_signs(0, 1);
+  both_signs(0, top - 1);
+  both_signs(0x7FFF, top);
+  both_signs(0x7FFF, top | rt::extended_float::quiet_bit);
+  both_signs(0x7FFF, top | 1);
+  // Around every exponent that rounding reaches, and past 2^64: the value, the halves between
+  // whole numbers (a tie, and one unit either side of it), an odd and an even whole part, and the
+  // largest significand.
+  for (int exponent = -3; exponent <= 66; ++exponent) {
+    const auto biased = static_cast<std::uint16_t>(rt::extended_float::exponent_bias + exponent);
+    const int shift = 63 - exponent;
+    std::vector<std::uint64_t> significands{top, top | 1, ~std::uint64_t{0}, top | (top >> 1)};
+    if (shift >= 1 && shift <= 63) {
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      for (const std::uint64_t whole_part : {top, top | (std::uint64_t{1} << shift)}) {
+        for (const std::uint64_t fraction : {half - 1, half, half + 1}) significands.push_back(whole_part | fraction);
+      }
+    }
+    for (const std::uint64_t significand : significands) both_signs(biased, significand);
+  }
+  // Random values of every exponent from a quarter to 2^65.
+  std::uint64_t state = 0x243F6A8885A308D3ull;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const auto exponent = static_cast<std::uint16_t>(rt::extended_float::exponent_bias - 2 + (state >> 58) % 68);
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    both_signs(exponent, state | top);
+  }
+  for (const rt::extended_float value : values) {
+    EXPECT_EQ(rt::round_to_int(value), rt::round_to_int(static_cast<long double>(value)))
+        << std::hex << value.sign_exponent() << ":" << value.significand();
   }
 }
 
