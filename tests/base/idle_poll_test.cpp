@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -11,62 +12,52 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::nanoseconds;
 
-TEST(IdlePollTest, TheDecisionFollowsTheGapAndTheRunSoFar) {
+TEST(IdlePollTest, TheDecisionFollowsTheGapTheRunSoFarAndTheLimit) {
   struct row {
+    microseconds longest;
     nanoseconds gap;
     rt::idle_state run;
     microseconds sleep;
     rt::idle_state next;
   };
+  const microseconds by_default = rt::longest_idle_step;
+  const microseconds longer(8000);
   const row rows[] = {
       // Tight polls (at most 5 us apart) are counted; the third in a row sleeps the first step.
-      {nanoseconds(0), {0, microseconds(0)}, microseconds(0), {1, microseconds(0)}},
-      {nanoseconds(5000), {1, microseconds(0)}, microseconds(0), {2, microseconds(0)}},
-      {nanoseconds(300), {2, microseconds(0)}, microseconds(20), {3, microseconds(20)}},
+      {by_default, nanoseconds(0), {0, microseconds(0)}, microseconds(0), {1, microseconds(0)}},
+      {by_default, nanoseconds(5000), {1, microseconds(0)}, microseconds(0), {2, microseconds(0)}},
+      {by_default, nanoseconds(300), {2, microseconds(0)}, microseconds(20), {3, microseconds(20)}},
       // Then each sleep doubles, up to two milliseconds.
-      {nanoseconds(300), {3, microseconds(20)}, microseconds(40), {4, microseconds(40)}},
-      {nanoseconds(300), {8, microseconds(640)}, microseconds(1280), {9, microseconds(1280)}},
-      {nanoseconds(300), {9, microseconds(1280)}, microseconds(2000), {10, microseconds(2000)}},
-      {nanoseconds(300), {10, microseconds(2000)}, microseconds(2000), {11, microseconds(2000)}},
+      {by_default, nanoseconds(300), {3, microseconds(20)}, microseconds(40), {4, microseconds(40)}},
+      {by_default, nanoseconds(300), {8, microseconds(640)}, microseconds(1280), {9, microseconds(1280)}},
+      {by_default, nanoseconds(300), {9, microseconds(1280)}, microseconds(2000), {10, microseconds(2000)}},
+      {by_default, nanoseconds(300), {10, microseconds(2000)}, microseconds(2000), {11, microseconds(2000)}},
       // A new run of tight polls after a slow turn goes on from the last sleep once it sleeps.
-      {nanoseconds(300), {2, microseconds(2000)}, microseconds(2000), {3, microseconds(2000)}},
+      {by_default, nanoseconds(300), {2, microseconds(2000)}, microseconds(2000), {3, microseconds(2000)}},
       // One slow turn of the loop: no sleep, the count starts again, the last sleep is kept.
-      {nanoseconds(5001), {5, microseconds(320)}, microseconds(0), {0, microseconds(320)}},
-      {microseconds(2000), {9, microseconds(2000)}, microseconds(0), {0, microseconds(2000)}},
+      {by_default, nanoseconds(5001), {5, microseconds(320)}, microseconds(0), {0, microseconds(320)}},
+      {by_default, microseconds(2000), {9, microseconds(2000)}, microseconds(0), {0, microseconds(2000)}},
       // The program worked for over two milliseconds, or the clock went back: start afresh.
-      {microseconds(2001), {9, microseconds(2000)}, microseconds(0), {0, microseconds(0)}},
-      {std::chrono::seconds(3), {4, microseconds(320)}, microseconds(0), {0, microseconds(0)}},
-      {nanoseconds(-1), {4, microseconds(640)}, microseconds(0), {0, microseconds(0)}},
+      {by_default, microseconds(2001), {9, microseconds(2000)}, microseconds(0), {0, microseconds(0)}},
+      {by_default, std::chrono::seconds(3), {4, microseconds(320)}, microseconds(0), {0, microseconds(0)}},
+      {by_default, nanoseconds(-1), {4, microseconds(640)}, microseconds(0), {0, microseconds(0)}},
+      // Under a longer limit the doubling goes on past two milliseconds and stops at the limit.
+      {longer, nanoseconds(300), {9, microseconds(1280)}, microseconds(2560), {10, microseconds(2560)}},
+      {longer, nanoseconds(300), {11, microseconds(5120)}, microseconds(8000), {12, microseconds(8000)}},
+      {longer, nanoseconds(300), {12, microseconds(8000)}, microseconds(8000), {13, microseconds(8000)}},
+      // And three milliseconds between polls is one slow turn, not work; work is over the limit.
+      {longer, microseconds(3000), {12, microseconds(8000)}, microseconds(0), {0, microseconds(8000)}},
+      {longer, microseconds(8000), {12, microseconds(8000)}, microseconds(0), {0, microseconds(8000)}},
+      {longer, microseconds(8001), {12, microseconds(8000)}, microseconds(0), {0, microseconds(0)}},
   };
   for (const row& r : rows) {
-    const rt::idle_decision decision = rt::decide_idle(r.gap, r.run);
-    EXPECT_EQ(decision.sleep, r.sleep) << r.gap.count() << " ns after " << r.run.tight_polls << " tight polls";
-    EXPECT_EQ(decision.next, r.next) << r.gap.count() << " ns after " << r.run.tight_polls << " tight polls";
-  }
-}
-
-TEST(IdlePollTest, ALongerLimitCapsTheSleepsAndTellsWorkFromASlowTurn) {
-  struct row {
-    nanoseconds gap;
-    rt::idle_state run;
-    microseconds sleep;
-    rt::idle_state next;
-  };
-  const microseconds longest(8000);
-  const row rows[] = {
-      // The doubling goes on past two milliseconds and stops at the limit.
-      {nanoseconds(300), {9, microseconds(1280)}, microseconds(2560), {10, microseconds(2560)}},
-      {nanoseconds(300), {11, microseconds(5120)}, microseconds(8000), {12, microseconds(8000)}},
-      {nanoseconds(300), {12, microseconds(8000)}, microseconds(8000), {13, microseconds(8000)}},
-      // Three milliseconds between polls is one slow turn under this limit, not work.
-      {microseconds(3000), {12, microseconds(8000)}, microseconds(0), {0, microseconds(8000)}},
-      {microseconds(8000), {12, microseconds(8000)}, microseconds(0), {0, microseconds(8000)}},
-      {microseconds(8001), {12, microseconds(8000)}, microseconds(0), {0, microseconds(0)}},
-  };
-  for (const row& r : rows) {
-    const rt::idle_decision decision = rt::decide_idle(r.gap, r.run, longest);
-    EXPECT_EQ(decision.sleep, r.sleep) << r.gap.count() << " ns after " << r.run.tight_polls << " tight polls";
-    EXPECT_EQ(decision.next, r.next) << r.gap.count() << " ns after " << r.run.tight_polls << " tight polls";
+    const rt::idle_decision decision = rt::decide_idle(r.gap, r.run, r.longest);
+    const auto where = [&] {
+      return std::to_string(r.gap.count()) + " ns after " + std::to_string(r.run.tight_polls) + " tight polls, limit " +
+             std::to_string(r.longest.count()) + " us";
+    };
+    EXPECT_EQ(decision.sleep, r.sleep) << where();
+    EXPECT_EQ(decision.next, r.next) << where();
   }
 }
 
