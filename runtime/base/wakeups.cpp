@@ -39,11 +39,6 @@ void hand_over_answer() {
   base::wake_word(answer_ready);
 }
 
-void count_wake() {
-  wake_count.fetch_add(1);
-  base::wake_word(wake_count);
-}
-
 }  // namespace
 
 void note_answer_coming() { answer_coming.store(1); }
@@ -57,7 +52,10 @@ bool sleep_until_answer(steady_time deadline) {
 
 std::uint64_t program_wakes() { return wake_count.load(); }
 
-void wake_program_thread() { count_wake(); }
+void wake_program_thread() {
+  wake_count.fetch_add(1);
+  base::wake_word(wake_count);
+}
 
 bool idle_wait_until(steady_time deadline, std::uint64_t seen_wakes) {
   hand_over_answer();
@@ -80,7 +78,7 @@ void begin_program_stop() {
     check_pending.store(1);
   }
   stop_signal.notify_all();
-  count_wake();
+  wake_program_thread();
 }
 
 void wait_for_program_stop() {

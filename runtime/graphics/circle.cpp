@@ -416,4 +416,9 @@ void draw_circle_unbounded(double x, double y, double radius, std::uint32_t colo
   draw_circle_checked(x, y, radius, color, start, end, aspect, given, hostile_guard::off, walk_replay::off);
 }
 
+void draw_circle_walked(double x, double y, double radius, std::uint32_t color, double start, double end, double aspect,
+                        int given) {
+  draw_circle_checked(x, y, radius, color, start, end, aspect, given, hostile_guard::on, walk_replay::off);
+}
+
 }  // namespace rt

@@ -389,14 +389,13 @@ std::string pixels_unlike(const test_image& image, const std::vector<std::uint32
 }
 
 // draw_circle draws a small full circle from the walk it recorded for the same radii, where the
-// plain algorithm (draw_circle_unbounded) walks every circle. The two must leave the same page,
-// cursor, drawing colour and error for tiny, fractional and larger radii (across the largest
-// recorded walk, about 41 pixels), under each aspect, for arcs and radius lines (always walked)
-// and for the explicit whole arc (recorded), at centres inside, on, across and beyond the edges of
-// the clip rectangle, in palette modes and in 32-bit mode with blending on (where a pixel the walk
-// stores twice is blended twice) and off. The same radii come several times in a row and radii
-// alternate with aspects, so the recording is both made and reused, and a recording of other radii
-// is never taken for the one asked for.
+// written steps (draw_circle_walked: the same guards and rejections) walk every circle. The two must leave the same
+// page, cursor, drawing colour and error for tiny, fractional and larger radii (across the largest recorded walk, about
+// 41 pixels), under each aspect, for arcs and radius lines (always walked) and for the explicit whole arc (recorded),
+// at centres inside, on, across and beyond the edges of the clip rectangle, in palette modes and in 32-bit mode with
+// blending on (where a pixel the walk stores twice is blended twice) and off. The same radii come several times in a
+// row and radii alternate with aspects, so the recording is both made and reused, and a recording of other radii is
+// never taken for the one asked for.
 TEST(Circle, RecordedWalkDrawsWhatThePlainWalkDraws) {
   struct screen_case {
     const char* what;
@@ -462,7 +461,7 @@ TEST(Circle, RecordedWalkDrawsWhatThePlainWalkDraws) {
                 record.draw_color = 9;
                 draw_circle(cx, cy, radius, screen.color, arc.start, arc.end, aspect, given);
               };
-              draw(rt::draw_circle_unbounded);
+              draw(rt::draw_circle_walked);
               const std::vector<std::uint32_t> walked = page_of(image);
               const float walked_x = record.last_x, walked_y = record.last_y;
               const std::uint32_t walked_color = record.draw_color;
