@@ -148,7 +148,7 @@ TEST_F(TimerPacingTest, ALoopThatWorksBetweenPollsNeverSleeps) {
   EXPECT_EQ(sleeps, 0);
 }
 
-TEST_F(TimerPacingTest, OnTheRealClockAPollingLoopSeesEveryStepAndWakesAtItsMillisecond) {
+TEST_F(TimerPacingTest, OnTheRealClockAPollingLoopSeesEveryStep) {
   rt::set_clock_source(nullptr);
   rt::set_clock_base(0, 0);
   constexpr int step_count = 12;
@@ -168,10 +168,9 @@ TEST_F(TimerPacingTest, OnTheRealClockAPollingLoopSeesEveryStepAndWakesAtItsMill
     if (timer_by_definition(reading - 1, 0, 0) != value) ++on_time;
   }
   EXPECT_EQ(steps, step_count);
-  // The sleep ends at the instant of the step, so on an idle machine nearly every step is seen in
-  // its own millisecond. A busy machine may delay this thread now and then; a sleeper that woke a
-  // millisecond late every time would see none on time.
-  EXPECT_GE(on_time, 1) << on_time << " of " << steps << " steps seen in their own millisecond";
+  // How many steps were seen in their own millisecond is a figure of the machine's load, not a
+  // result: on an idle machine nearly all, on a busy one possibly none. It is printed only; the
+  // fake-clock tests above check that each sleep ends at the very reading of its step.
   std::printf("%d of %d steps seen in their own millisecond\n", on_time, steps);
 }
 
