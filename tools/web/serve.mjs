@@ -37,18 +37,20 @@ export const pageHeaders = siteHeaders();
 // no default port); throws an Error naming what is wrong.
 export function checkedOrigin(text) {
   const form = /^(https?):\/\/([a-z0-9]([a-z0-9-]*[a-z0-9])?(\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)*|\[[0-9a-f:.]+\])(:([0-9]{1,5}))?$/i;
+  const shown = JSON.stringify(String(text));  // control characters written out, never sent raw
+  const notOrigin = new Error(`not an origin (scheme://host[:port]): ${shown}`);
   const found = form.exec(String(text));
-  if (!found) throw new Error(`not an origin (scheme://host[:port]): '${text}'`);
+  if (!found) throw notOrigin;
   if (found[7] !== undefined && (Number(found[7]) < 1 || Number(found[7]) > 65535)) {
-    throw new Error(`the port of '${text}' is not from 1 to 65535`);
+    throw new Error(`the port of ${shown} is not from 1 to 65535`);
   }
   let origin;
   try {
     origin = new URL(text).origin;
   } catch {
-    throw new Error(`not an origin (scheme://host[:port]): '${text}'`);
+    throw notOrigin;
   }
-  if (!form.test(origin)) throw new Error(`not an origin (scheme://host[:port]): '${text}'`);
+  if (!form.test(origin)) throw notOrigin;
   return origin;
 }
 
