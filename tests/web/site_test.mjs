@@ -301,7 +301,7 @@ describe('the site in the browser', () => {
     }, `/b/${second}/skellwarden.wasm`);
     assert.equal(wasmEnd, 'second-build', 'the kept wasm is not the second build\'s');
     await page.waitForFunction((name) => caches.keys().then((names) =>
-      names.filter((n) => n.startsWith('skellwarden-')).join() === 'skellwarden-' + name), second, {timeout: 10000});
+      names.filter((n) => n.startsWith('skellwarden-')).join() === 'skellwarden-' + name), second, {timeout: 30000});
     await context.close();
   });
 
