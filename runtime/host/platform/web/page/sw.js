@@ -40,7 +40,8 @@ async function keepBuild(list) {
       return [file.url, answer];
     }));
     const cache = await caches.open(name);
-    for (const [url, answer] of answers) await cache.put(fileUrl(url), answer);
+    // Kept with the isolation headers, so that a kept file is answered as it is stored.
+    for (const [url, answer] of answers) await cache.put(fileUrl(url), isolated(answer));
     await cache.put(fileUrl(wholeMark), new Response(list.name));
   } catch (error) {
     await caches.delete(name);
@@ -142,7 +143,7 @@ async function servePage(request) {
 async function serveBuildFile(buildName, name) {
   const cache = cachePrefix + buildName;
   const kept = (await caches.has(cache)) && await (await caches.open(cache)).match(fileUrl(name));
-  if (kept) return isolated(kept);
+  if (kept) return kept;
   return new Response(`${name} of build ${buildName} is no longer kept\n`,
                       {status: 404, headers: {'Content-Type': 'text/plain; charset=utf-8', ...isolationHeaders}});
 }
@@ -150,7 +151,7 @@ async function serveBuildFile(buildName, name) {
 // Any other file: this worker's build where it has it, else the host's.
 async function serveFile(request) {
   const kept = (await caches.has(cacheName)) && await (await caches.open(cacheName)).match(request.url, {ignoreSearch: true});
-  return isolated(kept || await fetch(request));
+  return kept || isolated(await fetch(request));
 }
 
 self.addEventListener('fetch', (event) => {
