@@ -1,6 +1,8 @@
 // The game's page in headless Chromium, measured on this machine:
 //   - from navigation to the title frame on the canvas (the page's own clock, performance.now(),
-//     which counts from the navigation's start), five loads, median and range;
+//     which counts from the navigation's start), five loads, median and range: at a first visit,
+//     and at a second visit with the host gone (the page from its service worker's cache);
+//   - the site's size, each file compressed as gzip -9 compresses it, added up;
 //   - processor use of Chromium's whole process tree at the title and at the menu, over
 //     SECONDS each (user + system time from /proc, as bench/cpu_use.sh measures the desktop
 //     game), in percent of one core.
@@ -12,6 +14,7 @@
 //
 // Run it on an idle machine, beside bench/cpu_use.sh for the desktop game's figures.
 import {readFileSync, readdirSync} from 'node:fs';
+import {gzipSync} from 'node:zlib';
 import {createRequire} from 'node:module';
 import {join, resolve} from 'node:path';
 import {startServer} from '../tools/web/serve.mjs';
@@ -22,6 +25,11 @@ const require = createRequire(join(root, 'build-web', 'npm') + '/');
 const {chromium} = require('playwright-core');
 const args = ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
               '--disable-sync', '--no-first-run', '--disable-quic', '--disable-default-apps'];
+const siteFolder = join(root, 'build-web', 'site');
+const siteFiles = readdirSync(siteFolder);
+const gzipped = siteFiles.reduce((sum, name) => sum + gzipSync(readFileSync(join(siteFolder, name)), {level: 9}).length, 0);
+console.log(`site: ${siteFiles.length} files, ${(gzipped / 1024).toFixed(0)} KiB gzipped (gzip -9, each file)`);
+
 const server = await startServer(join(root, 'build-web', 'site'), 0);
 const address = `http://127.0.0.1:${server.address().port}/`;
 const browserServer = await chromium.launchServer({executablePath: '/usr/bin/chromium', args});
@@ -38,17 +46,46 @@ const titleShown = () => {
   return false;
 };
 
-const times = [];
-for (let load = 0; load < 5; ++load) {
-  const context = await browser.newContext({viewport: {width: 640, height: 512}});
-  const page = await context.newPage();
-  await page.goto(address);
+// Whether the service worker has kept the build whole.
+const buildKept = async () => {
+  for (const name of await caches.keys()) {
+    if (name.startsWith('skellwarden-') && await (await caches.open(name)).match('.whole')) return true;
+  }
+  return false;
+};
+
+// Navigation to title, ms, on `page` at `url`.
+async function toTitle(page, url) {
+  await page.goto(url);
   await page.waitForFunction(titleShown, null, {polling: 'raf', timeout: 30000});
-  times.push(await page.evaluate(() => performance.now()));
+  return page.evaluate(() => performance.now());
+}
+
+function report(name, times) {
+  times.sort((a, b) => a - b);
+  console.log(`${name}: median ${times[2].toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')} ms)`);
+}
+
+// Each load in a browser context of its own, on a server of its own that goes after the first
+// visit: the second visit finds no host.
+const firstVisits = [];
+const offlineVisits = [];
+for (let load = 0; load < 5; ++load) {
+  const own = await startServer(join(root, 'build-web', 'site'), 0);
+  const url = `http://127.0.0.1:${own.address().port}/`;
+  const context = await browser.newContext({viewport: {width: 640, height: 512}});
+  let page = await context.newPage();
+  firstVisits.push(await toTitle(page, url));
+  await page.waitForFunction(buildKept, null, {polling: 100, timeout: 30000});
+  await page.close();
+  own.closeAllConnections();
+  await new Promise((done) => own.close(done));
+  page = await context.newPage();
+  offlineVisits.push(await toTitle(page, url));
   await context.close();
 }
-times.sort((a, b) => a - b);
-console.log(`navigation to title: median ${times[2].toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')} ms)`);
+report('navigation to title, first visit', firstVisits);
+report('navigation to title, second visit offline', offlineVisits);
 
 // The user + system clock ticks of every thread of a process and all its descendants, by
 // "pid/tid", with the thread's name as "process type:thread name".

@@ -49,14 +49,16 @@ std::vector<std::uint32_t> frame_at(float position) {
   return pixels;
 }
 
-// The cut scaled down to size by size: each icon pixel is the rarest colour of its square of the
-// cut, so the wireframe's lines stay whole instead of fading into the sky and the ground.
+// The cut scaled to size by size: each icon pixel is the rarest colour of its square of the cut,
+// so the wireframe's lines stay whole instead of fading into the sky and the ground. An icon
+// larger than the cut takes at least the one pixel of the cut under it.
 std::vector<std::uint32_t> icon_from(const std::vector<std::uint32_t>& frame, int size) {
   std::vector<std::uint32_t> icon(static_cast<std::size_t>(size) * size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const int x1 = cut_left + x * cut_size / size, x2 = cut_left + (x + 1) * cut_size / size;
-      const int y1 = cut_top + y * cut_size / size, y2 = cut_top + (y + 1) * cut_size / size;
+      const int x1 = cut_left + x * cut_size / size, y1 = cut_top + y * cut_size / size;
+      const int x2 = std::max(cut_left + (x + 1) * cut_size / size, x1 + 1);
+      const int y2 = std::max(cut_top + (y + 1) * cut_size / size, y1 + 1);
       std::map<std::uint32_t, int> counts;
       for (int fy = y1; fy < y2; ++fy) {
         for (int fx = x1; fx < x2; ++fx) ++counts[frame[static_cast<std::size_t>(fy) * frame_width + fx]];

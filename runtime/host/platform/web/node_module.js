@@ -5,6 +5,8 @@ if (typeof process === 'object' && typeof globalThis.fetch === 'function') {
   globalThis.fetch = undefined;
 }
 Module['preRun'] = Module['preRun'] || [];
+// (A program that reads no environment, such as the icon drawing, has no ENV.)
 Module['preRun'].push(function () {
+  if (typeof ENV !== 'object') return;
   for (var name in process.env) ENV[name] = process.env[name];
 });
