@@ -5,7 +5,8 @@
 #   2. every kept recording replayed under Node gives the kept frames and hash, frame for frame;
 #   3. the README's clip made under Node is the kept one, byte for byte;
 #   4. the page in headless Chromium (tests/web/page_test.mjs; skipped with the reason where
-#      Chromium cannot start).
+#      Chromium cannot start);
+#   5. sessions kept in the browser and replay links (tests/web/kept_test.mjs), likewise.
 #
 #   tests/web/run_web_tests.sh NATIVE_GAME_BINARY
 set -euo pipefail
@@ -30,4 +31,7 @@ rm -f "$clip"
 
 echo "-- the page in headless Chromium"
 SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/page_test.mjs || status=1
+
+echo "-- kept sessions and replay links in headless Chromium"
+SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/kept_test.mjs || status=1
 exit $status
