@@ -1,8 +1,8 @@
 // Recordings kept in the browser and shared by link, in headless Chromium against the project's own
 // server on 127.0.0.1: a session played and cut by a reload is listed after it, downloads as a
 // recording the desktop game and Node replay to the same hash, and replays in the page to the
-// desktop's last picture; a replay link of a kept recording replays in the page to its last
-// picture; a damaged or foreign link gets the desktop's one line and the game starts as usual;
+// desktop's last picture; a replay link of a kept recording replays in the page to the program's
+// recorded end; a damaged or foreign link gets the desktop's one line and the game starts as usual;
 // storage the browser refuses or a full quota get one line and the game plays.
 //
 //   SKELL_WEB=build-web SKELL_NATIVE_GAME=build/skellwarden node --test tests/web/kept_test.mjs
@@ -66,6 +66,8 @@ async function openPage(path = '', init = null) {
   });
   if (init) await context.addInitScript(init);
   const page = await context.newPage();
+  page.lines = [];
+  page.on('console', (message) => page.lines.push(message.text()));
   await page.goto(site + path);
   return page;
 }
@@ -134,7 +136,13 @@ function desktopLine(bytes) {
 // left it (a replay that leaves its recording ends with exit code 4).
 async function replaysToItsLastPicture(page, recording, what) {
   const last = await lastPicture(page, recording);
-  assert.ok(await waitForCanvas(page, (pixels) => pixels === last, 60000), `${what}: the replay never showed its last picture`);
+  if (!await waitForCanvas(page, (pixels) => pixels === last, 60000)) {
+    const shown = Buffer.from(await canvasPixels(page), 'base64');
+    const wanted = Buffer.from(last, 'base64');
+    let differing = 0;
+    for (let i = 0; i < wanted.length; ++i) if (shown[i] !== wanted[i]) ++differing;
+    assert.fail(`${what}: the replay never showed its last picture (${differing} of ${wanted.length} bytes differ)`);
+  }
   assert.equal(await page.evaluate(() => document.body.dataset.exitCode), undefined, `${what}: the replay ended`);
 }
 
@@ -181,12 +189,16 @@ describe('recordings kept in the browser and shared by link', () => {
     await page.context().close();
   });
 
-  test('a replay link of a kept recording replays in the page to its last picture', async (t) => {
+  test('a replay link of a kept recording replays in the page to the program\'s recorded end', async (t) => {
     if (skipReason) return t.skip(skipReason);
-    const recording = join(recordings, 'lost_game.rec');
-    const page = await openPage('#replay=' + readFileSync(recording).toString('base64url'));
+    // The lost game ends with the program's own end: a replay gets there, with exit code 0, only
+    // when the page matched the recording's hash at every checkpoint (one that differs ends the
+    // replay with exit code 4 and the desktop's line).
+    const page = await openPage('#replay=' + readFileSync(join(recordings, 'lost_game.rec')).toString('base64url'));
     await page.waitForFunction(() => document.getElementById('status').textContent === 'Replaying the linked recording');
-    await replaysToItsLastPicture(page, recording, 'lost_game.rec by link');
+    await page.waitForFunction(() => document.body.dataset.exitCode !== undefined, null, {timeout: 60000});
+    assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '0', page.lines.join('\n'));
+    assert.equal(await status(page), 'Replaying the linked recording');
     await page.context().close();
   });
 
@@ -205,7 +217,7 @@ describe('recordings kept in the browser and shared by link', () => {
       {what: 'standard base64', text: standard, line: prefix + `not base64url (character ${standard.search(/[+/]/) + 1} of the link)`},
       {what: 'a length no bytes give', text: good.toString('base64url') + 'A', line: prefix + 'not base64url (a length no bytes give)'},
       {what: 'bits past the last byte', text: 'U0tFTExSRUN', line: prefix + 'not base64url (bits set past its last byte)'},
-      {what: 'more than a link carries', text: 'A'.repeat(1400004), line: prefix + 'larger than 1 MiB, more than a link carries'},
+      {what: 'more than a link carries', text: 'A'.repeat(349528), line: prefix + 'larger than 256 KiB, more than a link carries'},
     ];
     for (const c of cases) {
       const page = await openPage('#replay=' + c.text);

@@ -17,9 +17,9 @@
   var chunkStore = 'chunks';      // {session, offset, bytes}, keyed [session, offset]
   var sessionsKept = 20;          // the newest sessions kept; older ones are dropped
   var keepEveryMs = 1000;
-  // The largest recording a link carries: about an hour of play, in a URL of 1.4 million characters
-  // (browsers take links of 2 MB).
-  var largestLinkBytes = 1 << 20;
+  // The largest recording a link carries: about twenty minutes of play, in a link of 350,000
+  // characters, which browsers open readily (far longer ones load slowly or not at all).
+  var largestLinkBytes = 256 << 10;
   var linkName = 'replay link';   // the recording's name in the lines about a link
   var programName = 'skellwarden';
 
@@ -93,9 +93,15 @@
   function chunksOf(id) { return IDBKeyRange.bound([id, 0], [id, Infinity]); }
 
   // ---- Keeping the session as the game writes it ----
+  // The bytes the game wrote since the last time; null for none (or no file: nothing recorded).
   function newBytes(session) {
     var fs = page.fileSystem();
-    var size = fs.stat(session.path).size;
+    var size = 0;
+    try {
+      size = fs.stat(session.path).size;
+    } catch (error) {
+      return null;
+    }
     if (size <= session.keptBytes) return null;
     var bytes = new Uint8Array(size - session.keptBytes);
     var stream = fs.open(session.path, 'r');
@@ -142,7 +148,8 @@
   }
 
   function endKeeping() {
-    keepNewBytes(true).then(function () { if (!current.stopped) stopKeeping(); });
+    var session = current;
+    keepNewBytes(true).then(function () { if (!session.stopped) stopKeeping(); });
   }
 
   function stopKeeping() {
@@ -233,7 +240,7 @@
   // characters, no padding, a length that whole bytes give, and no bits set past the last byte.
   function decodeLink(text) {
     if (text.length > Math.ceil(largestLinkBytes * 4 / 3)) {
-      return {problem: 'larger than ' + (largestLinkBytes >> 20) + ' MiB, more than a link carries'};
+      return {problem: 'larger than ' + (largestLinkBytes >> 10) + ' KiB, more than a link carries'};
     }
     var wrong = text.search(/[^A-Za-z0-9_-]/);
     if (wrong >= 0) return {problem: 'not base64url (character ' + (wrong + 1) + ' of the link)'};
