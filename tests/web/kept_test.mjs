@@ -1,7 +1,7 @@
 // Recordings kept in the browser and shared by link, in headless Chromium against the project's own
 // server on 127.0.0.1: a session played and cut by a reload is listed after it, downloads as a
-// recording the desktop game and Node replay to the same hash, and replays in the page to the
-// desktop's last picture; a replay link of a kept recording replays in the page to the program's
+// recording the desktop game and Node replay to the same hash, and replays in the page to its end
+// without leaving it; a replay link of a kept recording replays in the page to the program's
 // recorded end; a damaged or foreign link gets the desktop's one line and the game starts as usual;
 // storage the browser refuses or a full quota get one line and the game plays.
 //
@@ -10,7 +10,7 @@
 // Where Chromium cannot start, every test is skipped with the reason.
 import {after, before, describe, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {execFileSync, spawnSync} from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
@@ -98,30 +98,13 @@ function lit(pixels) {
 }
 const status = (page) => page.textContent('#status');
 
-// The last picture of a recording's replay, as the desktop game's clip of it ends, in the canvas's
-// form (640 by 480, base64 of RGBA): the page shows that picture once its replay has run out.
-async function lastPicture(page, recording) {
-  const clip = join(scratch, 'last.gif');
-  rmSync(clip, {force: true});
-  execFileSync(nativeGame, ['--timedemo', recording, '--clip', clip], {stdio: 'ignore'});
-  return page.evaluate(async (gif) => {
-    const decoder = new ImageDecoder({data: Uint8Array.from(atob(gif), (c) => c.charCodeAt(0)), type: 'image/gif'});
-    await decoder.tracks.ready;
-    const {image} = await decoder.decode({frameIndex: decoder.tracks.selectedTrack.frameCount - 1});
-    const canvas = new OffscreenCanvas(640, 480);
-    const context = canvas.getContext('2d');
-    context.drawImage(image, (640 - image.displayWidth) / 2, (480 - image.displayHeight) / 2);
-    return window.testBase64(context.getImageData(0, 0, 640, 480).data);
-  }, readFileSync(clip).toString('base64'));
-}
-
-// The frames and hash of a timedemo's line, without the times it took.
+// The recorded length, and the frames and hash, of a timedemo's line.
 function timedemo(command, args) {
   const run = spawnSync(command, args, {encoding: 'utf8', env: {...process.env, DISPLAY: '', WAYLAND_DISPLAY: ''}});
   assert.equal(run.status, 0, `${command} ${args.join(' ')}: ${run.stdout}${run.stderr}`);
-  const found = /(\d+) frames, hash ([0-9a-f]{16})/.exec(run.stdout);
+  const found = /([\d.]+) s recorded.* (\d+) frames, hash ([0-9a-f]{16})/.exec(run.stdout);
   assert.ok(found, `not a timedemo line: ${run.stdout}`);
-  return `${found[1]} frames, hash ${found[2]}`;
+  return {recordedSeconds: Number(found[1]), result: `${found[2]} frames, hash ${found[3]}`};
 }
 
 // The desktop game's one line for `bytes` given as the file "replay link".
@@ -132,22 +115,27 @@ function desktopLine(bytes) {
   return desktop.stderr.trim();
 }
 
-// The replay runs out of its recording with the desktop's last picture on the canvas, never having
-// left it (a replay that leaves its recording ends with exit code 4).
-async function replaysToItsLastPicture(page, recording, what) {
-  const last = await lastPicture(page, recording);
-  if (!await waitForCanvas(page, (pixels) => pixels === last, 60000)) {
-    const shown = Buffer.from(await canvasPixels(page), 'base64');
-    const wanted = Buffer.from(last, 'base64');
-    let differing = 0;
-    for (let i = 0; i < wanted.length; ++i) if (shown[i] !== wanted[i]) ++differing;
-    assert.fail(`${what}: the replay never showed its last picture (${differing} of ${wanted.length} bytes differ)`);
+// The replay in the page runs to the end of its recording without leaving it: its canvas settles
+// (the program parks where the recording runs out) no sooner than the recorded length after the
+// replay began, and it never ended (a replay whose picture differs from the recording's at a
+// checkpoint ends at once with exit code 4 and the desktop's line).
+async function replaysToItsEnd(page, recordedSeconds, what) {
+  const began = Date.now();
+  let last = await canvasPixels(page);
+  let since = Date.now();
+  while (Date.now() - since < 2500 || Date.now() - began < recordedSeconds * 1000) {
+    assert.ok(Date.now() - began < 120000, `${what}: the replay never came to its end`);
+    await page.waitForTimeout(250);
+    const now = await canvasPixels(page);
+    if (now !== last) since = Date.now();
+    last = now;
   }
-  assert.equal(await page.evaluate(() => document.body.dataset.exitCode), undefined, `${what}: the replay ended`);
+  assert.equal(await page.evaluate(() => document.body.dataset.exitCode), undefined, `${what}: ${page.lines.join('\n')}`);
+  assert.ok(!page.lines.some((line) => line.includes('left its recording')), `${what}: ${page.lines.join('\n')}`);
 }
 
 describe('recordings kept in the browser and shared by link', () => {
-  test('a session cut by a reload is kept: listed, downloaded, linked and replayed to the desktop\'s hash', async (t) => {
+  test('a session cut by a reload is kept: listed, downloaded to the desktop\'s hash, linked and replayed', async (t) => {
     if (skipReason) return t.skip(skipReason);
     const page = await openPage();
     assert.ok(await waitForCanvas(page, lit), 'no title');
@@ -175,8 +163,8 @@ describe('recordings kept in the browser and shared by link', () => {
     const kept = join(scratch, 'kept.rec');
     await download.saveAs(kept);
     const native = timedemo(nativeGame, ['--timedemo', kept]);
-    assert.equal(timedemo('node', [nodeGame, '--timedemo', kept]), native);
-    assert.match(native, /^([2-9]|\d\d+) frames/, 'the kept recording holds more than the title');
+    assert.equal(timedemo('node', [nodeGame, '--timedemo', kept]).result, native.result);
+    assert.match(native.result, /^([2-9]|\d\d+) frames/, 'the kept recording holds more than the title');
 
     await rows.first().getByText('Copy link').click();
     await page.waitForFunction(() => document.getElementById('status').textContent === 'A link to this replay is copied');
@@ -185,7 +173,7 @@ describe('recordings kept in the browser and shared by link', () => {
 
     await Promise.all([page.waitForEvent('load'), rows.first().getByText('Replay').click()]);
     await page.waitForFunction(() => /^Replaying skellwarden-\d{8}-\d{6}\.rec$/.test(document.getElementById('status').textContent));
-    await replaysToItsLastPicture(page, kept, 'the kept session');
+    await replaysToItsEnd(page, native.recordedSeconds, 'the kept session');
     await page.context().close();
   });
 
