@@ -35,6 +35,10 @@ class byte_reader {
   std::size_t remaining() const { return bytes_.size() - at_; }
   std::size_t offset() const { return at_; }
   const std::string& error() const { return error_; }
+  // Whether the first failure was the bytes running out (a cut file), not damage.
+  bool ran_out() const { return ran_out_; }
+  // The CRC of the current segment's bytes read so far.
+  std::uint32_t segment_crc() const { return crc_; }
 
   bool fail(const std::string& what) {
     if (error_.empty()) error_ = what;
@@ -46,7 +50,10 @@ class byte_reader {
   bool damaged(const std::string& what) { return fail("damaged: " + what + " at byte " + std::to_string(at_)); }
 
   bool take(std::size_t count, const std::uint8_t*& out) {
-    if (bytes_.size() - at_ < count) return fail("truncated at byte " + std::to_string(bytes_.size()));
+    if (bytes_.size() - at_ < count) {
+      if (error_.empty()) ran_out_ = true;
+      return fail("truncated at byte " + std::to_string(bytes_.size()));
+    }
     out = reinterpret_cast<const std::uint8_t*>(bytes_.data()) + at_;
     crc_ = crc32(crc_, out, count);
     at_ += count;
@@ -105,6 +112,7 @@ class byte_reader {
   std::size_t at_ = 0;
   std::uint32_t crc_ = 0;
   std::string error_;
+  bool ran_out_ = false;
 };
 
 bool read_header(byte_reader& in, session_header& header) {
@@ -270,7 +278,18 @@ void journal_encoder::end(std::uint64_t time_ms) {
   ended_ = true;
 }
 
-parsed_recording parse_recording(std::string_view bytes) {
+namespace {
+
+// Where the reading of a recording stopped: after how many bytes of whole header and entries, and
+// the CRC of the open segment there; and whether it stopped because the bytes ran out there.
+struct read_stop {
+  bool header_read = false;
+  bool ran_out = false;
+  std::size_t whole_bytes = 0;
+  std::uint32_t open_segment_crc = 0;
+};
+
+parsed_recording read_recording(std::string_view bytes, read_stop& stop) {
   parsed_recording parsed;
   if (bytes.size() > largest_file_bytes) {
     parsed.error = "larger than " + std::to_string(largest_file_bytes >> 20) + " MiB";
@@ -281,9 +300,13 @@ parsed_recording parse_recording(std::string_view bytes) {
     parsed.error = in.error();
     return parsed;
   }
+  stop.header_read = true;
   std::uint64_t time_ms = 0;
   for (;;) {
+    stop.whole_bytes = in.offset();
+    stop.open_segment_crc = in.segment_crc();
     if (in.at_end()) {
+      stop.ran_out = true;
       parsed.error = "truncated at byte " + std::to_string(bytes.size()) + " (no end entry)";
       return parsed;
     }
@@ -296,6 +319,7 @@ parsed_recording parse_recording(std::string_view bytes) {
     }
     entry e;
     if (!read_entry(in, kind, time_ms, e)) {
+      stop.ran_out = in.ran_out();
       parsed.error = in.error();
       return parsed;
     }
@@ -309,6 +333,27 @@ parsed_recording parse_recording(std::string_view bytes) {
   }
   parsed.ok = true;
   return parsed;
+}
+
+}  // namespace
+
+parsed_recording parse_recording(std::string_view bytes) {
+  read_stop stop;
+  return read_recording(bytes, stop);
+}
+
+std::string close_cut_recording(std::string_view bytes) {
+  read_stop stop;
+  const parsed_recording parsed = read_recording(bytes, stop);
+  if (parsed.ok || !stop.header_read || !stop.ran_out) return std::string(bytes);
+  // The end entry as the encoder writes it: its kind, no time since the last entry, a count of
+  // one, and the CRC of the segment it closes.
+  const std::uint8_t end_entry[] = {static_cast<std::uint8_t>(entry_kind::end), 0, 1};
+  const std::uint32_t crc = crc32(stop.open_segment_crc, end_entry, sizeof end_entry);
+  std::string closed(bytes.substr(0, stop.whole_bytes));
+  for (const std::uint8_t byte : end_entry) closed.push_back(static_cast<char>(byte));
+  for (int i = 0; i < 4; ++i) closed.push_back(static_cast<char>(crc >> (8 * i)));
+  return closed;
 }
 
 }  // namespace rt::journal

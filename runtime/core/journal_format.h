@@ -123,4 +123,11 @@ struct parsed_recording {
 // and nothing after it.
 parsed_recording parse_recording(std::string_view bytes);
 
+// A recording whose writer stopped before its end entry (a browser tab closed while the game
+// played leaves one cut at any byte), closed as the writer would have closed it: its header and
+// every complete entry, then the end entry, whose CRC covers the entries since the last
+// checkpoint. A recording that is whole, that is cut inside its header, or whose bytes are
+// damaged before the cut comes back as it is, so that its reader tells what is wrong.
+std::string close_cut_recording(std::string_view bytes);
+
 }  // namespace rt::journal

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,43 @@ TEST(JournalFormat, EveryTruncationAndEveryChangedByteIsFound) {
             << "bit " << bit << " of byte " << at << ": " << parsed.error;
       }
     }
+  }
+}
+
+// A recording cut at any byte past its header (a browser tab closed while it was written) closes
+// to the entries it holds whole, in order, and reads; a whole recording, one cut inside its header
+// and one damaged in a segment its CRC closed come back unchanged, still refused.
+TEST(JournalFormat, ACutRecordingClosesToItsWholeEntries) {
+  const std::string good = small_session();
+  const rt::journal::parsed_recording whole = parse_recording(good);
+  ASSERT_TRUE(whole.ok) << whole.error;
+  EXPECT_EQ(rt::journal::close_cut_recording(good), good);
+  const std::size_t header_bytes = 8 + 2 + (4 + 17) + (4 + 7) + 4 + 4 + 4;
+  for (std::size_t length = 0; length < header_bytes; ++length) {
+    EXPECT_EQ(rt::journal::close_cut_recording(good.substr(0, length)), good.substr(0, length)) << length;
+  }
+  std::size_t kept_before = 0;
+  std::size_t checkpoint_closed_at = 0;  // the shortest cut that keeps the checkpoint
+  for (std::size_t length = header_bytes; length < good.size(); ++length) {
+    const rt::journal::parsed_recording closed =
+        parse_recording(rt::journal::close_cut_recording(good.substr(0, length)));
+    ASSERT_TRUE(closed.ok) << "cut to " << length << " bytes: " << closed.error;
+    EXPECT_EQ(closed.header.command_line, whole.header.command_line);
+    ASSERT_LE(closed.entries.size(), whole.entries.size());
+    EXPECT_TRUE(std::equal(closed.entries.begin(), closed.entries.end(), whole.entries.begin())) << length;
+    EXPECT_GE(closed.entries.size(), kept_before) << "a longer cut kept fewer entries at " << length;
+    kept_before = closed.entries.size();
+    if (checkpoint_closed_at == 0 && closed.entries.size() >= 3) checkpoint_closed_at = length;
+  }
+  // Cut just before the end entry (kind, time, count and CRC: 7 bytes), every entry is kept.
+  EXPECT_EQ(parse_recording(rt::journal::close_cut_recording(good.substr(0, good.size() - 7))).entries, whole.entries);
+  // A changed byte in the first segment, which its checkpoint's CRC closed, stays damage.
+  ASSERT_GT(checkpoint_closed_at, header_bytes);
+  for (std::size_t at = header_bytes; at < checkpoint_closed_at; ++at) {
+    std::string damaged = good.substr(0, good.size() - 3);
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+    EXPECT_EQ(rt::journal::close_cut_recording(damaged), damaged) << "byte " << at;
+    EXPECT_FALSE(parse_recording(rt::journal::close_cut_recording(damaged)).ok) << "byte " << at;
   }
 }
 

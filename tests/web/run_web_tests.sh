@@ -8,6 +8,7 @@
 #      Chromium cannot start);
 #   5. the site as a host publishes it: installed, offline, a new build, in a frame of another
 #      site, and where it cannot be isolated (tests/web/site_test.mjs, the same way).
+#   6. sessions kept in the browser and replay links (tests/web/kept_test.mjs), likewise.
 #
 #   tests/web/run_web_tests.sh NATIVE_GAME_BINARY
 set -euo pipefail
@@ -35,4 +36,7 @@ SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/page_test.
 
 echo "-- the site as a host publishes it, in headless Chromium"
 SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/site_test.mjs || status=1
+
+echo "-- kept sessions and replay links in headless Chromium"
+SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/kept_test.mjs || status=1
 exit $status

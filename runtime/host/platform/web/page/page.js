@@ -1,6 +1,7 @@
 // The page around the game's module: its command line and files, the focus hint, the dialogs the
 // game asks for, downloads (screenshots and the session's recording), replays chosen or dropped,
-// and what the page says when the game ends. The module finds it as window.skellPage.
+// and what the page says when the game ends. The module finds it as window.skellPage. Sessions
+// kept in the browser and replay links are recordings.js's (window.skellRecordings).
 'use strict';
 
 (function () {
@@ -13,7 +14,7 @@
   var sessionRecording = '/session.rec';
   var replayRecording = '/replay.rec';
   var fileSystem = null;
-  var replaying = null;  // the name of the recording this start replays
+  var replaying = null;  // what this start replays, as the bar names it
   var ended = false;
 
   function say(text) { statusLine.textContent = text; }
@@ -98,23 +99,25 @@
     if (yesNo && (event.key === 'n' || event.key === 'N')) { event.preventDefault(); answerBox(2); }
   });
 
-  // ---- Replays chosen or dropped ----
+  // ---- Replays chosen, dropped or kept ----
+  // Replays `bytes` at the page's next start, when the game can replay them.
+  function replayBytes(name, bytes) {
+    var problem = checkRecording(name, bytes);
+    if (problem) { say(problem); return; }
+    var text = '';
+    for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+    try {
+      sessionStorage.setItem(replayStorageKey, JSON.stringify({name: name, bytes: btoa(text)}));
+    } catch (e) {
+      say('The recording is too large for this browser\'s session storage');
+      return;
+    }
+    location.reload();
+  }
+
   function replayFile(file) {
     if (!file) return;
-    file.arrayBuffer().then(function (buffer) {
-      var bytes = new Uint8Array(buffer);
-      var problem = checkRecording(file.name, bytes);
-      if (problem) { say(problem); return; }
-      var text = '';
-      for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
-      try {
-        sessionStorage.setItem(replayStorageKey, JSON.stringify({name: file.name, bytes: btoa(text)}));
-      } catch (e) {
-        say('The recording is too large for this browser\'s session storage');
-        return;
-      }
-      location.reload();
-    });
+    file.arrayBuffer().then(function (buffer) { replayBytes(file.name, new Uint8Array(buffer)); });
   }
 
   // The game's own check of a recording: its one line when it cannot be replayed, '' otherwise.
@@ -129,6 +132,17 @@
     Module._free(line);
     fileSystem.unlink(path);
     return text;
+  }
+
+  // A recording cut short (kept by a tab closed while the game played), closed by the game as it
+  // closes a recording at its end; any other recording as it is.
+  function closeRecording(bytes) {
+    var path = '/kept.rec';
+    fileSystem.writeFile(path, bytes);
+    Module.ccall('skell_web_close_recording', 'number', ['string'], [path]);
+    var closed = fileSystem.readFile(path);
+    fileSystem.unlink(path);
+    return closed;
   }
 
   document.getElementById('replay-file').addEventListener('change', function (event) {
@@ -164,20 +178,44 @@
     }
   });
 
+  document.getElementById('copy-link').addEventListener('click', function () {
+    try {
+      window.skellRecordings.copyLink(fileSystem.readFile(sessionRecording));
+    } catch (e) {
+      say('No recording was made');
+    }
+  });
+
+  window.skellRecordings.attach({
+    say: say,
+    checkRecording: checkRecording,
+    closeRecording: closeRecording,
+    replayBytes: replayBytes,
+    download: download,
+    fileSystem: function () { return fileSystem; },
+    focusGame: function () { canvas.focus(); },
+  });
+
   window.skellPage = {
-    // The game's command line: a replay of the recording chosen, or a session recorded as it goes.
+    // The game's command line, asked once the module is ready to run (its files prepared): a
+    // replay of the recording chosen or linked, or a session recorded and kept as it goes.
     commandLine: function () {
+      var linked = storedReplay ? null : window.skellRecordings.linkedRecording();
       if (storedReplay) {
         replaying = storedReplay.name;
+        fileSystem.writeFile(replayRecording, storedReplay.bytes);
+      } else if (linked) {
+        replaying = 'the linked recording';
+        fileSystem.writeFile(replayRecording, linked);
+      }
+      if (replaying) {
+        say('Replaying ' + replaying);
         return ['--replay', replayRecording];
       }
+      window.skellRecordings.keepSession(sessionRecording);
       return ['--record', sessionRecording];
     },
-    prepareFiles: function (fs) {
-      fileSystem = fs;
-      if (storedReplay) fs.writeFile(replayRecording, storedReplay.bytes);
-      if (replaying) say('Replaying ' + replaying);
-    },
+    prepareFiles: function (fs) { fileSystem = fs; },
     print: function (text) { console.log(text); },
     printError: function (text) {
       console.error(text);
@@ -204,6 +242,8 @@
                             : 'The game ended (exit code ' + status + ').';
       document.getElementById('ended-text').textContent = text;
       document.getElementById('download-recording').hidden = replaying !== null;
+      document.getElementById('copy-link').hidden = replaying !== null;
+      if (replaying === null) window.skellRecordings.sessionEnded();
       endedPanel.hidden = false;
       document.body.dataset.exitCode = String(status);
       showFocus();
