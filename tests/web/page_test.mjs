@@ -166,7 +166,7 @@ forEachBrowser('the game in the browser', (browser) => {
   test('the title frame on the canvas is the desktop game\'s, pixel for pixel, at scale 1', async (t) => {
     if (skipped(t, browser)) return;
     // The desktop game's pictures of a kept recording, as a clip: its first frame is the title.
-    const clip = join(scratch, 'title.gif');
+    const clip = join(scratch, `title-${browser.name}.gif`);  // --clip writes a new file only
     execFileSync(nativeGame, ['--timedemo', join(recordings, 'short_game.rec'), '--clip', clip], {stdio: 'ignore'});
     const page = await openPage(browser, join(webBuild, 'site'));
     const title = await pictureFrame(page, clip);
