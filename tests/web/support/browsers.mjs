@@ -94,17 +94,22 @@ function puppeteer() {
   return require('puppeteer-core');
 }
 
+// A browser's start may take half a minute on a busy machine (Firefox took 26 to 40 s on two
+// shared cores): a start that fails is told as such, never mistaken for a slow one.
+const launchTimeoutMs = 120000;
+
 async function launch(name, downloads) {
   if (name === 'chromium') {
     return puppeteer().launch({
       browser: 'chrome', executablePath: process.env.SKELL_CHROMIUM || '/usr/bin/chromium', headless: true,
-      args: chromiumArgs, defaultViewport: null,
+      args: chromiumArgs, defaultViewport: null, timeout: launchTimeoutMs,
     });
   }
   const executablePath = process.env.SKELL_FIREFOX || '/usr/bin/firefox-esr';
   if (!existsSync(executablePath)) throw new Error(`${executablePath} is not installed (tools/deps.sh --web-test)`);
   return puppeteer().launch({
     browser: 'firefox', executablePath, headless: true, defaultViewport: null, extraPrefsFirefox: firefoxPrefs(downloads),
+    timeout: launchTimeoutMs,
   });
 }
 
