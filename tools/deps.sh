@@ -8,7 +8,8 @@
 #   tools/deps.sh --web    what the browser build needs (tools/web.sh): emscripten, and Debian's
 #                          source packages of zlib, libpng and giflib, for which a deb-src entry
 #                          of the machine's own Debian archive is added where none is configured
-#   tools/deps.sh --web-test  the same plus Debian's chromium, which the browser tests drive
+#   tools/deps.sh --web-test  the same plus Debian's chromium and firefox-esr, which the browser
+#                          tests drive
 # Runs apt-get as root, or through sudo; says what is missing when neither is possible.
 set -euo pipefail
 
@@ -22,7 +23,7 @@ elif [[ "${1:-}" == "--web" || "${1:-}" == "--web-test" ]]; then
   # Node.js and npm from Debian unless the machine has them already (from another source).
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
-  [[ "$1" == "--web-test" ]] && packages+=(chromium)
+  [[ "$1" == "--web-test" ]] && packages+=(chromium firefox-esr)
 fi
 
 as_root() {

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The game built for WebAssembly, tested against the desktop game:
 #   1. tools/web.sh --test-pages builds the site, the Node entry and the test pages (installing
-#      emscripten, chromium and the npm packages where missing);
+#      emscripten, chromium, firefox-esr and the npm packages where missing);
 #   2. every kept recording replayed under Node gives the kept frames and hash, frame for frame;
 #   3. the README's clip made under Node is the kept one, byte for byte;
-#   4. the page in headless Chromium (tests/web/page_test.mjs; skipped with the reason where
-#      Chromium cannot start);
+#   4. the page in headless Chromium and headless Firefox (tests/web/page_test.mjs; a browser's
+#      tests skipped with the reason where it cannot start, a case where it cannot do it).
 #   5. the site as a host publishes it: installed, offline, a new build, in a frame of another
-#      site, and where it cannot be isolated (tests/web/site_test.mjs, the same way).
+#      site, and where it cannot be isolated (tests/web/site_test.mjs, the same way);
 #   6. sessions kept in the browser and replay links (tests/web/kept_test.mjs), likewise.
 #
 #   tests/web/run_web_tests.sh NATIVE_GAME_BINARY
@@ -31,7 +31,7 @@ else
 fi
 rm -f "$clip"
 
-echo "-- the page in headless Chromium"
+echo "-- the page in headless Chromium and Firefox"
 SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/page_test.mjs || status=1
 
 echo "-- the site as a host publishes it, in headless Chromium"

@@ -32,7 +32,8 @@ static_assert(web_first_pad_key + web_pad_slots * pad_physical_keys_each <= plat
 constexpr double poll_interval_ms = 16;
 
 struct web_pad_slot {
-  long index = -1;  // the pad's place in navigator.getGamepads(); -1: the slot is free
+  long index = -1;        // the pad's place in navigator.getGamepads(); -1: the slot is free
+  web_pad_layout layout;  // decided at the reading that gave the pad this slot
   pad_presses presses;
 };
 
@@ -61,11 +62,12 @@ web_pad_slot* slot_of(long index) {
   return nullptr;
 }
 
-web_pad_slot* free_slot(long index) {
+web_pad_slot* free_slot(long index, const web_pad_layout& layout) {
   for (int i = 0; i < web_pad_slots; ++i) {
     web_pad_slot& slot = pads.slots[i];
     if (slot.index >= 0) continue;
     slot.index = index;
+    slot.layout = layout;
     slot.presses = pad_presses(web_first_pad_key, i);
     return &slot;
   }
@@ -89,16 +91,19 @@ int read_pads(bool& any) {
     for (int index = 0; index < count; ++index) {
       EmscriptenGamepadEvent& status = pads.status;
       if (emscripten_get_gamepad_status(index, &status) != EMSCRIPTEN_RESULT_SUCCESS || !status.connected) continue;
-      if (!web_pad_plays(status.mapping)) continue;
-      any = true;
-      web_pad_slot* slot = slot_of(index);
-      if (slot == nullptr) slot = free_slot(index);
-      if (slot == nullptr) continue;  // every slot taken: it waits
-      seen[slot - pads.slots] = true;
       const web_pad_reading reading{
           std::span<const int>(status.digitalButton, static_cast<std::size_t>(std::clamp(status.numButtons, 0, 64))),
           std::span<const double>(status.axis, static_cast<std::size_t>(std::clamp(status.numAxes, 0, 64)))};
-      apply_web_pad_reading(slot->presses, reading, dead_zone, now_ms());
+      web_pad_slot* slot = slot_of(index);
+      if (slot == nullptr) {
+        const web_pad_layout layout = web_pad_layout_of(status.mapping, reading);
+        if (!layout.plays) continue;
+        slot = free_slot(index, layout);
+      }
+      any = true;
+      if (slot == nullptr) continue;  // every slot taken: it waits
+      seen[slot - pads.slots] = true;
+      apply_web_pad_reading(slot->presses, slot->layout, reading, dead_zone, now_ms());
     }
   }
   int wait_ms = -1;

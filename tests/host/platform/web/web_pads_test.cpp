@@ -1,6 +1,6 @@
-// The page's pad rules: only pads of the standard layout play; the standard layout's buttons and
-// left stick give the desktop's keys; an axis of the Gamepad API lands on the stick's travel; a
-// reading that lacks buttons or axes lets go of what they held.
+// The page's pad rules: pads of the standard layout and pads with no mapping play, the latter with
+// the common layout; the buttons and left stick give the desktop's keys; an axis of the Gamepad
+// API lands on the stick's travel; a reading that lacks buttons or axes lets go of what they held.
 #include "runtime/host/platform/web/web_pads.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,10 @@ class WebPads : public keyboard_fixture {
     buttons_.fill(0);
     if (pressed >= 0) buttons_[static_cast<std::size_t>(pressed)] = 1;
     axes_ = {x, y, 0, 0};
-    rt::apply_web_pad_reading(pad_, {buttons_, axes_}, 25, now_ms);
+    rt::apply_web_pad_reading(pad_, standard_, {buttons_, axes_}, 25, now_ms);
   }
+
+  const rt::web_pad_layout standard_ = rt::web_pad_layout_of("standard", {});
 
   std::array<int, 17> buttons_{};  // the standard layout's 17 buttons
   std::array<double, 4> axes_{};
@@ -35,10 +37,44 @@ class WebPads : public keyboard_fixture {
 
 std::string extended(std::int32_t key) { return "0+" + std::to_string(key / 256); }
 
-TEST(WebPadRules, OnlyTheStandardLayoutPlays) {
-  EXPECT_TRUE(rt::web_pad_plays("standard"));
-  for (const char* mapping : {"", "xr-standard", "Standard", "standard "}) {
-    EXPECT_FALSE(rt::web_pad_plays(mapping)) << '"' << mapping << '"';
+// Which pads play and where their D-pad lies, decided at a pad's first reading: its mapping, how
+// many buttons and axes it has, and the axes' values then.
+TEST(WebPadRules, TheLayoutFollowsTheMappingAndThePadsFirstReading) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* what;
+    const char* mapping;
+    std::size_t buttons;
+    std::vector<double> axes;
+    bool plays, dpad_buttons;
+    int hat_x_axis;
+  } cases[] = {
+      {"standard", "standard", 17, {0, 0, 0, 0}, true, true, -1},
+      {"standard, with fewer buttons than the layout's", "standard", 4, {0, 0}, true, true, -1},
+      {"no mapping, 16 buttons: the D-pad as buttons", "", 16, {0, 0, 0, 0}, true, true, -1},
+      {"no mapping, 11 buttons, 8 axes, triggers at -1: the hat in the last two",
+       "",
+       11,
+       {0, 0, -1, 0, 0, -1, 0, 0},
+       true,
+       false,
+       6},
+      {"no mapping, four axes: the hat in 2 and 3", "", 10, {0.01, -0.02, 0, 0}, true, false, 2},
+      {"no mapping, a trigger last: no hat", "", 11, {0, 0, -1, 0, 0, -1}, true, false, -1},
+      {"no mapping, a hat held at first sight: no hat", "", 11, {0, 0, 0, 0, 0, 1}, true, false, -1},
+      {"no mapping, a last axis that is no number: no hat", "", 11, {0, 0, 0, nan}, true, false, -1},
+      {"no mapping, two axes: the stick alone", "", 10, {0, 0}, true, false, -1},
+      {"no mapping, 15 buttons, three axes", "", 15, {0, 0, 0}, true, false, -1},
+      {"xr-standard", "xr-standard", 17, {0, 0, 0, 0}, false, false, -1},
+      {"Standard", "Standard", 17, {0, 0, 0, 0}, false, false, -1},
+      {"standard with a space", "standard ", 17, {0, 0, 0, 0}, false, false, -1},
+  };
+  for (const auto& c : cases) {
+    const std::vector<int> buttons(c.buttons, 0);
+    const rt::web_pad_layout layout = rt::web_pad_layout_of(c.mapping, {buttons, c.axes});
+    EXPECT_EQ(layout.plays, c.plays) << c.what;
+    EXPECT_EQ(layout.dpad_buttons, c.dpad_buttons) << c.what;
+    EXPECT_EQ(layout.hat_x_axis, c.hat_x_axis) << c.what;
   }
 }
 
@@ -95,7 +131,7 @@ TEST_F(WebPads, TheStandardButtonsGiveTheDesktopsKeys) {
 TEST_F(WebPads, BackAndStartInOneReadingAreCtrlBreak) {
   buttons_.fill(0);
   buttons_[8] = buttons_[9] = 1;
-  rt::apply_web_pad_reading(pad_, {buttons_, axes_}, 25, 0);
+  rt::apply_web_pad_reading(pad_, standard_, {buttons_, axes_}, 25, 0);
   EXPECT_EQ(rt::exit_requested.load(), 1);
   EXPECT_TRUE(buffered().empty());  // no Enter
 }
@@ -128,9 +164,50 @@ TEST_F(WebPads, AReadingWithoutTheButtonsOrAxesLetsGoOfWhatTheyHeld) {
   read(12, -1.0, 0);
   EXPECT_EQ(rt::is_key_down(rt::key_up), 1);
   EXPECT_EQ(rt::is_key_down(rt::key_left), 1);
-  rt::apply_web_pad_reading(pad_, {}, 25, 0);
+  rt::apply_web_pad_reading(pad_, standard_, {}, 25, 0);
   EXPECT_EQ(rt::is_key_down(rt::key_up), 0);
   EXPECT_EQ(rt::is_key_down(rt::key_left), 0);
+}
+
+// A pad with no mapping, as Firefox on Linux reports a common generic pad: 12 buttons (four face
+// buttons, four shoulders, Select 8, Start 9, the sticks' clicks) and 6 axes (the left stick, the
+// right stick, the hat). A, B and Start give Space, Escape and Enter, the hat and the left stick
+// the arrows, the right stick nothing.
+TEST_F(WebPads, APadWithNoMappingPlaysWithTheCommonLayout) {
+  std::array<int, 12> buttons{};
+  std::array<double, 6> axes{};
+  const rt::web_pad_layout layout = rt::web_pad_layout_of("", {buttons, axes});
+  const struct {
+    const char* what;
+    int button;  // -1: none
+    double stick_x, right_stick_y, hat_x, hat_y;
+    std::vector<std::string> keys;
+    int left, right, up, down;  // held afterwards
+  } steps[] = {
+      {"at rest", -1, 0, 0, 0, 0, {}, 0, 0, 0, 0},
+      {"A", 0, 0, 0, 0, 0, {" "}, 0, 0, 0, 0},
+      {"B", 1, 0, 0, 0, 0, {"\x1b"}, 0, 0, 0, 0},
+      {"a third face button", 2, 0, 0, 0, 0, {}, 0, 0, 0, 0},
+      {"Start", 9, 0, 0, 0, 0, {"\r"}, 0, 0, 0, 0},
+      {"the hat down", -1, 0, 0, 0, 1, {extended(rt::key_down)}, 0, 0, 0, 1},
+      {"the hat up and left", -1, 0, 0, -1, -1, {extended(rt::key_up), extended(rt::key_left)}, 1, 0, 1, 0},
+      {"the hat back in the middle", -1, 0, 0, 0, 0, {}, 0, 0, 0, 0},
+      {"the hat right", -1, 0, 0, 1, 0, {extended(rt::key_right)}, 0, 1, 0, 0},
+      {"the right stick down", -1, 0, 1, 0, 0, {}, 0, 0, 0, 0},
+      {"the left stick left", -1, -0.9, 0, 0, 0, {extended(rt::key_left)}, 1, 0, 0, 0},
+      {"at rest again", -1, 0, 0, 0, 0, {}, 0, 0, 0, 0},
+  };
+  for (const auto& s : steps) {
+    buttons.fill(0);
+    if (s.button >= 0) buttons[static_cast<std::size_t>(s.button)] = 1;
+    axes = {s.stick_x, 0, 0, s.right_stick_y, s.hat_x, s.hat_y};
+    rt::apply_web_pad_reading(pad_, layout, {buttons, axes}, 25, 0);
+    EXPECT_EQ(buffered(), s.keys) << s.what;
+    EXPECT_EQ(rt::is_key_down(rt::key_left), s.left) << s.what;
+    EXPECT_EQ(rt::is_key_down(rt::key_right), s.right) << s.what;
+    EXPECT_EQ(rt::is_key_down(rt::key_up), s.up) << s.what;
+    EXPECT_EQ(rt::is_key_down(rt::key_down), s.down) << s.what;
+  }
 }
 
 }  // namespace
