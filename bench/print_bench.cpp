@@ -1,9 +1,11 @@
 // Printing a full mode-12 screen: 30 rows of 80 characters in the 8 by 16 font, one print of a
-// row at a time after placing the cursor, beside a plain loop that writes the same glyph pixels
-// straight from the packed glyph rows (the least work the picture needs).
+// row at a time after placing the cursor, beside its floor: a loop that writes the same glyph
+// pixels, 8 at a time, from a table indexed by the packed glyph rows (the least work the picture
+// needs).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,27 +65,48 @@ void BM_print_full_screen(benchmark::State& state) {
 }
 BENCHMARK(BM_print_full_screen);
 
-void BM_plain_glyph_loop(benchmark::State& state) {
-  const std::vector<std::string> lines = screen_text();
-  std::vector<std::uint8_t> page(640 * 480);
-  const std::uint8_t ink = 15, paper = 0;
-  for (auto _ : state) {
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < columns; ++column) {
-        const std::uint8_t* glyph = rt::glyph_rows_8x16 + static_cast<std::uint8_t>(lines[row][column]) * 16;
-        std::uint8_t* cell = page.data() + row * 16 * 640 + column * 8;
-        for (int y = 0; y < 16; ++y) {
-          const std::uint8_t bits = glyph[y];
-          for (int x = 0; x < 8; ++x) cell[y * 640 + x] = (bits & (0x80 >> x)) != 0 ? ink : paper;
-        }
+// The floor: each glyph row's 8 pixels copied from a 256-entry table of 8 pixel bytes (ink or
+// paper), indexed by the packed row, with no per-bit test. Before timing, its page is checked
+// against the one print_string leaves.
+void table_glyph_loop(const std::vector<std::string>& lines, const std::uint8_t (&table)[256][8], std::uint8_t* page) {
+  for (int row = 0; row < rows; ++row) {
+    const std::uint8_t* codes = reinterpret_cast<const std::uint8_t*>(lines[row].data());
+    for (int y = 0; y < 16; ++y) {
+      std::uint8_t* target = page + (row * 16 + y) * 640;
+      for (int column = 0; column < columns; ++column, target += 8) {
+        std::memcpy(target, table[rt::glyph_rows_8x16[codes[column] * 16 + y]], 8);
       }
     }
+  }
+}
+
+void BM_floor_table_glyph_loop(benchmark::State& state) {
+  const std::vector<std::string> lines = screen_text();
+  std::uint8_t table[256][8];
+  const std::uint8_t ink = 15, paper = 0;  // mode 12's default colours, as print_string draws them
+  for (int bits = 0; bits < 256; ++bits)
+    for (int x = 0; x < 8; ++x) table[bits][x] = (bits & (0x80 >> x)) != 0 ? ink : paper;
+  std::vector<std::uint8_t> page(640 * 480);
+  {
+    set_up_mode_12();
+    std::vector<rt::string_desc*> strings;
+    for (const std::string& line : lines) strings.push_back(rt::string_from_literal(line.data(), columns));
+    for (int row = 0; row < rows; ++row) {
+      rt::locate_cursor(row + 1, 1, 0, 0, 0, rt::locate_row_given | rt::locate_column_given);
+      rt::print_string(strings[row], 0);
+    }
+    table_glyph_loop(lines, table, page.data());
+    if (std::memcmp(page.data(), rt::dest_image->pixels, page.size()) != 0)
+      state.SkipWithError("the floor draws other pixels than print_string");
+  }
+  for (auto _ : state) {
+    table_glyph_loop(lines, table, page.data());
     benchmark::DoNotOptimize(page.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * rows * columns);
 }
-BENCHMARK(BM_plain_glyph_loop);
+BENCHMARK(BM_floor_table_glyph_loop);
 
 // One string of state.range(0) printable characters printed from the bottom row of mode 12: all
 // but the last screenful of its lines scroll away unseen and are not drawn.

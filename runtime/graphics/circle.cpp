@@ -253,6 +253,10 @@ struct recorded_walk {
   int reach_x = 0, reach_y = 0;                        // the largest offset in each axis, either way
   offset plots[most_plots];
   offset distinct[most_plots];
+  // The distinct offsets as byte offsets in a palette image `byte_width` pixels wide, worked out
+  // at the first replay on such an image (-1: not yet).
+  std::ptrdiff_t byte_width = -1;
+  std::ptrdiff_t byte_offsets[most_plots];
 
   bool holds(double r, double rx, double ry) const {
     return valid && r_bits == rt::bit_cast<std::uint64_t>(r) && rx_bits == rt::bit_cast<std::uint64_t>(rx) &&
@@ -287,10 +291,18 @@ void record_walk(recorded_walk& record, double r, double rx, double ry, const qu
       seen = record.distinct[j].x == o.x && record.distinct[j].y == o.y;
     if (!seen) record.distinct[record.distinct_count++] = o;
   }
+  record.byte_width = -1;
   record.r_bits = rt::bit_cast<std::uint64_t>(r);
   record.rx_bits = rt::bit_cast<std::uint64_t>(rx);
   record.ry_bits = rt::bit_cast<std::uint64_t>(ry);
   record.valid = true;
+}
+
+// Whether every offset of the walk around the centre pixel (pcx, pcy) lands inside the clip
+// rectangle.
+bool walk_inside_clip(const recorded_walk& record, const image_record& image, std::int64_t cx, std::int64_t cy) {
+  return cx - record.reach_x >= image.clip_x1 && cx + record.reach_x <= image.clip_x2 &&
+         cy - record.reach_y >= image.clip_y1 && cy + record.reach_y <= image.clip_y2;
 }
 
 // Plots a recorded walk around the centre pixel (pcx, pcy). A store that leaves the same pixel
@@ -298,20 +310,23 @@ void record_walk(recorded_walk& record, double r, double rx, double ry, const qu
 // pixel; a blended store as often as the walk makes it. When every offset lands inside the clip
 // rectangle the pixels are stored without tests, a palette image's straight into its bytes as
 // plot_pixel stores them; otherwise each store is clipped.
-void replay_walk(const recorded_walk& record, const image_record& image, int pcx, int pcy, std::uint32_t color) {
+void replay_walk(recorded_walk& record, const image_record& image, int pcx, int pcy, std::uint32_t color) {
   const bool repeats_change_nothing = image.bytes_per_pixel != 4 || image.blend_off != 0;
   const recorded_walk::offset* offsets = repeats_change_nothing ? record.distinct : record.plots;
   const int count = repeats_change_nothing ? record.distinct_count : record.plot_count;
   const std::int64_t cx = pcx, cy = pcy;
-  const bool inside = cx - record.reach_x >= image.clip_x1 && cx + record.reach_x <= image.clip_x2 &&
-                      cy - record.reach_y >= image.clip_y1 && cy + record.reach_y <= image.clip_y2;
-  if (!inside) {
+  if (!walk_inside_clip(record, image, cx, cy)) {
     for (int i = 0; i < count; ++i) plot_far(cx + offsets[i].x, cy + offsets[i].y, color);
   } else if (image.bytes_per_pixel == 1) {
     const auto value = static_cast<std::uint8_t>(color & image.color_mask);
     const std::ptrdiff_t width = image.width;
+    if (record.byte_width != width) {
+      for (int i = 0; i < record.distinct_count; ++i)
+        record.byte_offsets[i] = record.distinct[i].y * width + record.distinct[i].x;
+      record.byte_width = width;
+    }
     std::uint8_t* centre = image.pixels + pcy * width + pcx;
-    for (int i = 0; i < count; ++i) centre[offsets[i].y * width + offsets[i].x] = value;
+    for (int i = 0; i < count; ++i) centre[record.byte_offsets[i]] = value;
   } else {
     for (int i = 0; i < count; ++i) plot_pixel(pcx + offsets[i].x, pcy + offsets[i].y, color);
   }
@@ -391,6 +406,45 @@ void draw_circle_checked(double x, double y, double radius, std::uint32_t color,
   if (end_line) radius_line(pcx, pcy, rx, ry, end, color);
 }
 
+// A whole circle in a given colour, of radii whose walk is recorded and too small for a hole:
+// drawn as draw_circle_checked draws it, without the set-up that such a circle does not need (the
+// arc's angles, the radius lines, the hole and size guards). The big text draws hundreds of them
+// in a row. False, with nothing changed, for any circle that needs more: the caller then draws
+// it the general way.
+bool draw_recorded_circle(double x, double y, double radius, std::uint32_t color) {
+  if (error_pending()) return false;
+  image_record* image = dest_image;
+  if (image == nullptr || image->is_text != 0) return false;
+  const bool plain = image->coord_mode == 0;
+  const exact_point centre = plain ? exact_point{x, y} : exact_pixel(*image, x, y);
+  const exact_point edge = plain ? exact_point{x + radius, y} : exact_pixel(*image, x + radius, y);
+  const double r = std::fabs(edge.x - centre.x);
+  double rx = r;
+  double ry = r;
+  apply_aspect(default_aspect(image->compat_mode), r, rx, ry);
+  if (!last_walk.holds(r, rx, ry) || !(rx <= pixel_slack || ry <= pixel_slack)) return false;
+  if (outside_clip(*image, centre, rx, ry) || !(std::fabs(centre.x) < 1e9) || !(std::fabs(centre.y) < 1e9)) {
+    return false;
+  }
+  // A centre this near the clip rectangle is far inside the int range (and a number): rounded
+  // halves away from zero as draw::round_away does, with nothing to saturate.
+  const auto round_near = [](double v) { return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5); };
+  const int pcx = round_near(centre.x);
+  const int pcy = round_near(centre.y);
+  note_centre(*image, x, y);
+  image->draw_color = color;
+  if (image->bytes_per_pixel == 1 && last_walk.byte_width == image->width &&
+      walk_inside_clip(last_walk, *image, pcx, pcy)) {
+    // Stored as replay_walk stores a palette image's pixels, each once.
+    const auto value = static_cast<std::uint8_t>(color & image->color_mask);
+    std::uint8_t* centre_pixel = image->pixels + static_cast<std::ptrdiff_t>(pcy) * image->width + pcx;
+    for (int i = 0; i < last_walk.distinct_count; ++i) centre_pixel[last_walk.byte_offsets[i]] = value;
+    return true;
+  }
+  replay_walk(last_walk, *image, pcx, pcy, color);
+  return true;
+}
+
 }  // namespace
 
 double default_aspect(int compat_mode) {
@@ -408,6 +462,7 @@ double default_aspect(int compat_mode) {
 
 void draw_circle(double x, double y, double radius, std::uint32_t color, double start, double end, double aspect,
                  int given) {
+  if (given == circle_color_given && draw_recorded_circle(x, y, radius, color)) return;
   draw_circle_checked(x, y, radius, color, start, end, aspect, given, hostile_guard::on, walk_replay::on);
 }
 

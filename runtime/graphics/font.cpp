@@ -79,6 +79,18 @@ const std::uint8_t* glyph_pixels(int font, std::uint8_t code) {
   }
 }
 
+const std::uint8_t* glyph_bits(int font, std::uint8_t code) {
+  switch (font) {
+    case 8:
+    case 9: return glyph_rows_8x8 + code * 8;
+    case 14:
+    case 15: return glyph_rows_8x16 + code * 16 + 1;  // rows 1 to 14
+    case 16:
+    case 17: return glyph_rows_8x16 + code * 16;
+    default: return nullptr;
+  }
+}
+
 void set_font(int font, int handle, int handle_given) {
   if (error_pending()) return;
   int slot = dest_slot;

@@ -41,6 +41,11 @@ int font_flags(int font);
 // bytes apart and 8 pixels wide (a double-width font repeats each pixel). Null for other fonts.
 const std::uint8_t* glyph_pixels(int font, std::uint8_t code);
 
+// The same glyph as packed rows (glyph_rows.h): one byte per row, the most significant bit the
+// leftmost pixel, before any doubling; a glyph's rows follow one another and the glyphs follow in
+// code order. Null for other fonts.
+const std::uint8_t* glyph_bits(int font, std::uint8_t code);
+
 // Gives an image a font: the dest_image when `handle_given` is 0, otherwise the image or page named
 // by `handle`. Error 258 for a font that does not exist or an invalid handle, error 5 for a font
 // that is not fixed-pitch on a text image. A font change of the text screen applies to all its

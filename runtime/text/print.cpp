@@ -1,9 +1,11 @@
 #include "runtime/text/print.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "runtime/base/errors.h"
 #include "runtime/base/threads.h"
@@ -46,33 +48,109 @@ int last_fitting_column(const image_record& image) {
   return whole + 1;
 }
 
-// One glyph row as 8 mask bytes, 0xFF where the glyph has ink.
-std::uint64_t glyph_row_mask(const std::uint8_t* glyph, int row) {
-  std::uint64_t mask;
-  std::memcpy(&mask, glyph + row * glyph_row_stride, sizeof mask);
-  return mask;
+// The 8 mask bytes of each packed glyph row, 0xFF where the row has ink, pixel 0 (the most
+// significant bit) in the lowest byte: the word a row's 8 pixels are written from. The table
+// (2 KiB) and the packed rows (6 KiB) stay in the first-level cache where the expanded glyphs
+// (48 KiB) do not.
+struct row_masks {
+  std::uint64_t single[256];
+  std::uint64_t doubled[256][2];  // each pixel twice: pixels 0 to 7, then 8 to 15
+};
+
+constexpr row_masks make_row_masks() {
+  row_masks masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::uint64_t single = 0;
+    std::uint64_t doubled[2] = {0, 0};
+    for (int x = 0; x < 8; ++x) {
+      if ((bits & (0x80 >> x)) == 0) continue;
+      single |= std::uint64_t{0xFF} << (8 * x);
+      doubled[x / 4] |= std::uint64_t{0xFFFF} << (16 * (x % 4));
+    }
+    masks.single[bits] = single;
+    masks.doubled[bits][0] = doubled[0];
+    masks.doubled[bits][1] = doubled[1];
+  }
+  return masks;
 }
 
-// The same row with each byte doubled, as two words: pixels 0 to 3 and pixels 4 to 7.
-void doubled_glyph_row(std::uint64_t mask, std::uint64_t (&out)[2]) {
-  for (int half = 0; half < 2; ++half) {
-    std::uint64_t word = 0;
-    for (int i = 0; i < 4; ++i) {
-      const std::uint64_t byte = (mask >> (8 * (4 * half + i))) & 0xFF;
-      word |= (byte | byte << 8) << (16 * i);
+// The words are stored as they are: byte 0 lands on the leftmost pixel on a little-endian machine.
+static_assert(std::endian::native == std::endian::little);
+constexpr row_masks glyph_row_masks = make_row_masks();
+
+// Writes 8 pixels: ink where `mask` has 0xFF, paper elsewhere; in a transparent print mode the
+// pixels it does not draw keep what they had.
+template <bool opaque>
+void land_row(std::uint8_t* target, std::uint64_t mask, std::uint64_t ink, std::uint64_t paper, std::uint64_t drawn_ink,
+              std::uint64_t drawn_paper) {
+  std::uint64_t value = (mask & ink) | (~mask & paper);
+  if constexpr (!opaque) {
+    std::uint64_t old;
+    std::memcpy(&old, target, sizeof old);
+    const std::uint64_t written = (mask & drawn_ink) | (~mask & drawn_paper);
+    value = (value & written) | (old & ~written);
+  }
+  std::memcpy(target, &value, sizeof value);
+}
+
+// The 8 pixel bytes of each packed glyph row for one pair of opaque ink and paper bytes: what an
+// opaque print of 8-pixel cells stores, one load per glyph row. Kept for the colours printed last
+// (program thread: the only one that prints).
+struct colored_rows {
+  bool valid = false;
+  std::uint64_t ink = 0;
+  std::uint64_t paper = 0;
+  std::uint64_t single[256];
+};
+
+const std::uint64_t* colored_rows_for(std::uint64_t ink, std::uint64_t paper) {
+  thread_local colored_rows rows;
+  if (!rows.valid || rows.ink != ink || rows.paper != paper) {
+    for (int bits = 0; bits < 256; ++bits) {
+      const std::uint64_t mask = glyph_row_masks.single[bits];
+      rows.single[bits] = (mask & ink) | (~mask & paper);
     }
-    out[half] = word;
+    rows.ink = ink;
+    rows.paper = paper;
+    rows.valid = true;
+  }
+  return rows.single;
+}
+
+// The cells of one row, glyph row by glyph row, each glyph row's pixels from the mask table; a
+// glyph's packed rows are `bits_stride` bytes apart.
+template <bool opaque, bool doubled, std::size_t bits_stride>
+void land_cells(std::uint8_t* origin, std::size_t stride, const std::uint8_t* bits_base, const std::uint8_t* codes,
+                int count, int cell_height, std::uint64_t ink, std::uint64_t paper, std::uint64_t drawn_ink,
+                std::uint64_t drawn_paper) {
+  constexpr int cell_width = doubled ? 16 : 8;
+  const std::uint64_t* colored = opaque && !doubled ? colored_rows_for(ink, paper) : nullptr;
+  for (int y = 0; y < cell_height; ++y) {
+    std::uint8_t* target = origin + static_cast<std::size_t>(y) * stride;
+    const std::uint8_t* bits_row = bits_base + y;
+    for (int k = 0; k < count; ++k, target += cell_width) {
+      const std::uint8_t bits = bits_row[codes[k] * bits_stride];
+      if constexpr (doubled) {
+        land_row<opaque>(target, glyph_row_masks.doubled[bits][0], ink, paper, drawn_ink, drawn_paper);
+        land_row<opaque>(target + 8, glyph_row_masks.doubled[bits][1], ink, paper, drawn_ink, drawn_paper);
+      } else if constexpr (opaque) {
+        std::memcpy(target, &colored[bits], 8);
+      } else {
+        land_row<opaque>(target, glyph_row_masks.single[bits], ink, paper, drawn_ink, drawn_paper);
+      }
+    }
   }
 }
 
 // Characters of one row of cells, all wholly inside a palette image, drawn glyph row by glyph
-// row, 8 pixels at a time: each glyph row is a word of mask bytes, the pixels it writes are the
-// ink or paper bytes the print mode draws, the others keep what they had.
+// row, 8 pixels at a time: each glyph row's mask bytes come from its packed row through the mask
+// table, the pixels it writes are the ink or paper bytes the print mode draws, the others keep
+// what they had.
 void draw_whole_cells_8bit(image_record& image, const std::uint8_t* codes, int count, int first_column) {
   const int cell_width = font_width(image.font);
   const int cell_height = font_height(image.font);
-  const std::uint8_t* glyph_base = glyph_pixels(image.font, 0);
-  const std::size_t glyph_stride = static_cast<std::size_t>(glyph_pixels(image.font, 1) - glyph_base);
+  const std::uint8_t* bits_base = glyph_bits(image.font, 0);
+  const bool tall = glyph_bits(image.font, 1) - bits_base == 16;  // else 8 packed rows a glyph
   constexpr std::uint64_t every_byte = 0x0101010101010101u;
   const std::uint64_t ink =
       every_byte * static_cast<std::uint8_t>(static_cast<std::uint32_t>(image.fg_color) & image.color_mask);
@@ -80,37 +158,31 @@ void draw_whole_cells_8bit(image_record& image, const std::uint8_t* codes, int c
   const bool draw_ink = (image.print_mode & 1) != 0;
   const bool draw_paper = (image.print_mode & 2) != 0;
   if (!draw_ink && !draw_paper) return;
+  const std::uint64_t drawn_ink = draw_ink ? ~std::uint64_t{0} : 0;
+  const std::uint64_t drawn_paper = draw_paper ? ~std::uint64_t{0} : 0;
   const bool opaque = draw_ink && draw_paper;
   const bool doubled = cell_width == 16;
-  // The bytes a glyph row writes, and the value written.
-  const auto written = [&](std::uint64_t mask) { return (draw_ink ? mask : 0) | (draw_paper ? ~mask : 0); };
-  const auto land = [&](std::uint8_t* target, std::uint64_t mask) {
-    std::uint64_t value = (mask & ink) | (~mask & paper);
-    if (!opaque) {
-      std::uint64_t old;
-      std::memcpy(&old, target, sizeof old);
-      const std::uint64_t keep = ~written(mask);
-      value = (value & ~keep) | (old & keep);
-    }
-    std::memcpy(target, &value, sizeof value);
-  };
 
   const std::size_t stride = image.width;
   std::uint8_t* origin = image.pixels + static_cast<std::size_t>(image.cursor_row - 1) * cell_height * stride +
                          static_cast<std::size_t>(first_column - 1) * cell_width;
-  for (int y = 0; y < cell_height; ++y) {
-    std::uint8_t* target = origin + static_cast<std::size_t>(y) * stride;
-    for (int k = 0; k < count; ++k, target += cell_width) {
-      const std::uint64_t mask = glyph_row_mask(glyph_base + codes[k] * glyph_stride, y);
-      if (doubled) {
-        std::uint64_t halves[2];
-        doubled_glyph_row(mask, halves);
-        land(target, halves[0]);
-        land(target + 8, halves[1]);
-      } else {
-        land(target, mask);
-      }
+  const auto land = [&](auto opaque_form, auto doubled_form) {
+    constexpr bool is_opaque = decltype(opaque_form)::value;
+    constexpr bool is_doubled = decltype(doubled_form)::value;
+    if (tall) {
+      land_cells<is_opaque, is_doubled, 16>(origin, stride, bits_base, codes, count, cell_height, ink, paper, drawn_ink,
+                                            drawn_paper);
+    } else {
+      land_cells<is_opaque, is_doubled, 8>(origin, stride, bits_base, codes, count, cell_height, ink, paper, drawn_ink,
+                                           drawn_paper);
     }
+  };
+  using yes = std::true_type;
+  using no = std::false_type;
+  if (opaque) {
+    doubled ? land(yes{}, yes{}) : land(yes{}, no{});
+  } else {
+    doubled ? land(no{}, yes{}) : land(no{}, no{});
   }
 }
 
@@ -177,7 +249,7 @@ void draw_into_cell_at(image_record& image, std::uint8_t code, int column) {
 // cell is drawn alone, cut to the image.
 void draw_run(image_record& image, const std::uint8_t* codes, int count, int first_column) {
   if (image.pixels == nullptr || count <= 0) return;
-  if (image.is_text == 0 && image.bytes_per_pixel == 1 && glyph_pixels(image.font, 0) != nullptr) {
+  if (image.is_text == 0 && image.bytes_per_pixel == 1 && glyph_bits(image.font, 0) != nullptr) {
     const int cell_width = font_width(image.font);
     const int cell_height = font_height(image.font);
     const long long x0 = static_cast<long long>(first_column - 1) * cell_width;

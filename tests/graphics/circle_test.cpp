@@ -486,6 +486,29 @@ TEST(Circle, RecordedWalkDrawsWhatThePlainWalkDraws) {
   }
 }
 
+// A walk recorded on one image is drawn on images of other widths as the plain walk draws there:
+// the same radii alternate between a narrow and a wide palette image, near their edges and inside.
+TEST(Circle, RecordedWalkFollowsTheImageWidth) {
+  test_image narrow(24, 20, 13);
+  test_image wide(41, 20, 13);
+  for (int round = 0; round < 3; ++round) {
+    for (const double radius : {1.0, 3.0}) {
+      for (test_image* image : {&narrow, &wide, &narrow}) {
+        for (const auto& [x, y] : {std::pair{11.0, 9.0}, std::pair{0.0, 19.0}, std::pair{39.5, 3.0}}) {
+          rt::dest_image = &image->record();
+          image->fill(3);
+          rt::draw_circle_walked(x, y, radius, 0x2d, 0, 0, 0, rt::circle_color_given);
+          const std::vector<std::uint32_t> walked = page_of(*image);
+          image->fill(3);
+          rt::draw_circle(x, y, radius, 0x2d, 0, 0, 0, rt::circle_color_given);
+          ASSERT_EQ(pixels_unlike(*image, walked), "") << "round " << round << " radius " << radius << " width "
+                                                       << image->record().width << " centre " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // Hostile sizes answer at once: a curve that cannot reach the clip rectangle draws nothing (no
 // error; it takes the drawing colour unless the quick rejection turned it away), one that might with a radius beyond
 // 2^20 pixels is error 6 (Overflow) and leaves the cursor; radius 2^20 itself is still walked. Each call must return

@@ -87,6 +87,22 @@ TEST(BuiltInFonts, Font14LosesTheTallTablesFirstAndLastRows) {
   EXPECT_EQ(packed_rows(14, 0xDB), repeat({0xFF}, 14));
 }
 
+// The packed rows are the rows of the working tables, glyph for glyph, for every font and code,
+// and a font that does not exist has neither.
+TEST(BuiltInFonts, PackedRowsMatchTheWorkingTables) {
+  rt::init_fonts();
+  for (int font : {8, 9, 14, 15, 16, 17}) {
+    for (int code = 0; code < 256; ++code) {
+      const std::uint8_t* bits = rt::glyph_bits(font, static_cast<std::uint8_t>(code));
+      ASSERT_NE(bits, nullptr);
+      const std::vector<int> rows(bits, bits + rt::font_height(font));
+      ASSERT_EQ(rows, packed_rows(font, code)) << "font " << font << ", code " << code;
+    }
+  }
+  EXPECT_EQ(rt::glyph_bits(10, 65), nullptr);
+  EXPECT_EQ(rt::glyph_pixels(10, 65), nullptr);
+}
+
 TEST(BuiltInFonts, MetricsAndFlags) {
   struct metrics {
     int font, width, height, flags;
