@@ -65,6 +65,8 @@ rm -rf "$site.new"
 mkdir -p "$site.new"
 cp runtime/host/platform/web/page/index.html runtime/host/platform/web/page/page.js \
    runtime/host/platform/web/page/page.css "$site.new/"
+cp runtime/host/platform/web/page/touch.js runtime/host/platform/web/page/touch_rules.js \
+   runtime/host/platform/web/page/touch.css "$site.new/"
 cp "$out/cmake/web/skellwarden.js" "$out/cmake/web/skellwarden.wasm" "$out/cmake/web/skellwarden.worker.js" "$site.new/"
 cp "$out/npm/node_modules/coi-serviceworker/coi-serviceworker.min.js" "$site.new/coi-serviceworker.js"
 rm -rf "$site"

@@ -33,6 +33,11 @@ void listen_to_pads();
 void keyboard_played();
 void forget_pads();
 
+// touch_web.cpp: the page's on-screen controls as keys, taken from open_window (listen_to_touch)
+// to close_window (forget_touch, which lets go of every control held).
+void listen_to_touch();
+void forget_touch();
+
 // message_box_web.cpp: modal dialogs on the page.
 message_answer show_message_box(const std::string& text, const std::string& title, message_style style);
 void end_message_boxes();
