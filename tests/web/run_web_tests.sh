@@ -4,8 +4,9 @@
 #      emscripten, chromium and the npm packages where missing);
 #   2. every kept recording replayed under Node gives the kept frames and hash, frame for frame;
 #   3. the README's clip made under Node is the kept one, byte for byte;
-#   4. the page in headless Chromium (tests/web/page_test.mjs; skipped with the reason where
-#      Chromium cannot start).
+#   4. the on-screen controls' rules under Node (tests/web/touch_rules_test.mjs);
+#   5. the page in headless Chromium (tests/web/page_test.mjs), and on an emulated phone by touch
+#      (tests/web/touch_test.mjs); skipped with the reason where Chromium cannot start.
 #
 #   tests/web/run_web_tests.sh NATIVE_GAME_BINARY
 set -euo pipefail
@@ -28,6 +29,12 @@ else
 fi
 rm -f "$clip"
 
+echo "-- the on-screen controls' rules"
+node --test tests/web/touch_rules_test.mjs || status=1
+
 echo "-- the page in headless Chromium"
 SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/page_test.mjs || status=1
+
+echo "-- the page on a phone, by touch"
+SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/touch_test.mjs || status=1
 exit $status
