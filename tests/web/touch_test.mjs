@@ -207,9 +207,9 @@ describe('the game on a phone, by touch', () => {
       let back = null;
       for (let round = 0; round < 60 && !back; ++round) {
         await page.touch.down(1, await middleOf(page, 'left'));
-        await page.waitForTimeout(300);
         // The README's picture of the page on a phone: a game under way, Left held.
-        if (round === 1) await page.screenshot({path: join(webBuild, `touch_${orientation}.png`), scale: 'css'});
+        if (round === 0) await page.screenshot({path: join(webBuild, `touch_${orientation}.png`), scale: 'css'});
+        await page.waitForTimeout(300);
         await page.touch.up(1);
         back = await waitForCanvas(page, sameShape(menu), 300);
         if (!back) {
