@@ -110,6 +110,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skell_web_touch_control(int control, int do
   using namespace rt::web;
   if (!touch.listening || control < 0 || control >= touch_control_count) return;
   const auto which = static_cast<touch_control>(control);
+  // A player on the controls plays as one on the keyboard does: the page stops reading pads
+  // while none plays (a click on the canvas listens again).
+  if (down != 0) keyboard_played();
   if (which == touch_control::pause) {
     set_pause(down != 0);
   } else {

@@ -27,8 +27,8 @@ void listen_to_keys();
 void forget_keys();
 
 // pad_web.cpp: the browser's game pads as keys, read while one is connected. The page listens for
-// pads from the start and again at each click on the canvas (listen_to_pads); a key typed while no
-// pad plays ends the listening (keyboard_played).
+// pads from the start and again at each click on the canvas (listen_to_pads); a key typed, or an
+// on-screen control pressed, while no pad plays ends the listening (keyboard_played).
 void listen_to_pads();
 void keyboard_played();
 void forget_pads();
