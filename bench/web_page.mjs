@@ -5,7 +5,12 @@
 //   - the site's size, each file compressed as gzip -9 compresses it, added up;
 //   - processor use of Chromium's whole process tree at the title and at the menu, over
 //     SECONDS each (user + system time from /proc, as bench/cpu_use.sh measures the desktop
-//     game), in percent of one core.
+//     game), in percent of one core;
+//   - on an emulated phone (landscape 844 by 390, touch, three device pixels to a CSS pixel):
+//     a tap on the on-screen Jump at the title to the canvas's first changed picture (the menu),
+//     from the touchstart event's time to the draw (the page's clock), five loads, median and
+//     range, beside the page's frame interval; and the processor use at the menu with the
+//     controls shown and, after a key typed, hidden.
 //
 //   node bench/web_page.mjs [SECONDS]        (after tools/web.sh; 10 s unless given)
 //
@@ -154,6 +159,80 @@ await measure('title');
 await page.keyboard.press('Space');
 await new Promise((done) => setTimeout(done, 1000));
 await measure('menu');
+await context.close();
+
+// Given to the phone's page before its own scripts: window.touchProbe times a tap to the first
+// draw of the game's canvas whose picture differs from the one armed before the tap.
+function addTouchProbe() {
+  const fingerprint = (canvas) => {
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let hash = 0;
+    for (let i = 0; i < data.length; i += 4) hash = (Math.imul(hash, 31) + data[i] + (data[i + 1] << 8) + (data[i + 2] << 16)) | 0;
+    return hash;
+  };
+  const probe = window.touchProbe = {
+    tappedAt: 0, shownAt: 0, before: 0,
+    arm() { probe.before = fingerprint(document.getElementById('canvas')); probe.tappedAt = 0; probe.shownAt = 0; },
+  };
+  const draw = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+    const result = draw.apply(this, args);
+    const drawnAt = performance.now();
+    if (probe.tappedAt && !probe.shownAt && this.canvas.id === 'canvas' && fingerprint(this.canvas) !== probe.before) {
+      probe.shownAt = drawnAt;
+    }
+    return result;
+  };
+  document.addEventListener('touchstart', (event) => { if (!probe.tappedAt) probe.tappedAt = event.timeStamp; }, true);
+}
+
+const phone = await browser.newContext({viewport: {width: 844, height: 390}, hasTouch: true, isMobile: true,
+                                        deviceScaleFactor: 3});
+await phone.addInitScript(addTouchProbe);
+// A tap on Jump at the title, to the menu's first picture on the canvas: once a load, five loads.
+let touchPage = null;
+let cdp = null;
+async function tap(control) {
+  const at = await touchPage.$eval(`[data-control="${control}"]`, (element) => {
+    const r = element.getBoundingClientRect();
+    return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+  });
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{...at, id: 1}]});
+  await new Promise((done) => setTimeout(done, 50));
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: [{...at, id: 1}]});
+}
+const latencies = [];
+for (let load = 0; load < 5; ++load) {
+  if (touchPage) await touchPage.close();
+  touchPage = await phone.newPage();
+  cdp = await phone.newCDPSession(touchPage);
+  await touchPage.goto(address);
+  await touchPage.waitForFunction(titleShown, null, {polling: 'raf', timeout: 30000});
+  if (await touchPage.isHidden('#touch-controls')) await touchPage.tap('#canvas');
+  await new Promise((done) => setTimeout(done, 2000));  // the title laid out for the controls
+  await touchPage.evaluate(() => window.touchProbe.arm());
+  await tap('jump');
+  await touchPage.waitForFunction(() => window.touchProbe.shownAt > 0, null, {timeout: 10000});
+  latencies.push(await touchPage.evaluate(() => window.touchProbe.shownAt - window.touchProbe.tappedAt));
+}
+const frameInterval = await touchPage.evaluate(() => new Promise((done) => {
+  const times = [];
+  const step = (now) => {
+    times.push(now);
+    if (times.length < 61) requestAnimationFrame(step);
+    else done((times[60] - times[0]) / 60);
+  };
+  requestAnimationFrame(step);
+}));
+latencies.sort((a, b) => a - b);
+console.log(`tap to picture (phone, Jump at the title): median ${latencies[2].toFixed(1)} ms ` +
+            `(${latencies.map((t) => t.toFixed(1)).join(', ')} ms), frame interval ${frameInterval.toFixed(1)} ms`);
+await new Promise((done) => setTimeout(done, 1000));
+await measure('phone menu, controls shown');
+await touchPage.keyboard.press('Shift');  // a key typed: the controls go
+await touchPage.waitForSelector('#touch-controls', {state: 'hidden'});
+await new Promise((done) => setTimeout(done, 1000));
+await measure('phone menu, controls hidden');
 await browser.close();
 await browserServer.close();
 server.close();

@@ -84,6 +84,7 @@ rm -rf "$site.new"
 mkdir -p "$site.new"
 page=runtime/host/platform/web/page
 cp "$page/index.html" "$page/page.js" "$page/recordings.js" "$page/page.css" "$page/install.js" "$page/manifest.webmanifest" "$site.new/"
+cp "$page/touch.js" "$page/touch_rules.js" "$page/touch.css" "$site.new/"
 cp "$out/cmake/web/skellwarden.js" "$out/cmake/web/skellwarden.wasm" "$out/cmake/web/skellwarden.worker.js" "$site.new/"
 # The icons, drawn from the game's own frame as the desktop's are; the maskable one is the same
 # picture, which fills its square to the edges.

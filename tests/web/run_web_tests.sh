@@ -4,11 +4,13 @@
 #      emscripten, chromium, firefox-esr and the npm packages where missing);
 #   2. every kept recording replayed under Node gives the kept frames and hash, frame for frame;
 #   3. the README's clip made under Node is the kept one, byte for byte;
-#   4. the page in headless Chromium and headless Firefox (tests/web/page_test.mjs; a browser's
+#   4. the on-screen controls' rules under Node (tests/web/touch_rules_test.mjs);
+#   5. the page in headless Chromium and headless Firefox (tests/web/page_test.mjs; a browser's
 #      tests skipped with the reason where it cannot start, a case where it cannot do it).
-#   5. the site as a host publishes it: installed, offline, a new build, in a frame of another
+#   6. the site as a host publishes it: installed, offline, a new build, in a frame of another
 #      site, and where it cannot be isolated (tests/web/site_test.mjs, the same way);
-#   6. sessions kept in the browser and replay links (tests/web/kept_test.mjs), likewise.
+#   7. sessions kept in the browser and replay links (tests/web/kept_test.mjs), likewise;
+#   8. the page on an emulated phone, played by touch (tests/web/touch_test.mjs, in Chromium).
 #
 #   tests/web/run_web_tests.sh NATIVE_GAME_BINARY
 set -euo pipefail
@@ -31,6 +33,9 @@ else
 fi
 rm -f "$clip"
 
+echo "-- the on-screen controls' rules"
+node --test tests/web/touch_rules_test.mjs || status=1
+
 echo "-- the page in headless Chromium and Firefox"
 SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/page_test.mjs || status=1
 
@@ -39,4 +44,7 @@ SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/site_test.
 
 echo "-- kept sessions and replay links in headless Chromium"
 SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/kept_test.mjs || status=1
+
+echo "-- the page on a phone, by touch, in headless Chromium"
+SKELL_WEB=build-web SKELL_NATIVE_GAME="$native" node --test tests/web/touch_test.mjs || status=1
 exit $status

@@ -44,17 +44,31 @@ void fit_aspect_kept(frame_fit& fit, int W, int H, int w, int h) {
   }
 }
 
+// Whether the whole multiple in `fit` covers less than three quarters of the area the frame
+// covers with its aspect kept in a W by H client area.
+bool leaves_a_quarter_unused(const frame_fit& fit, int W, int H, int w, int h) {
+  frame_fit filled;
+  fit_aspect_kept(filled, W, H, w, h);
+  const auto area = [](const frame_fit& f) {
+    return static_cast<long long>(f.x2 - f.x1 + 1) * static_cast<long long>(f.y2 - f.y1 + 1);
+  };
+  return 4 * area(fit) < 3 * area(filled);
+}
+
 }  // namespace
 
 frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height, int fullscreen_mode,
-                    int smooth_scaling) {
+                    int smooth_scaling, bool fill_sparse_window) {
   frame_fit fit;
   const int W = client_width, H = client_height, w = frame_width, h = frame_height;
   if (W <= 0 || H <= 0 || w <= 0 || h <= 0) return fit;
   fit.smoothing = fullscreen_mode >= 1 && (w != W || h != H) ? smooth_scaling : 0;
   if (fullscreen_mode == 1) {
     fit.x1 = 0, fit.y1 = 0, fit.x2 = W - 1, fit.y2 = H - 1;
-  } else if (fullscreen_mode == 2 || !fit_whole_multiple(fit, W, H, w, h)) {
+  } else if (fullscreen_mode == 2 || !fit_whole_multiple(fit, W, H, w, h) ||
+             (fill_sparse_window && leaves_a_quarter_unused(fit, W, H, w, h))) {
+    fit = frame_fit{};
+    fit.smoothing = fullscreen_mode >= 1 && (w != W || h != H) ? smooth_scaling : 0;
     fit_aspect_kept(fit, W, H, w, h);
   }
   fit.scale_x = static_cast<float>(fit.x2 - fit.x1 + 1) / static_cast<float>(w);

@@ -18,8 +18,12 @@ struct frame_fit {
 // of exactly that many times the frame shows it without bars); one smaller than the frame shows
 // it shrunk with its aspect kept. Never smoothed in a window. A client area or frame without
 // pixels (a minimised window) gives an empty rectangle and zero scales.
+//
+// With `fill_sparse_window`, a window whose largest whole multiple covers less than three
+// quarters of what the frame would cover with its aspect kept shows it aspect kept instead (a
+// phone's page, where one multiple leaves most of the screen black); still never smoothed.
 frame_fit fit_frame(int client_width, int client_height, int frame_width, int frame_height, int fullscreen_mode,
-                    int smooth_scaling);
+                    int smooth_scaling, bool fill_sparse_window = false);
 
 struct window_rect {
   int left = 0, top = 0, right = -1, bottom = -1;  // inclusive client pixels

@@ -17,6 +17,7 @@ namespace rt {
 std::atomic<int> fullscreen_mode{0};
 std::atomic<int> fullscreen_request{-1};
 std::atomic<int> smooth_scaling{0};
+std::atomic<int> fill_sparse_window{0};
 std::atomic<int> window_scale{1};
 std::atomic<int> chosen_window_scale{0};
 std::atomic<int> full_screen_steps{0};
@@ -119,7 +120,7 @@ void size_window_to_frame(int frame_width, int frame_height) {
 // Fits the frame into the client area; true when both have pixels to draw.
 bool fit_frame_to_client(int frame_width, int frame_height) {
   presentation.fit = fit_frame(presentation.client_width, presentation.client_height, frame_width, frame_height,
-                               fullscreen_mode.load(), smooth_scaling.load());
+                               fullscreen_mode.load(), smooth_scaling.load(), fill_sparse_window.load() != 0);
   return presentation.client_width > 0 && presentation.client_height > 0 && frame_width > 0 && frame_height > 0;
 }
 

@@ -24,6 +24,11 @@ extern std::atomic<int> fullscreen_request;
 // Reader: present_frame. Both on the window thread.
 extern std::atomic<int> smooth_scaling;
 
+// 1: a window fills its client area with the frame, aspect kept, where the largest whole multiple
+// would leave more than a quarter of that unused (fit_frame's fill_sparse_window). Writer: the
+// platform (a page on a touch screen; window thread). Reader: present_frame (window thread).
+extern std::atomic<int> fill_sparse_window;
+
 // The window's size in times the screen's size, 1 and up: --scale, or 0 until open_window has
 // chosen the desktop's own scale. Writers: start-up (set_display_host_options, before the window
 // opens) and open_window (window thread, before the first presentation). Readers: open_window and

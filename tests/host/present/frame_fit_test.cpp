@@ -61,6 +61,29 @@ TEST(FrameFit, TableOfClientAndFrameSizes) {
   }
 }
 
+// A window that fills sparse client areas: the whole multiple stays while it covers at least three
+// quarters of what the aspect-kept frame covers; below that the frame is aspect kept, unsmoothed.
+// Full screen is as without the rule. Sizes are a phone's page in device pixels.
+// clang-format off
+const fit_case sparse_fill_cases[] = {
+    {"portrait_phone_one_multiple_is_a_third", 1170, 900, 640, 480, 0, 1, 0, 12, 1169, 888, 2, 0, 1.828125f, 1.8270833f},
+    {"landscape_phone_two_multiples_kept", 1431, 1074, 640, 480, 0, 0, 75, 57, 1354, 1016, 3, 0, 2.0f, 2.0f},
+    {"three_quarters_or_more_keeps_the_multiple", 736, 552, 640, 480, 0, 0, 48, 36, 687, 515, 3, 0, 1.0f, 1.0f},
+    {"just_under_three_quarters_fills", 740, 555, 640, 480, 0, 0, 0, 0, 739, 554, 0, 0, 1.15625f, 1.15625f},
+    {"desktop_sized_page_two_multiples_kept", 1920, 1048, 640, 480, 0, 0, 320, 44, 1599, 1003, 3, 0, 2.0f, 2.0f},
+    {"full_screen_stretched_unchanged", 1170, 900, 640, 480, 1, 1, 0, 0, 1169, 899, 0, 1, 1.828125f, 1.875f},
+    {"smaller_than_the_frame_as_before", 320, 300, 640, 480, 0, 1, 0, 30, 319, 269, 2, 0, 0.5f, 0.5f},
+};
+// clang-format on
+
+TEST(FrameFit, SparseWindowFillsWhereTheMultipleLeavesAQuarterUnused) {
+  for (const fit_case& c : sparse_fill_cases) {
+    SCOPED_TRACE(c.name);
+    const rt::frame_fit fit = rt::fit_frame(c.client_w, c.client_h, c.frame_w, c.frame_h, c.mode, c.smooth, true);
+    expect_fit(fit, {c.x1, c.y1, c.x2, c.y2, c.side, c.smoothing, c.scale_x, c.scale_y});
+  }
+}
+
 TEST(FrameFit, MappingCountsPartlyCoveredPixelsAndIgnoresCornerOrder) {
   const rt::frame_fit fit = rt::fit_frame(1920, 1080, 640, 480, 2, 0);
   const rt::window_rect whole = rt::map_to_window(fit, 0, 0, 639, 479);

@@ -91,6 +91,7 @@ bool open_window(const char* title, int, int, int& client_width, int& client_hei
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_resize);
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_full_screen_change);
   listen_to_keys();
+  listen_to_touch();
   page_open.store(1);
   listen_to_pads();
   return true;
@@ -129,6 +130,7 @@ void close_window() {
   page_open.store(0);
   forget_keys();
   forget_pads();
+  forget_touch();
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
 }

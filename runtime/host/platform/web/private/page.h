@@ -27,11 +27,16 @@ void listen_to_keys();
 void forget_keys();
 
 // pad_web.cpp: the browser's game pads as keys, read while one is connected. The page listens for
-// pads from the start and again at each click on the canvas (listen_to_pads); a key typed while no
-// pad plays ends the listening (keyboard_played).
+// pads from the start and again at each click on the canvas (listen_to_pads); a key typed, or an
+// on-screen control pressed, while no pad plays ends the listening (keyboard_played).
 void listen_to_pads();
 void keyboard_played();
 void forget_pads();
+
+// touch_web.cpp: the page's on-screen controls as keys, taken from open_window (listen_to_touch)
+// to close_window (forget_touch, which lets go of every control held).
+void listen_to_touch();
+void forget_touch();
 
 // message_box_web.cpp: modal dialogs on the page.
 message_answer show_message_box(const std::string& text, const std::string& title, message_style style);
