@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/process/setting_rows.h"
+
 namespace rt {
 
 // What the session does with a recording of its outside values (see runtime/core/journal.h).
@@ -24,11 +26,10 @@ enum class session_recording {
 };
 
 struct host_options {
-  bool start_full_screen = false;  // --fullscreen: the first full-screen step of Alt+Enter
-  int window_scale = 0;            // --scale N: the window at N times the screen's size; 0
-                                   // without it: the scale the desktop asks for
-  bool screenshot_directory_given = false;
-  std::string screenshot_directory;  // --screenshot-dir DIR; the current directory otherwise
+  // The settings the command line gave through their options (--fullscreen, --scale N,
+  // --screenshot-dir DIR; setting_rows.h), those not given unset. Once merged with the settings
+  // file (options_with_settings), every setting the session starts with.
+  settings_values settings;
   session_recording recording = session_recording::none;
   std::string recording_path;  // the FILE of --record, --replay or --timedemo
   std::string clip_path;       // --clip OUT.gif (with --replay or --timedemo); empty = none
@@ -55,25 +56,7 @@ struct parsed_command_line {
 // state it resets first, so it may be called again (tests); not for two threads at once.
 parsed_command_line parse_host_options(int argc, char** argv);
 
-// "skellwarden 1.2.3": the name and version this build was made with.
-std::string version_line();
-
-// The build's name, as the program names itself in its messages: "skellwarden".
-const char* program_name();
-
-// The whole --help text; its first line is the usage line.
-std::string usage_text();
-
-// Start-up: takes the host options off the command line, with the settings file's values
-// (settings.h) where the command line gives none; a problem of the file is one line on standard
-// error and its default holds. --help and --version print and end the
-// process with exit code 0 unless an option beside them is misused; an unknown, ambiguous or
-// misused option prints one line and the usage line on standard error and ends with
-// exit_code_bad_option; a bad scale, a screenshot folder that cannot be opened, a window scale too
-// large for the desktop, a recording that cannot be created or read, or a clip that cannot be
-// created end so after one line. Otherwise the display host gets its options, the session's
-// journal is started, and the options and the program's arguments are returned.
-// Runs before any thread starts and before start-up changes the current directory.
-parsed_command_line take_host_options(int argc, char** argv);
+// "--record", "--replay" or "--timedemo"; "" for none.
+const char* recording_option_name(session_recording recording);
 
 }  // namespace rt

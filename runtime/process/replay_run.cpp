@@ -14,6 +14,7 @@
 #include "runtime/base/threads.h"
 #include "runtime/core/journal.h"
 #include "runtime/host/capture/gif_clip.h"
+#include "runtime/process/build_identity.h"
 #include "runtime/process/host_options.h"
 #include "runtime/process/session_start.h"
 

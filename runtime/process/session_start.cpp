@@ -9,6 +9,7 @@
 #include "runtime/graphics/palette.h"
 #include "runtime/graphics/screen_mode.h"
 #include "runtime/host/input/keyboard.h"
+#include "runtime/process/build_identity.h"
 #include "runtime/process/chain_handover.h"
 #include "runtime/process/command_line_parts.h"
 #include "runtime/process/host_options.h"

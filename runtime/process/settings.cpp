@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string_view>
 
+#include "runtime/process/build_identity.h"
+
 namespace rt {
 
 namespace {
-
-constexpr int largest_window_scale_setting = 64;
 
 // The longest piece of a bad line quoted back to the player.
 constexpr std::size_t largest_quoted_bytes = 40;
@@ -38,17 +38,6 @@ std::string quoted(std::string_view text) {
   return shown + "'";
 }
 
-// A whole number from `lowest` to `highest`, nothing around it; -1 when the text is not one.
-int whole_number(std::string_view text, int lowest, int highest) {
-  if (text.empty() || text.size() > 3) return -1;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value >= lowest && value <= highest ? value : -1;
-}
-
 // 1 true, 0 false, -1 neither.
 int truth(std::string_view text) {
   for (const char* yes : {"true", "yes", "on", "1"}) {
@@ -76,49 +65,63 @@ std::string report_line(const char* key, const std::string& value, setting_sourc
   return line + " (" + source_name(source) + ")\n";
 }
 
-// Takes one known key's value into `values`; false (with `why`) when the value is bad, the key
-// then left unset.
-bool take_value(std::string_view key, std::string_view value, settings_values& values, std::string& why) {
-  if (key == "window_scale") {
-    values.window_scale_set = false;
-    const int scale = value == "desktop" ? 0 : whole_number(value, 1, largest_window_scale_setting);
-    if (scale < 0) {
-      why = "window_scale " + quoted(value) + " is no whole number from 1 to 64 nor 'desktop'";
-      return false;
-    }
-    values.window_scale_set = true;
-    values.window_scale = scale;
-  } else if (key == "fullscreen") {
-    values.full_screen_set = false;
-    const int on = truth(value);
-    if (on < 0) {
-      why = "fullscreen " + quoted(value) + " is neither true nor false";
-      return false;
-    }
-    values.full_screen_set = true;
-    values.full_screen = on == 1;
-  } else if (key == "screenshot_dir") {
-    values.screenshot_directory_set = false;
-    if (value.empty()) {
-      why = "screenshot_dir names no folder";
-      return false;
-    }
-    values.screenshot_directory_set = true;
-    values.screenshot_directory = std::string(value);
-  } else {  // pad_dead_zone
-    values.pad_dead_zone_set = false;
-    const int percent = whole_number(value, 0, largest_pad_dead_zone_percent);
-    if (percent < 0) {
-      why = "pad_dead_zone " + quoted(value) + " is no whole number from 0 to 90 (per cent)";
-      return false;
-    }
-    values.pad_dead_zone_set = true;
-    values.pad_dead_zone_percent = percent;
+}  // namespace
+
+int whole_number_from(std::string_view text, int lowest, int highest) {
+  if (text.empty()) return -1;
+  long long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    if (value <= highest) value = value * 10 + (c - '0');  // past `highest` it stays past it
   }
+  return value >= lowest && value <= highest ? static_cast<int>(value) : -1;
+}
+
+bool read_setting_value(const setting_row& row, std::string_view text, setting_value& value, std::string& why) {
+  value.set = false;
+  switch (row.kind) {
+    case setting_kind::whole_number: {
+      const int number = row.word != nullptr && text == row.word ? 0 : whole_number_from(text, row.lowest, row.highest);
+      if (number < 0) {
+        why = std::string(row.key) + " " + quoted(text) + " is no whole number from " + std::to_string(row.lowest) +
+              " to " + std::to_string(row.highest);
+        if (row.word != nullptr) why += std::string(" nor '") + row.word + "'";
+        if (row.unit != nullptr) why += std::string(" (") + row.unit + ")";
+        return false;
+      }
+      value.number = number;
+      break;
+    }
+    case setting_kind::truth: {
+      const int on = truth(text);
+      if (on < 0) {
+        why = std::string(row.key) + " " + quoted(text) + " is neither true nor false";
+        return false;
+      }
+      value.number = on;
+      break;
+    }
+    case setting_kind::folder:
+      if (text.empty()) {
+        why = std::string(row.key) + " names no folder";
+        return false;
+      }
+      value.text = std::string(text);
+      break;
+  }
+  value.set = true;
   return true;
 }
 
-}  // namespace
+std::string setting_value_text(const setting_row& row, const setting_value& value) {
+  switch (row.kind) {
+    case setting_kind::whole_number:
+      return value.number == 0 && row.word != nullptr ? std::string(row.word) : std::to_string(value.number);
+    case setting_kind::truth: return value.number != 0 ? "true" : "false";
+    case setting_kind::folder: return value.text;
+  }
+  return "";
+}
 
 parsed_settings parse_settings(const std::string& text) {
   parsed_settings parsed;
@@ -140,14 +143,15 @@ parsed_settings parse_settings(const std::string& text) {
     }
     const std::string_view key = trimmed(line.substr(0, equals));
     const std::string_view value = trimmed(line.substr(equals + 1));
-    if (key != "window_scale" && key != "fullscreen" && key != "screenshot_dir" && key != "pad_dead_zone") {
+    const setting_row* row = row_with_key(key);
+    if (row == nullptr) {
       parsed.problems.push_back({number, "unknown key " + quoted(key) + "; it is ignored"});
       continue;
     }
+    setting_value& taken = parsed.values[row->id];
+    taken.line = number;
     std::string why;
-    if (key == "window_scale") parsed.values.window_scale_line = number;
-    if (key == "screenshot_dir") parsed.values.screenshot_directory_line = number;
-    if (!take_value(key, value, parsed.values, why)) {
+    if (!read_setting_value(*row, value, taken, why)) {
       parsed.problems.push_back({number, why + "; the default is used"});
     } else {
       for (const std::string_view earlier : seen) {
@@ -163,57 +167,34 @@ parsed_settings parse_settings(const std::string& text) {
 
 effective_settings merge_settings(const settings_values& file, const host_options& options) {
   effective_settings effective;
-  if (options.window_scale > 0) {
-    effective.window_scale = options.window_scale;
-    effective.window_scale_source = setting_source::option;
-  } else if (file.window_scale_set) {
-    effective.window_scale = file.window_scale;
-    effective.window_scale_source = setting_source::file;
-  }
-  if (options.start_full_screen) {
-    effective.full_screen = true;
-    effective.full_screen_source = setting_source::option;
-  } else if (file.full_screen_set) {
-    effective.full_screen = file.full_screen;
-    effective.full_screen_source = setting_source::file;
-  }
-  if (options.screenshot_directory_given) {
-    effective.screenshot_directory_given = true;
-    effective.screenshot_directory = options.screenshot_directory;
-    effective.screenshot_directory_source = setting_source::option;
-  } else if (file.screenshot_directory_set) {
-    effective.screenshot_directory_given = true;
-    effective.screenshot_directory = file.screenshot_directory;
-    effective.screenshot_directory_source = setting_source::file;
-  }
-  if (file.pad_dead_zone_set) {
-    effective.pad_dead_zone_percent = file.pad_dead_zone_percent;
-    effective.pad_dead_zone_source = setting_source::file;
+  for (const setting_row& row : setting_rows()) {
+    effective_setting& merged = effective[row.id];
+    if (options.settings[row.id].set) {
+      merged = {options.settings[row.id], setting_source::option};
+    } else if (file[row.id].set) {
+      merged = {file[row.id], setting_source::file};
+    } else {
+      merged.value.number = row.default_number;
+    }
   }
   return effective;
 }
 
 host_options options_with_settings(const host_options& options, const effective_settings& effective) {
   host_options merged = options;
-  merged.window_scale = effective.window_scale;
-  merged.start_full_screen = effective.full_screen;
-  merged.screenshot_directory_given = effective.screenshot_directory_given;
-  merged.screenshot_directory = effective.screenshot_directory;
+  for (const setting_row& row : setting_rows()) merged.settings[row.id] = effective[row.id].value;
   return merged;
 }
 
 std::string settings_report(const std::string& path, const effective_settings& effective) {
   std::string report =
       "settings file: " + (path.empty() ? std::string("(none: neither XDG_CONFIG_HOME nor HOME is set)") : path) + "\n";
-  report += report_line("window_scale",
-                        effective.window_scale > 0 ? std::to_string(effective.window_scale) : std::string("desktop"),
-                        effective.window_scale_source);
-  report += report_line("fullscreen", effective.full_screen ? "true" : "false", effective.full_screen_source);
-  report += report_line("screenshot_dir",
-                        effective.screenshot_directory_given ? effective.screenshot_directory : std::string("."),
-                        effective.screenshot_directory_source);
-  report +=
-      report_line("pad_dead_zone", std::to_string(effective.pad_dead_zone_percent), effective.pad_dead_zone_source);
+  for (const setting_row& row : setting_rows()) {
+    const effective_setting& shown = effective[row.id];
+    const bool default_named = !shown.value.set && row.default_shown != nullptr;
+    report +=
+        report_line(row.key, default_named ? row.default_shown : setting_value_text(row, shown.value), shown.source);
+  }
   return report;
 }
 
@@ -223,19 +204,15 @@ std::string settings_problem_line(const std::string& path, const settings_proble
 }
 
 std::string format_settings(const settings_values& values) {
-  std::string text =
-      "# Settings of skellwarden, one \"key = value\" a line; options on the command line win over them.\n";
-  if (values.window_scale_set) {
-    text +=
-        "window_scale = " + (values.window_scale > 0 ? std::to_string(values.window_scale) : std::string("desktop")) +
-        "\n";
+  std::string text = std::string("# Settings of ") + program_name() +
+                     ", one \"key = value\" a line; options on the command line win over them.\n";
+  for (const setting_row& row : setting_rows()) {
+    if (!values[row.id].set) continue;
+    const std::string value = setting_value_text(row, values[row.id]);
+    // A value that would not read back as itself (empty, a line break, spaces around it) is left out.
+    if (value.empty() || !is_text(value) || trimmed(value).size() != value.size()) continue;
+    text += std::string(row.key) + " = " + value + "\n";
   }
-  if (values.full_screen_set) text += std::string("fullscreen = ") + (values.full_screen ? "true" : "false") + "\n";
-  if (values.screenshot_directory_set && !values.screenshot_directory.empty() && is_text(values.screenshot_directory) &&
-      trimmed(values.screenshot_directory).size() == values.screenshot_directory.size()) {
-    text += "screenshot_dir = " + values.screenshot_directory + "\n";
-  }
-  if (values.pad_dead_zone_set) text += "pad_dead_zone = " + std::to_string(values.pad_dead_zone_percent) + "\n";
   return text;
 }
 
@@ -251,12 +228,9 @@ std::string settings_text_with(const std::string& text, const settings_values& c
     rest.remove_prefix(line.size());
     const std::string_view content = trimmed(line.substr(0, line.find('\n')));
     const std::size_t equals = content.find('=');
-    const std::string_view key =
-        equals == std::string_view::npos ? std::string_view() : trimmed(content.substr(0, equals));
-    const bool replaced = (key == "window_scale" && changes.window_scale_set) ||
-                          (key == "fullscreen" && changes.full_screen_set) ||
-                          (key == "screenshot_dir" && changes.screenshot_directory_set) ||
-                          (key == "pad_dead_zone" && changes.pad_dead_zone_set);
+    const setting_row* row =
+        equals == std::string_view::npos ? nullptr : row_with_key(trimmed(content.substr(0, equals)));
+    const bool replaced = row != nullptr && changes[row->id].set;
     if (!replaced) kept += line;
   }
   if (!kept.empty() && kept.back() != '\n') kept += '\n';
@@ -274,7 +248,7 @@ std::string settings_file_path(const char* xdg_config_home, const char* home) {
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (folder == "/") folder.clear();
-  return folder + "/skellwarden/settings.ini";
+  return folder + "/" + program_name() + "/settings.ini";
 }
 
 std::string pad_mapping_file_path(const char* xdg_config_home, const char* home) {

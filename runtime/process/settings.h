@@ -1,43 +1,36 @@
 // The player's settings file: the host's conveniences that the command line can also give (window
 // scale, full screen at the start, the screenshot folder) and the pads' dead zone, kept between
-// runs in $XDG_CONFIG_HOME/skellwarden/settings.ini. Nothing here changes what the program
+// runs in $XDG_CONFIG_HOME/<the game's name>/settings.ini. Nothing here changes what the program
 // computes: the settings only shape the window and where pictures go.
 //
 // The file is lines of "key = value"; blank lines and lines starting with '#' or ';' are
-// comments. The parts here are pure (text in, values and problems out): reading and writing the
-// file itself is settings_file.h.
+// comments. Which keys there are, and how each is read and shown, is setting_rows.h's. The parts
+// here are pure (text in, values and problems out): reading and writing the file itself is
+// settings_file.h.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/process/host_options.h"
+#include "runtime/process/setting_rows.h"
 
 namespace rt {
-
-// The pads' dead zone in per cent of the stick's travel when neither the file nor anything else
-// gives one, and the largest accepted.
-inline constexpr int default_pad_dead_zone_percent = 25;
-inline constexpr int largest_pad_dead_zone_percent = 90;
 
 // The largest settings file read; a larger one is not a settings file a player wrote.
 inline constexpr int largest_settings_file_bytes = 64 * 1024;
 
-// What the file says; a key it does not give (or gives badly) is left unset.
-struct settings_values {
-  bool window_scale_set = false;
-  int window_scale = 0;  // "window_scale": 1..64, or "desktop" (0): the desktop's scale
-  bool full_screen_set = false;
-  bool full_screen = false;  // "fullscreen": true/false, yes/no, on/off, 1/0
-  bool screenshot_directory_set = false;
-  std::string screenshot_directory;  // "screenshot_dir": a folder's path
-  bool pad_dead_zone_set = false;
-  int pad_dead_zone_percent = default_pad_dead_zone_percent;  // "pad_dead_zone": 0..90
-  // The lines that gave the two values checked against the machine later (the desktop's size,
-  // the folder), for a problem found then; 0 when not given.
-  int window_scale_line = 0;
-  int screenshot_directory_line = 0;
-};
+// A whole number from `lowest` to `highest`: decimal digits only, nothing around them (no sign,
+// no space); -1 when the text is not one. Never overflows, however long the text.
+int whole_number_from(std::string_view text, int lowest, int highest);
+
+// Reads `text` as a value of `row` into `value`; false with `why` (the problem's text up to its
+// "; the default is used") when the value is bad, `value` then unset.
+bool read_setting_value(const setting_row& row, std::string_view text, setting_value& value, std::string& why);
+
+// The value as the file writes it and --settings shows it: "desktop", "2", "true", "/home/me".
+std::string setting_value_text(const setting_row& row, const setting_value& value);
 
 // One line of the file that was not taken: its number (from 1; 0 for the whole file) and why.
 struct settings_problem {
@@ -46,7 +39,7 @@ struct settings_problem {
 };
 
 struct parsed_settings {
-  settings_values values;
+  settings_values values;  // what the file says; a key it does not give (or gives badly) unset
   std::vector<settings_problem> problems;
 };
 
@@ -58,24 +51,23 @@ parsed_settings parse_settings(const std::string& text);
 // Where an effective setting came from.
 enum class setting_source { built_in, file, option };
 
+struct effective_setting {
+  setting_value value;  // set: the option's or the file's; unset: the row's default
+  setting_source source = setting_source::built_in;
+};
+
 // The settings the host starts with: each one the option's where the command line gave it, else
 // the file's, else the built-in default.
 struct effective_settings {
-  int window_scale = 0;  // 0: the desktop's scale
-  setting_source window_scale_source = setting_source::built_in;
-  bool full_screen = false;
-  setting_source full_screen_source = setting_source::built_in;
-  bool screenshot_directory_given = false;  // false: the current directory
-  std::string screenshot_directory;
-  setting_source screenshot_directory_source = setting_source::built_in;
-  int pad_dead_zone_percent = default_pad_dead_zone_percent;
-  setting_source pad_dead_zone_source = setting_source::built_in;
+  std::array<effective_setting, setting_count> settings;
+  effective_setting& operator[](setting id) { return settings[static_cast<std::size_t>(id)]; }
+  const effective_setting& operator[](setting id) const { return settings[static_cast<std::size_t>(id)]; }
 };
 
 effective_settings merge_settings(const settings_values& file, const host_options& options);
 
-// The options the host starts with: `options` with the file's values where the command line
-// gave none.
+// The options the host starts with: `options` with the effective settings in place of those the
+// command line gave.
 host_options options_with_settings(const host_options& options, const effective_settings& effective);
 
 // What --settings prints: the file's path, then one line per setting with its value and source:

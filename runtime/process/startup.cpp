@@ -11,7 +11,7 @@
 #include "runtime/host/window/display_host.h"
 #include "runtime/process/allocator_tuning.h"
 #include "runtime/process/command_line_parts.h"
-#include "runtime/process/host_options.h"
+#include "runtime/process/host_wiring.h"
 #include "runtime/process/process_threads.h"
 #include "runtime/process/replay_run.h"
 #include "runtime/process/session_start.h"

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/process/build_identity.h"
+#include "runtime/process/usage_text.h"
+
 namespace {
 
 rt::parsed_command_line parse(std::vector<std::string> words) {
@@ -58,11 +61,13 @@ TEST(HostOptions, HostOptionsAreTakenOutAndTheProgramArgumentsKeptInOrder) {
   for (const run_case& c : cases) {
     const rt::parsed_command_line parsed = parse(c.words);
     EXPECT_EQ(parsed.action, rt::host_action::run) << c.name << ": " << parsed.error;
-    EXPECT_EQ(parsed.options.start_full_screen, c.full_screen) << c.name;
-    EXPECT_EQ(parsed.options.window_scale, c.scale) << c.name;
-    EXPECT_EQ(parsed.options.screenshot_directory_given, c.screenshot_directory != nullptr) << c.name;
+    const rt::settings_values& given = parsed.options.settings;
+    EXPECT_EQ(given[rt::setting::full_screen].set && given[rt::setting::full_screen].number == 1, c.full_screen)
+        << c.name;
+    EXPECT_EQ(given[rt::setting::window_scale].set ? given[rt::setting::window_scale].number : 0, c.scale) << c.name;
+    EXPECT_EQ(given[rt::setting::screenshot_directory].set, c.screenshot_directory != nullptr) << c.name;
     if (c.screenshot_directory != nullptr) {
-      EXPECT_EQ(parsed.options.screenshot_directory, c.screenshot_directory) << c.name;
+      EXPECT_EQ(given[rt::setting::screenshot_directory].text, c.screenshot_directory) << c.name;
     }
     EXPECT_EQ(parsed.program_arguments, c.program_arguments) << c.name;
   }
@@ -165,7 +170,7 @@ TEST(HostOptions, ASecondParseStartsAfresh) {
   EXPECT_EQ(parse({"--bogus"}).action, rt::host_action::refuse);
   EXPECT_EQ(parse({"--scale", "2", "a"}).program_arguments, std::vector<std::string>{"a"});
   EXPECT_EQ(parse({"-x"}).action, rt::host_action::refuse);
-  EXPECT_TRUE(parse({"--fullscreen"}).options.start_full_screen);
+  EXPECT_EQ(parse({"--fullscreen"}).options.settings[rt::setting::full_screen].number, 1);
 }
 
 TEST(HostOptions, TheUsageNamesEveryOptionAndBothScreenshotKeysAndTheVersionTheBuild) {

@@ -7,6 +7,21 @@
 
 namespace {
 
+// A setting's value as the file or an option gives it.
+rt::setting_value given(int number) {
+  rt::setting_value value;
+  value.set = true;
+  value.number = number;
+  return value;
+}
+
+rt::setting_value given(const char* text) {
+  rt::setting_value value;
+  value.set = true;
+  value.text = text;
+  return value;
+}
+
 struct parse_case {
   const char* name;
   std::string text;
@@ -83,13 +98,17 @@ TEST(Settings, FilesGiveTheirGoodKeysAndNameEveryBadLine) {
   for (const parse_case& c : cases) {
     const rt::parsed_settings parsed = rt::parse_settings(c.text);
     const rt::settings_values& v = parsed.values;
-    EXPECT_EQ(v.window_scale_set ? v.window_scale : -1, c.window_scale) << c.name;
-    EXPECT_EQ(v.full_screen_set ? int{v.full_screen} : -1, c.full_screen) << c.name;
-    EXPECT_EQ(v.screenshot_directory_set, c.screenshot_directory != nullptr) << c.name;
+    const rt::setting_value& scale = v[rt::setting::window_scale];
+    const rt::setting_value& full_screen = v[rt::setting::full_screen];
+    const rt::setting_value& folder = v[rt::setting::screenshot_directory];
+    const rt::setting_value& dead_zone = v[rt::setting::pad_dead_zone];
+    EXPECT_EQ(scale.set ? scale.number : -1, c.window_scale) << c.name;
+    EXPECT_EQ(full_screen.set ? full_screen.number : -1, c.full_screen) << c.name;
+    EXPECT_EQ(folder.set, c.screenshot_directory != nullptr) << c.name;
     if (c.screenshot_directory != nullptr) {
-      EXPECT_EQ(v.screenshot_directory, c.screenshot_directory) << c.name;
+      EXPECT_EQ(folder.text, c.screenshot_directory) << c.name;
     }
-    EXPECT_EQ(v.pad_dead_zone_set ? v.pad_dead_zone_percent : -1, c.pad_dead_zone) << c.name;
+    EXPECT_EQ(dead_zone.set ? dead_zone.number : -1, c.pad_dead_zone) << c.name;
     std::vector<int> lines;
     for (const rt::settings_problem& problem : parsed.problems) lines.push_back(problem.line);
     EXPECT_EQ(lines, c.problem_lines) << c.name;
@@ -99,9 +118,9 @@ TEST(Settings, FilesGiveTheirGoodKeysAndNameEveryBadLine) {
 TEST(Settings, TheLinesOfValuesCheckedLaterAreKept) {
   const rt::parsed_settings parsed =
       rt::parse_settings("# mine\nfullscreen = true\nwindow_scale = 9\n\nscreenshot_dir = /gone\n");
-  EXPECT_EQ(parsed.values.window_scale_line, 3);
-  EXPECT_EQ(parsed.values.screenshot_directory_line, 5);
-  EXPECT_EQ(rt::parse_settings("fullscreen = true\n").values.window_scale_line, 0);
+  EXPECT_EQ(parsed.values[rt::setting::window_scale].line, 3);
+  EXPECT_EQ(parsed.values[rt::setting::screenshot_directory].line, 5);
+  EXPECT_EQ(rt::parse_settings("fullscreen = true\n").values[rt::setting::window_scale].line, 0);
 }
 
 TEST(Settings, ProblemsQuoteTheFileSafelyAndShortly) {
@@ -120,63 +139,57 @@ TEST(Settings, ProblemsQuoteTheFileSafelyAndShortly) {
 }
 
 TEST(Settings, OptionsWinOverTheFileAndTheFileOverTheDefaults) {
+  using rt::setting;
   rt::settings_values file;
-  file.window_scale_set = true;
-  file.window_scale = 3;
-  file.full_screen_set = true;
-  file.full_screen = true;
-  file.screenshot_directory_set = true;
-  file.screenshot_directory = "/from/file";
-  file.pad_dead_zone_set = true;
-  file.pad_dead_zone_percent = 40;
+  file[setting::window_scale] = given(3);
+  file[setting::full_screen] = given(1);
+  file[setting::screenshot_directory] = given("/from/file");
+  file[setting::pad_dead_zone] = given(40);
 
   const rt::effective_settings defaults = rt::merge_settings({}, {});
-  EXPECT_EQ(defaults.window_scale, 0);
-  EXPECT_FALSE(defaults.full_screen);
-  EXPECT_FALSE(defaults.screenshot_directory_given);
-  EXPECT_EQ(defaults.pad_dead_zone_percent, rt::default_pad_dead_zone_percent);
-  for (const rt::setting_source source : {defaults.window_scale_source, defaults.full_screen_source,
-                                          defaults.screenshot_directory_source, defaults.pad_dead_zone_source}) {
-    EXPECT_EQ(source, rt::setting_source::built_in);
+  EXPECT_EQ(defaults[setting::window_scale].value.number, 0);
+  EXPECT_EQ(defaults[setting::full_screen].value.number, 0);
+  EXPECT_FALSE(defaults[setting::screenshot_directory].value.set);
+  EXPECT_EQ(defaults[setting::pad_dead_zone].value.number, 25);
+  for (const rt::effective_setting& each : defaults.settings) {
+    EXPECT_EQ(each.source, rt::setting_source::built_in);
   }
 
   const rt::effective_settings from_file = rt::merge_settings(file, {});
-  EXPECT_EQ(from_file.window_scale, 3);
-  EXPECT_EQ(from_file.window_scale_source, rt::setting_source::file);
-  EXPECT_TRUE(from_file.full_screen);
-  EXPECT_EQ(from_file.full_screen_source, rt::setting_source::file);
-  EXPECT_EQ(from_file.screenshot_directory, "/from/file");
-  EXPECT_EQ(from_file.pad_dead_zone_percent, 40);
-  EXPECT_EQ(from_file.pad_dead_zone_source, rt::setting_source::file);
+  EXPECT_EQ(from_file[setting::window_scale].value.number, 3);
+  EXPECT_EQ(from_file[setting::window_scale].source, rt::setting_source::file);
+  EXPECT_EQ(from_file[setting::full_screen].value.number, 1);
+  EXPECT_EQ(from_file[setting::full_screen].source, rt::setting_source::file);
+  EXPECT_EQ(from_file[setting::screenshot_directory].value.text, "/from/file");
+  EXPECT_EQ(from_file[setting::pad_dead_zone].value.number, 40);
+  EXPECT_EQ(from_file[setting::pad_dead_zone].source, rt::setting_source::file);
 
   rt::host_options options;
-  options.window_scale = 2;
-  options.screenshot_directory_given = true;
-  options.screenshot_directory = "/from/option";
+  options.settings[setting::window_scale] = given(2);
+  options.settings[setting::screenshot_directory] = given("/from/option");
   options.recording = rt::session_recording::replay;
   options.recording_path = "run.rec";
   const rt::effective_settings both = rt::merge_settings(file, options);
-  EXPECT_EQ(both.window_scale, 2);
-  EXPECT_EQ(both.window_scale_source, rt::setting_source::option);
-  EXPECT_EQ(both.screenshot_directory, "/from/option");
-  EXPECT_EQ(both.screenshot_directory_source, rt::setting_source::option);
-  EXPECT_TRUE(both.full_screen);  // --fullscreen not given: the file's
-  EXPECT_EQ(both.full_screen_source, rt::setting_source::file);
+  EXPECT_EQ(both[setting::window_scale].value.number, 2);
+  EXPECT_EQ(both[setting::window_scale].source, rt::setting_source::option);
+  EXPECT_EQ(both[setting::screenshot_directory].value.text, "/from/option");
+  EXPECT_EQ(both[setting::screenshot_directory].source, rt::setting_source::option);
+  EXPECT_EQ(both[setting::full_screen].value.number, 1);  // --fullscreen not given: the file's
+  EXPECT_EQ(both[setting::full_screen].source, rt::setting_source::file);
 
   const rt::host_options merged = rt::options_with_settings(options, both);
-  EXPECT_EQ(merged.window_scale, 2);
-  EXPECT_TRUE(merged.start_full_screen);
-  EXPECT_EQ(merged.screenshot_directory, "/from/option");
+  EXPECT_EQ(merged.settings[setting::window_scale].number, 2);
+  EXPECT_EQ(merged.settings[setting::full_screen].number, 1);
+  EXPECT_EQ(merged.settings[setting::screenshot_directory].text, "/from/option");
   EXPECT_EQ(merged.recording, rt::session_recording::replay);  // what is no setting stays
   EXPECT_EQ(merged.recording_path, "run.rec");
 }
 
 TEST(Settings, TheReportNamesTheFileAndEverySettingsSource) {
   rt::settings_values file;
-  file.full_screen_set = true;
-  file.full_screen = true;
+  file[rt::setting::full_screen] = given(1);
   rt::host_options options;
-  options.window_scale = 2;
+  options.settings[rt::setting::window_scale] = given(2);
   EXPECT_EQ(rt::settings_report("/c/skellwarden/settings.ini", rt::merge_settings(file, options)),
             "settings file: /c/skellwarden/settings.ini\n"
             "window_scale = 2                 (option)\n"
@@ -186,30 +199,27 @@ TEST(Settings, TheReportNamesTheFileAndEverySettingsSource) {
 }
 
 TEST(Settings, AWrittenFileReadsBackAsTheSameValues) {
+  using rt::setting;
   rt::settings_values values;
-  values.window_scale_set = true;
-  values.window_scale = 0;
-  values.full_screen_set = true;
-  values.full_screen = false;
-  values.screenshot_directory_set = true;
-  values.screenshot_directory = "/home/me/my shots";
-  values.pad_dead_zone_set = true;
-  values.pad_dead_zone_percent = 12;
+  values[setting::window_scale] = given(0);
+  values[setting::full_screen] = given(0);
+  values[setting::screenshot_directory] = given("/home/me/my shots");
+  values[setting::pad_dead_zone] = given(12);
   const rt::parsed_settings back = rt::parse_settings(rt::format_settings(values));
   EXPECT_TRUE(back.problems.empty());
-  EXPECT_TRUE(back.values.window_scale_set);
-  EXPECT_EQ(back.values.window_scale, 0);
-  EXPECT_TRUE(back.values.full_screen_set);
-  EXPECT_FALSE(back.values.full_screen);
-  EXPECT_EQ(back.values.screenshot_directory, values.screenshot_directory);
-  EXPECT_EQ(back.values.pad_dead_zone_percent, 12);
+  EXPECT_TRUE(back.values[setting::window_scale].set);
+  EXPECT_EQ(back.values[setting::window_scale].number, 0);
+  EXPECT_TRUE(back.values[setting::full_screen].set);
+  EXPECT_EQ(back.values[setting::full_screen].number, 0);
+  EXPECT_EQ(back.values[setting::screenshot_directory].text, "/home/me/my shots");
+  EXPECT_EQ(back.values[setting::pad_dead_zone].number, 12);
 
   // A folder whose name cannot be read back is left out rather than written as another line.
-  values.screenshot_directory = "/tmp/a\nwindow_scale = 9";
+  values[setting::screenshot_directory] = given("/tmp/a\nwindow_scale = 9");
   const rt::parsed_settings guarded = rt::parse_settings(rt::format_settings(values));
   EXPECT_TRUE(guarded.problems.empty());
-  EXPECT_FALSE(guarded.values.screenshot_directory_set);
-  EXPECT_EQ(guarded.values.window_scale, 0);
+  EXPECT_FALSE(guarded.values[setting::screenshot_directory].set);
+  EXPECT_EQ(guarded.values[setting::window_scale].number, 0);
 }
 
 TEST(Settings, TheFileAndThePadMappingsLiveUnderAnAbsoluteConfigFolderOrHome) {
@@ -241,12 +251,11 @@ TEST(Settings, TheFileAndThePadMappingsLiveUnderAnAbsoluteConfigFolderOrHome) {
 namespace {
 
 TEST(Settings, ARememberedChoiceReplacesItsKeysAndKeepsThePlayersOtherLines) {
+  using rt::setting;
   rt::settings_values full_screen_off;
-  full_screen_off.full_screen_set = true;
-  full_screen_off.full_screen = false;
+  full_screen_off[setting::full_screen] = given(0);
   rt::settings_values scale_three;
-  scale_three.window_scale_set = true;
-  scale_three.window_scale = 3;
+  scale_three[setting::window_scale] = given(3);
   struct rewrite_case {
     const char* name;
     std::string text;
@@ -270,11 +279,9 @@ TEST(Settings, ARememberedChoiceReplacesItsKeysAndKeepsThePlayersOtherLines) {
     const std::string rewritten = rt::settings_text_with(c.text, c.changes);
     EXPECT_EQ(rewritten, c.expected) << c.name;
     const rt::parsed_settings back = rt::parse_settings(rewritten);
-    if (c.changes.full_screen_set) {
-      EXPECT_TRUE(back.values.full_screen_set && back.values.full_screen == c.changes.full_screen) << c.name;
-    }
-    if (c.changes.window_scale_set) {
-      EXPECT_EQ(back.values.window_scale, c.changes.window_scale) << c.name;
+    for (const setting id : {setting::full_screen, setting::window_scale}) {
+      if (!c.changes[id].set) continue;
+      EXPECT_TRUE(back.values[id].set && back.values[id].number == c.changes[id].number) << c.name;
     }
   }
 }
