@@ -66,18 +66,6 @@ bool wait_until_blue(e2e::display& x, unsigned long window) {
   return false;
 }
 
-// The picture the screenshot program draws, through the default mode-12 palette.
-std::vector<std::uint32_t> expected_picture() {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(e2e::screenshot_width) * e2e::screenshot_height);
-  for (int y = 0; y < e2e::screenshot_height; ++y) {
-    for (int x = 0; x < e2e::screenshot_width; ++x) {
-      pixels[static_cast<std::size_t>(y) * e2e::screenshot_width + x] =
-          e2e::mode12_colors[e2e::screenshot_pattern_index(x, y)];
-    }
-  }
-  return pixels;
-}
-
 // The first pixel where `picture` differs from `expected`, as text; empty when none does.
 std::string first_difference(const test_support::png_picture& picture, const std::vector<std::uint32_t>& expected) {
   if (picture.width != e2e::screenshot_width || picture.height != e2e::screenshot_height) {
@@ -132,7 +120,7 @@ TEST(E2eScreenshot, PrintScreenSavesThePageThroughItsPaletteAtTheScreensSizeInAD
   ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000)) << program.output();
   // The program's own arguments reached it, the host options and "--" taken out.
   EXPECT_EQ(program.output().rfind("command line: -x level 3\n", 0), 0u) << program.output();
-  const std::vector<std::uint32_t> expected = expected_picture();
+  const std::vector<std::uint32_t> expected = e2e::screenshot_picture();
   ASSERT_TRUE(x.wait_for_client_size(window, 1280, 960, 3000));
   ASSERT_EQ(wait_until_shown(x, window, 2, expected), "") << "the window does not show the picture doubled";
 
@@ -187,7 +175,7 @@ TEST(E2eScreenshot, WithoutAFolderPicturesGoToTheDirectoryTheProgramWasStartedIn
   const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000));
-  const std::vector<std::uint32_t> expected = expected_picture();
+  const std::vector<std::uint32_t> expected = e2e::screenshot_picture();
   ASSERT_EQ(wait_until_shown(x, window, 1, expected), "");
   x.press_key(window, "Print");
   const std::vector<test_support::png_picture> pictures = wait_for_pictures(folder.path(), 1);
