@@ -19,6 +19,7 @@
 #include "support/png_read.h"
 #include "support/screenshot_pattern.h"
 #include "support/temporary_files.h"
+#include "support/test_steps.h"
 
 namespace {
 
@@ -110,13 +111,11 @@ std::string wait_until_shown(e2e::display& x, unsigned long window, int scale,
 }
 
 TEST(E2eScreenshot, PrintScreenSavesThePageThroughItsPaletteAtTheScreensSizeInADoubledWindow) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
   scratch_folder folder;
-  e2e::windowed_program program(x, e2e::program_path("e2e_screenshot"),
+  e2e::windowed_session session(e2e::program_path("e2e_screenshot"),
                                 {"--scale", "2", "--screenshot-dir", folder.path().string(), "--", "-x", "level 3"});
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
   ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000)) << program.output();
   // The program's own arguments reached it, the host options and "--" taken out.
   EXPECT_EQ(program.output().rfind("command line: -x level 3\n", 0), 0u) << program.output();
@@ -137,11 +136,9 @@ TEST(E2eScreenshot, PrintScreenSavesThePageThroughItsPaletteAtTheScreensSizeInAD
 
 TEST(E2eScreenshot, ASecondPictureNeverOverwritesTheFirstAndTheKeyNeverReachesTheProgram) {
   scratch_folder folder;
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program program(x, e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  e2e::windowed_session session(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
   ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
   x.press_key(window, "Print");
@@ -228,11 +225,9 @@ TEST(E2eScreenshot, UnderOpenboxWithItsStockKeysShiftF12SavesWherePrintScreenIsT
 TEST(E2eScreenshot, APictureThatCannotBeSavedNamesTheFolderAndTheReason) {
   scratch_folder folder;
   const std::string folder_path = fs::canonical(folder.path()).string();
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program program(x, e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  e2e::windowed_session session(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
   ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
   fs::remove(folder.path());  // the game holds the folder open; nothing can be made in it now
