@@ -12,6 +12,7 @@
 #include "runtime/graphics/glyph_rows.h"
 #include "support/e2e.h"
 #include "support/keys_session.h"
+#include "support/test_steps.h"
 
 namespace {
 
@@ -44,15 +45,11 @@ std::string prompt_mismatch(const std::vector<std::uint32_t>& shot) {
 
 // The end program, started; its window found and the program past its drawing. With
 // `early_keys`, the program goes on to its end only once that many keys wait in its buffer.
-struct end_program_run {
-  e2e::display x;
-  e2e::windowed_program program;
-  unsigned long window = 0;
-
+struct end_program_run : e2e::windowed_session {
   explicit end_program_run(int early_keys = 0)
-      : program(x, e2e::program_path("e2e_end"),
-                early_keys > 0 ? std::vector<std::string>{std::to_string(early_keys)} : std::vector<std::string>{}),
-        window(program.window()) {
+      : windowed_session(e2e::program_path("e2e_end"), early_keys > 0
+                                                           ? std::vector<std::string>{std::to_string(early_keys)}
+                                                           : std::vector<std::string>{}) {
     if (window != 0 && !e2e::wait_for_output(program, "ready\n", 3000)) window = 0;
   }
 
@@ -101,12 +98,8 @@ TEST(E2eEnd, ThePromptShowsOnTheLastTextRowAndOnlyAKeyPressedAfterItEndsTheProgr
   for (const int y : {456, 463}) EXPECT_EQ(shot[y * width + 320], red) << "row " << y;
 
   EXPECT_FALSE(run.program.wait_exit(0).has_value()) << "a key pressed before the prompt ended the program";
-  const long long pressed = e2e::now_ms();
-  run.x.press_key(run.window, "b");
-  const std::optional<int> code = run.program.wait_exit(1500);
-  ASSERT_TRUE(code.has_value()) << "still running after a key at the prompt";
-  EXPECT_EQ(*code, 0);
-  EXPECT_LT(e2e::now_ms() - pressed, 1500);
+  ASSERT_NO_FATAL_FAILURE(e2e::request_ends_with_code(run.program, 0, 1500, "a key at the prompt",
+                                                      [&] { run.x.press_key(run.window, "b"); }));
 }
 
 TEST(E2eEnd, AtThePromptAPauseSwallowsTheNextKeyAndTheKeyAfterItEndsTheProgram) {
@@ -127,12 +120,7 @@ TEST(E2eEnd, ClosingTheWindowAtThePromptEndsTheProcessWithCode0) {
   end_program_run run;
   ASSERT_NE(run.window, 0u) << run.program.output();
   ASSERT_EQ(run.wait_for_prompt(), "");
-  const long long closed = e2e::now_ms();
-  run.x.close_window(run.window);
-  const std::optional<int> code = run.program.wait_exit(1000);
-  ASSERT_TRUE(code.has_value()) << "still running one second after the close";
-  EXPECT_EQ(*code, 0);
-  EXPECT_LT(e2e::now_ms() - closed, 1000);
+  ASSERT_NO_FATAL_FAILURE(e2e::closing_ends_with_code(run.x, run.window, run.program, 0, 1000));
 }
 
 }  // namespace

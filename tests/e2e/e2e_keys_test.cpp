@@ -11,6 +11,7 @@
 
 #include "support/e2e.h"
 #include "support/keys_session.h"
+#include "support/test_steps.h"
 
 namespace {
 
@@ -20,13 +21,9 @@ constexpr std::uint32_t black = 0x000000;
 using e2e::pause_ms;
 
 // The key-showing program, started and ready to read keys in its window.
-struct key_program {
-  e2e::display x;
-  e2e::windowed_program program;
-  unsigned long window = 0;
-
+struct key_program : e2e::windowed_session {
   explicit key_program(const std::vector<std::string>& args = {})
-      : program(x, e2e::program_path("e2e_keys"), args), window(program.window()) {
+      : windowed_session(e2e::program_path("e2e_keys"), args) {
     if (window != 0 && !e2e::wait_for_output(program, "ready\n", 2000)) window = 0;
   }
 };
@@ -117,23 +114,14 @@ TEST(E2eKeys, ClosingTheWindowWhilePausedEndsTheProcessWithCode0) {
   ASSERT_NE(k.window, 0u) << k.program.output();
   k.x.press_key(k.window, "Pause");
   ASSERT_TRUE(ticks_stopped_for(k.program, 300));
-  const long long closed = e2e::now_ms();
-  k.x.close_window(k.window);
-  const std::optional<int> code = k.program.wait_exit(1000);
-  ASSERT_TRUE(code.has_value()) << "still running one second after the close";
-  EXPECT_EQ(*code, 0);
-  EXPECT_LT(e2e::now_ms() - closed, 1000);
+  ASSERT_NO_FATAL_FAILURE(e2e::closing_ends_with_code(k.x, k.window, k.program, 0, 1000));
 }
 
 TEST(E2eKeys, CtrlBreakEndsTheProcessWithCode0AndNoKeyRead) {
   key_program k;
   ASSERT_NE(k.window, 0u) << k.program.output();
-  const long long pressed = e2e::now_ms();
-  k.x.press_key(k.window, "ctrl+Pause");
-  const std::optional<int> code = k.program.wait_exit(1000);
-  ASSERT_TRUE(code.has_value()) << "still running one second after Ctrl+Break";
-  EXPECT_EQ(*code, 0);
-  EXPECT_LT(e2e::now_ms() - pressed, 1000);
+  ASSERT_NO_FATAL_FAILURE(
+      e2e::request_ends_with_code(k.program, 0, 1000, "Ctrl+Break", [&] { k.x.press_key(k.window, "ctrl+Pause"); }));
   EXPECT_TRUE(e2e::key_lines(k.program.output()).empty()) << k.program.output();
 }
 

@@ -123,17 +123,6 @@ std::string wait_until_shown(e2e::display& x, unsigned long window, int client_w
   return wrong;
 }
 
-std::vector<std::uint32_t> pattern_picture() {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(e2e::screenshot_width) * e2e::screenshot_height);
-  for (int y = 0; y < e2e::screenshot_height; ++y) {
-    for (int x = 0; x < e2e::screenshot_width; ++x) {
-      pixels[static_cast<std::size_t>(y) * e2e::screenshot_width + x] =
-          e2e::mode12_colors[e2e::screenshot_pattern_index(x, y)];
-    }
-  }
-  return pixels;
-}
-
 class E2eLargeScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -184,7 +173,7 @@ TEST_F(E2eLargeScreen, TheGameOpensAtTheScaleTheDesktopAsksForAndAnOptionStillWi
 TEST_F(E2eLargeScreen, AResizedOrMaximisedWindowIsFilledAtWholeMultiplesUntilTheNextScreenMode) {
   e2e::window_manager manager;
   ASSERT_TRUE(manager.started()) << "openbox could not be started";
-  const std::vector<std::uint32_t> pattern = pattern_picture();
+  const std::vector<std::uint32_t> pattern = e2e::screenshot_picture();
   const int w = e2e::screenshot_width, h = e2e::screenshot_height;
   e2e::windowed_program program(*x_, e2e::program_path("e2e_screenshot"), {"text-on-key"});
   const unsigned long window = program.window();

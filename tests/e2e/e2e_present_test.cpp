@@ -7,6 +7,7 @@
 
 #include "support/e2e.h"
 #include "support/frame_pattern.h"
+#include "support/test_steps.h"
 
 namespace {
 
@@ -35,32 +36,26 @@ int mismatches_after_waiting(e2e::display& x, unsigned long window, int width, i
 }
 
 TEST(E2ePresent, AnInjectedFrameAppearsPixelForPixel) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok());
-  e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "400"});
-  const unsigned long window = game.window();
-  ASSERT_NE(window, 0u) << game.output();
+  e2e::windowed_session session(e2e::program_path("e2e_frames"), {"640", "400"});
+  ASSERT_TRUE(session.opened());
+  auto& [x, game, window] = session;
   std::string first;
   EXPECT_EQ(mismatches_after_waiting(x, window, 640, 400, 2000, first), 0) << first;
 }
 
 TEST(E2ePresent, A640By480FrameResizesTheClientAreaAndFillsIt) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok());
-  e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "480"});
-  const unsigned long window = game.window();
-  ASSERT_NE(window, 0u) << game.output();
+  e2e::windowed_session session(e2e::program_path("e2e_frames"), {"640", "480"});
+  ASSERT_TRUE(session.opened());
+  auto& [x, game, window] = session;
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
   std::string first;
   EXPECT_EQ(mismatches_after_waiting(x, window, 640, 480, 2000, first), 0) << first;
 }
 
 TEST(E2ePresent, AnUncoveredWindowIsDrawnAgainWithoutANewFrame) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok());
-  e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "400"});
-  const unsigned long window = game.window();
-  ASSERT_NE(window, 0u) << game.output();
+  e2e::windowed_session session(e2e::program_path("e2e_frames"), {"640", "400"});
+  ASSERT_TRUE(session.opened());
+  auto& [x, game, window] = session;
   std::string first;
   ASSERT_EQ(mismatches_after_waiting(x, window, 640, 400, 2000, first), 0) << first;
   x.cover_briefly(window, 100);  // the program makes no new frame meanwhile
@@ -96,11 +91,9 @@ bool screen_alternates(e2e::display& x, unsigned long window, int timeout_ms) {
 }
 
 TEST(E2ePresent, WhilePausedThePictureStaysAlthoughNewFramesKeepComing) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok());
-  e2e::windowed_program game(x, e2e::program_path("e2e_frames"), {"640", "400", "cycle"});
-  const unsigned long window = game.window();
-  ASSERT_NE(window, 0u) << game.output();
+  e2e::windowed_session session(e2e::program_path("e2e_frames"), {"640", "400", "cycle"});
+  ASSERT_TRUE(session.opened());
+  auto& [x, game, window] = session;
   ASSERT_TRUE(screen_alternates(x, window, 3000)) << "new frames do not reach the screen";
 
   x.press_key(window, "Pause");

@@ -14,6 +14,7 @@
 #include "runtime/graphics/glyph_rows.h"
 #include "support/e2e.h"
 #include "support/screen_text.h"
+#include "support/test_steps.h"
 
 namespace {
 
@@ -58,11 +59,9 @@ std::string wait_for_picture(e2e::display& x, unsigned long window, const std::v
 }
 
 TEST(E2eScreen, TheStartUpScreenIsAnEmptyBlack80By25TextScreenWithoutACursor) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program program(x, e2e::program_path("e2e_idle"));
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  e2e::windowed_session session(e2e::program_path("e2e_idle"));
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
   ASSERT_TRUE(x.wait_for_client_size(window, text_width, text_height, 1000));
   const std::vector<std::uint32_t> empty(static_cast<std::size_t>(text_width) * text_height, black);
   const std::string difference = wait_for_picture(x, window, empty, text_width, text_height, 2000);
@@ -77,11 +76,9 @@ TEST(E2eScreen, TheStartUpScreenIsAnEmptyBlack80By25TextScreenWithoutACursor) {
 }
 
 TEST(E2eScreen, Mode12GivesABlack640By480ClientArea) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program program(x, e2e::program_path("e2e_screen_mode12"));
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  e2e::windowed_session session(e2e::program_path("e2e_screen_mode12"));
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000))
       << "client area " << x.client_geometry(window).width << " by " << x.client_geometry(window).height;
   const std::vector<std::uint32_t> cleared(640u * 480u, black);
@@ -140,13 +137,11 @@ TEST_P(E2eScreenCursor, PrintedTextAndTheCursorShowPixelForPixelInBothBlinkPhase
   const std::vector<std::uint32_t> shown = expected_text_screen(cursor, true);
   ASSERT_GT(differing_pixels(hidden, shown), 0) << "the case must put the cursor where it can be seen";
 
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program program(x, e2e::program_path("e2e_screen_text"),
+  e2e::windowed_session session(e2e::program_path("e2e_screen_text"),
                                 {std::to_string(cursor.start), std::to_string(cursor.end), std::to_string(cursor.row),
                                  std::to_string(cursor.column)});
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
   ASSERT_TRUE(x.wait_for_client_size(window, text_width, text_height, 1000));
 
   // Until the first of the two pictures appears the screen may still be empty or half printed;
@@ -180,11 +175,9 @@ TEST(E2eScreen, TheCursorBlinksWithPhasesOfAboutAQuarterSecond) {
   const cursor_case cursor{"", 4, 4, 2, 5, 14, 1};
   const std::vector<std::uint32_t> hidden = expected_text_screen(cursor, false);
   const std::vector<std::uint32_t> shown = expected_text_screen(cursor, true);
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program program(x, e2e::program_path("e2e_screen_text"), {"4", "4", "2", "5"});
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  e2e::windowed_session session(e2e::program_path("e2e_screen_text"), {"4", "4", "2", "5"});
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
 
   // The moments the picture turned from one phase to the other; three of them bound two whole
   // phases. Eight composing passes of about 32 ms make a phase of about 256 ms; the bounds allow

@@ -19,6 +19,7 @@
 #include "support/png_read.h"
 #include "support/screenshot_pattern.h"
 #include "support/temporary_files.h"
+#include "support/test_steps.h"
 
 namespace {
 
@@ -66,18 +67,6 @@ bool wait_until_blue(e2e::display& x, unsigned long window) {
   return false;
 }
 
-// The picture the screenshot program draws, through the default mode-12 palette.
-std::vector<std::uint32_t> expected_picture() {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(e2e::screenshot_width) * e2e::screenshot_height);
-  for (int y = 0; y < e2e::screenshot_height; ++y) {
-    for (int x = 0; x < e2e::screenshot_width; ++x) {
-      pixels[static_cast<std::size_t>(y) * e2e::screenshot_width + x] =
-          e2e::mode12_colors[e2e::screenshot_pattern_index(x, y)];
-    }
-  }
-  return pixels;
-}
-
 // The first pixel where `picture` differs from `expected`, as text; empty when none does.
 std::string first_difference(const test_support::png_picture& picture, const std::vector<std::uint32_t>& expected) {
   if (picture.width != e2e::screenshot_width || picture.height != e2e::screenshot_height) {
@@ -122,17 +111,15 @@ std::string wait_until_shown(e2e::display& x, unsigned long window, int scale,
 }
 
 TEST(E2eScreenshot, PrintScreenSavesThePageThroughItsPaletteAtTheScreensSizeInADoubledWindow) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
   scratch_folder folder;
-  e2e::windowed_program program(x, e2e::program_path("e2e_screenshot"),
+  e2e::windowed_session session(e2e::program_path("e2e_screenshot"),
                                 {"--scale", "2", "--screenshot-dir", folder.path().string(), "--", "-x", "level 3"});
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
   ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000)) << program.output();
   // The program's own arguments reached it, the host options and "--" taken out.
   EXPECT_EQ(program.output().rfind("command line: -x level 3\n", 0), 0u) << program.output();
-  const std::vector<std::uint32_t> expected = expected_picture();
+  const std::vector<std::uint32_t> expected = e2e::screenshot_picture();
   ASSERT_TRUE(x.wait_for_client_size(window, 1280, 960, 3000));
   ASSERT_EQ(wait_until_shown(x, window, 2, expected), "") << "the window does not show the picture doubled";
 
@@ -149,11 +136,9 @@ TEST(E2eScreenshot, PrintScreenSavesThePageThroughItsPaletteAtTheScreensSizeInAD
 
 TEST(E2eScreenshot, ASecondPictureNeverOverwritesTheFirstAndTheKeyNeverReachesTheProgram) {
   scratch_folder folder;
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program program(x, e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  e2e::windowed_session session(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
   ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
   x.press_key(window, "Print");
@@ -187,7 +172,7 @@ TEST(E2eScreenshot, WithoutAFolderPicturesGoToTheDirectoryTheProgramWasStartedIn
   const unsigned long window = program.window();
   ASSERT_NE(window, 0u) << program.output();
   ASSERT_TRUE(e2e::wait_for_output(program, "drawn\n", 4000));
-  const std::vector<std::uint32_t> expected = expected_picture();
+  const std::vector<std::uint32_t> expected = e2e::screenshot_picture();
   ASSERT_EQ(wait_until_shown(x, window, 1, expected), "");
   x.press_key(window, "Print");
   const std::vector<test_support::png_picture> pictures = wait_for_pictures(folder.path(), 1);
@@ -240,11 +225,9 @@ TEST(E2eScreenshot, UnderOpenboxWithItsStockKeysShiftF12SavesWherePrintScreenIsT
 TEST(E2eScreenshot, APictureThatCannotBeSavedNamesTheFolderAndTheReason) {
   scratch_folder folder;
   const std::string folder_path = fs::canonical(folder.path()).string();
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program program(x, e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  e2e::windowed_session session(e2e::program_path("e2e_keys"), {"--screenshot-dir", folder.path().string()});
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
   ASSERT_TRUE(e2e::wait_for_output(program, "ready\n", 2000));
   ASSERT_TRUE(wait_until_blue(x, window)) << program.output();
   fs::remove(folder.path());  // the game holds the folder open; nothing can be made in it now

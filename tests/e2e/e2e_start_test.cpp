@@ -10,6 +10,7 @@
 
 #include "support/e2e.h"
 #include "support/keys_session.h"
+#include "support/test_steps.h"
 
 namespace {
 
@@ -85,11 +86,9 @@ TEST(E2eStart, WithoutAnyDisplayTheGameWritesExactlyOneLineAndEndsWithCode1) {
 }
 
 TEST(E2eStart, ANormalStartWritesNothing) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program game(x, game_path());
-  const unsigned long window = game.window();
-  ASSERT_NE(window, 0u) << game.output();
+  e2e::windowed_session session(game_path());
+  ASSERT_TRUE(session.opened());
+  auto& [x, game, window] = session;
   pause_ms(500);  // the title screen is up and running
   x.close_window(window);
   const std::optional<int> code = game.wait_exit(2000);
@@ -99,12 +98,10 @@ TEST(E2eStart, ANormalStartWritesNothing) {
 }
 
 TEST(E2eStart, Scale2DoublesTheWindowAndKeepsDoublingItAfterAScreenModeChange) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
   // The program starts on the 640 by 400 text screen and changes to the 640 by 480 mode 12.
-  e2e::windowed_program program(x, e2e::program_path("e2e_screen_mode12"), {"--scale", "2"});
-  const unsigned long window = program.window();
-  ASSERT_NE(window, 0u) << program.output();
+  e2e::windowed_session session(e2e::program_path("e2e_screen_mode12"), {"--scale", "2"});
+  ASSERT_TRUE(session.opened());
+  auto& [x, program, window] = session;
   EXPECT_TRUE(x.wait_for_client_size(window, 1280, 960, 3000))
       << "client area " << x.client_geometry(window).width << " by " << x.client_geometry(window).height;
   EXPECT_FALSE(program.wait_exit(0).has_value());

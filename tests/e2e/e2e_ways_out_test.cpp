@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/test_steps.h"
 
 extern char** environ;
 
@@ -72,12 +73,8 @@ TEST(E2eWaysOut, SigintSigtermAndSighupEndTheProgramWithCode0WithinASecond) {
     e2e::windowed_program program(x, e2e::program_path("e2e_idle"));
     const unsigned long window = program.window();
     ASSERT_NE(window, 0u) << "SIG" << name << ": " << program.output();
-    const long long sent = e2e::now_ms();
-    kill(program.pid(), signal_number);
-    const std::optional<int> code = program.wait_exit(1000);
-    ASSERT_TRUE(code.has_value()) << "SIG" << name << ": still running one second after the signal";
-    EXPECT_EQ(*code, 0) << "SIG" << name;
-    EXPECT_LT(e2e::now_ms() - sent, 1000) << "SIG" << name;
+    ASSERT_NO_FATAL_FAILURE(e2e::request_ends_with_code(program, 0, 1000, std::string("SIG") + name,
+                                                        [&] { kill(program.pid(), signal_number); }));
     EXPECT_TRUE(windows_gone(x, program.pid(), 1000)) << "SIG" << name << ": the window outlived its process";
     EXPECT_EQ(program.output(), "") << "SIG" << name;
   }

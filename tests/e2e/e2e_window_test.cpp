@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
+#include "support/test_steps.h"
 
 namespace {
 
@@ -20,17 +21,10 @@ TEST(E2eWindow, OpensTitledUntitledWithA640By400ClientArea) {
 }
 
 TEST(E2eWindow, TheCloseButtonEndsTheProcessWithCode0WithinASecond) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok());
-  e2e::windowed_program game(x, e2e::program_path("e2e_idle"));
-  const unsigned long window = game.window();
-  ASSERT_NE(window, 0u);
-  const long long closed = e2e::now_ms();
-  x.close_window(window);
-  const std::optional<int> code = game.wait_exit(1000);
-  ASSERT_TRUE(code.has_value()) << "still running one second after the close";
-  EXPECT_EQ(*code, 0);
-  EXPECT_LT(e2e::now_ms() - closed, 1000);
+  e2e::windowed_session session(e2e::program_path("e2e_idle"));
+  ASSERT_TRUE(session.opened());
+  auto& [x, game, window] = session;
+  ASSERT_NO_FATAL_FAILURE(e2e::closing_ends_with_code(x, window, game, 0, 1000));
   EXPECT_EQ(x.wait_for_window("Untitled", game.pid(), 0), 0u) << "the window outlived its process";
 }
 

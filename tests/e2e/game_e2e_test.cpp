@@ -14,6 +14,7 @@
 
 #include "support/e2e.h"
 #include "support/keys_session.h"
+#include "support/test_steps.h"
 
 namespace {
 
@@ -42,11 +43,9 @@ double processor_use(pid_t pid, int ms) {
 }
 
 TEST(GameE2e, AWholeSessionFromTheTitleToTheClosingPrompt) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program game(x, game_path());
-  const unsigned long window = game.window();
-  ASSERT_NE(window, 0u) << game.output();
+  e2e::windowed_session session(game_path());
+  ASSERT_TRUE(session.opened());
+  auto& [x, game, window] = session;
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
 
   // The title in red, "<Press any key to continue>" on row 14.
@@ -98,11 +97,9 @@ TEST(GameE2e, AWholeSessionFromTheTitleToTheClosingPrompt) {
 // The key-to-screen probe, asked for through the environment: one line per key press at the menu,
 // each the time from the key's arrival to the swap of the first picture that can show the answer.
 TEST(GameE2e, TheKeyToScreenProbeTimesEachKeyAtTheMenu) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program game(x, game_path(), {}, {"SKELL_KEY_LATENCY=1"});
-  const unsigned long window = game.window();
-  ASSERT_NE(window, 0u) << game.output();
+  e2e::windowed_session session(game_path(), {}, {"SKELL_KEY_LATENCY=1"});
+  ASSERT_TRUE(session.opened());
+  auto& [x, game, window] = session;
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
   ASSERT_TRUE(
       e2e::wait_for_picture(x, window, [](const auto& shot) { return text_pixels(shot, 14, 8, 27, red) > 100; }));
@@ -136,11 +133,9 @@ TEST(GameE2e, TheKeyToScreenProbeTimesEachKeyAtTheMenu) {
 }
 
 TEST(GameE2e, ClosingTheWindowDuringPlayEndsWithCode0WithinASecond) {
-  e2e::display x;
-  ASSERT_TRUE(x.ok()) << "no X display";
-  e2e::windowed_program game(x, game_path());
-  const unsigned long window = game.window();
-  ASSERT_NE(window, 0u) << game.output();
+  e2e::windowed_session session(game_path());
+  ASSERT_TRUE(session.opened());
+  auto& [x, game, window] = session;
   ASSERT_TRUE(x.wait_for_client_size(window, 640, 480, 2000));
   pause_ms(300);
   x.press_key(window, "space");
@@ -148,12 +143,7 @@ TEST(GameE2e, ClosingTheWindowDuringPlayEndsWithCode0WithinASecond) {
   x.press_key(window, "Return");
   ASSERT_TRUE(e2e::wait_for_picture(x, window,
                                     [](const auto& shot) { return (shot[400 * 640 + 600] & 0xFFFFFF) == 0x555555; }));
-  const long long closed = e2e::now_ms();
-  x.close_window(window);
-  const std::optional<int> code = game.wait_exit(1000);
-  ASSERT_TRUE(code.has_value()) << "still running one second after the close";
-  EXPECT_EQ(*code, 0);
-  EXPECT_LT(e2e::now_ms() - closed, 1000);
+  ASSERT_NO_FATAL_FAILURE(e2e::closing_ends_with_code(x, window, game, 0, 1000));
 }
 
 }  // namespace
