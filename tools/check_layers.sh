@@ -19,14 +19,15 @@ cd "$root"
 
 # The host's rooms from the bottom up: each may include the rooms below it.
 host_rooms=(host/port host/frame host/capture host/present host/input host/dialog host/window host/platform)
-below_host="graphics core base"
+below_host="graphics core base os"
 
 # The layers each layer may include, itself first.
 declare -A allowed=(
-  [base]="base"
-  [core]="core base"
-  [graphics]="graphics core base"
-  [text]="text graphics core base"
+  [os]="os"
+  [base]="base os"
+  [core]="core base os"
+  [graphics]="graphics core base os"
+  [text]="text graphics core base os"
 )
 rooms_so_far=""
 for room in "${host_rooms[@]}"; do
