@@ -11,4 +11,7 @@ namespace rt::os {
 // code page's text there, in which a name outside it is lost), `argv` only where that fails.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
 
+// The whole path of the running executable, in UTF-8; empty when the system does not say.
+std::string executable_path();
+
 }  // namespace rt::os
