@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,7 +21,11 @@ class scoped_environment {
  private:
   void set(const std::optional<std::string>& value) {
 #ifdef _WIN32
-    _putenv_s(name_, value ? value->c_str() : "");
+    // The wide environment, which the folder is read from: a UTF-8 value as the system keeps it.
+    const auto wide = [](const std::string& text) {
+      return std::filesystem::path(std::u8string(text.begin(), text.end())).wstring();
+    };
+    _wputenv_s(wide(name_).c_str(), value ? wide(*value).c_str() : L"");
 #else
     if (value) {
       setenv(name_, value->c_str(), 1);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the game links (SDL2, GLEW, zlib, libpng, giflib) for 64-bit Windows with
+# Builds the libraries the game links (SDL2, GLEW, zlib, libpng, giflib), and GoogleTest for the
+# unit tests, for 64-bit Windows with
 # mingw-w64, from Debian's own source packages of the versions the Linux build links, as static
 # libraries into PREFIX/include and PREFIX/lib (SDL2 also leaves its CMake package there). Nothing
 # is downloaded but Debian's source packages.
@@ -89,4 +90,17 @@ if [[ ! -f "$prefix/lib/libSDL2.a" ]]; then
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_INSTALL_TESTS=OFF >/dev/null
   cmake --build "$work/sdl2-build" -j "$jobs"
   cmake --install "$work/sdl2-build" >/dev/null
+fi
+
+# GoogleTest for the unit tests run under Wine.
+if [[ ! -f "$prefix/lib/libgtest_main.a" ]]; then
+  googletest=$(source_folder googletest 'googletest-*')
+  mkdir -p "$work/objects/gtest"
+  for file in gtest-all gtest_main; do
+    $triple-g++-posix -O2 -w -std=c++17 -I"$googletest/googletest/include" -I"$googletest/googletest" \
+      -c "$googletest/googletest/src/$file.cc" -o "$work/objects/gtest/$file.o"
+  done
+  $triple-gcc-ar-posix rcs "$prefix/lib/libgtest.a" "$work/objects/gtest/gtest-all.o"
+  $triple-gcc-ar-posix rcs "$prefix/lib/libgtest_main.a" "$work/objects/gtest/gtest_main.o"
+  cp -r "$googletest/googletest/include/gtest" "$prefix/include/"
 fi

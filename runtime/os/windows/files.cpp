@@ -17,6 +17,8 @@ HANDLE handle_of(file_handle file) { return reinterpret_cast<HANDLE>(file); }
 
 int last_error() { return errno_of(GetLastError()); }
 
+bool write_at_position(HANDLE file, std::uint64_t offset, const void* from, std::size_t bytes, int& error);
+
 }  // namespace
 
 opened_file create_new_file(const std::string& path) {
@@ -79,6 +81,24 @@ bool write_all(file_handle file, const void* from, std::size_t bytes, int& error
 }
 
 bool write_at(file_handle file, std::uint64_t offset, const void* from, std::size_t bytes, int& error) {
+  // A write at an offset moves the file's own position on Windows (pwrite leaves it): the position
+  // is put back, so that the next plain write goes on where the last one ended.
+  LARGE_INTEGER position{};
+  if (!SetFilePointerEx(handle_of(file), LARGE_INTEGER{}, &position, FILE_CURRENT)) {
+    error = last_error();
+    return false;
+  }
+  const bool written = write_at_position(handle_of(file), offset, from, bytes, error);
+  if (!SetFilePointerEx(handle_of(file), position, nullptr, FILE_BEGIN) && written) {
+    error = last_error();
+    return false;
+  }
+  return written;
+}
+
+namespace {
+
+bool write_at_position(HANDLE file, std::uint64_t offset, const void* from, std::size_t bytes, int& error) {
   const char* next = static_cast<const char*>(from);
   std::size_t done = 0;
   while (done < bytes) {
@@ -88,7 +108,7 @@ bool write_at(file_handle file, std::uint64_t offset, const void* from, std::siz
     at.Offset = static_cast<DWORD>(offset + done);
     at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
     DWORD written = 0;
-    if (!WriteFile(handle_of(file), next + done, wanted, &written, &at) || written == 0) {
+    if (!WriteFile(file, next + done, wanted, &written, &at) || written == 0) {
       error = written == 0 && GetLastError() == ERROR_SUCCESS ? EIO : last_error();
       return false;
     }
@@ -96,6 +116,8 @@ bool write_at(file_handle file, std::uint64_t offset, const void* from, std::siz
   }
   return true;
 }
+
+}  // namespace
 
 bool flush_to_disk(file_handle file, int& error) {
   if (FlushFileBuffers(handle_of(file))) return true;
