@@ -8,6 +8,9 @@
 #   build-web/   the game for WebAssembly (tools/web.sh): every kept recording replayed under Node
 #                against its kept frames, the README's clip made under Node, and the page in
 #                headless Chromium against the desktop game (tests/web/run_web_tests.sh)
+#   build-windows/  the Windows build with mingw-w64 (tools/windows.sh --test): the tests that build
+#                for Windows so far (the operating system's layer) run under Wine, skipped with a
+#                line saying why where Wine cannot run
 # Before building, tools/check_layers.sh checks that every #include follows the run-time's layers
 # and tools/check_format.sh that every C++ file is laid out as .clang-format says.
 # With --quick only build/ is built and tested (unit, threading and end-to-end tests), for a fast loop.
@@ -97,6 +100,8 @@ echo "== soak: the game under random keys for 60 s"
 tools/soak.sh 60 || status=1
 echo "== the game in the browser: the WebAssembly build under Node and in headless Chromium"
 tests/web/run_web_tests.sh build/skellwarden || status=1
+echo "== the game for Windows: cross-built with mingw-w64, its tests under Wine"
+tools/windows.sh --test || status=1
 if (( !quick )); then
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   env -u DISPLAY ASAN_OPTIONS=abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -9,7 +9,10 @@
 #   - windowing-system headers (SDL, OpenGL, GLEW, X11, emscripten's) appear in the host's
 #     platform folders (runtime/host/platform/<name>/) and their tests only, and in the
 #     end-to-end tests, which drive the real window from outside. Emscripten's threading header
-#     is its C library's, not a windowing system's: base's own sleep on a word uses it.
+#     is its C library's, not a windowing system's: the os layer's sleep on a word uses it;
+#   - the operating system's own headers (POSIX's unistd.h, fcntl.h, signal.h, sys/..., pthread.h,
+#     ...; Windows's windows.h and the rest) appear in runtime/os/ (its system folders) and the
+#     host's platform folders only: every other folder of the run-time uses the os layer.
 # Prints one line per offending include and exits 1 when there is any.
 #
 #   tools/check_layers.sh [repository root]
@@ -19,14 +22,15 @@ cd "$root"
 
 # The host's rooms from the bottom up: each may include the rooms below it.
 host_rooms=(host/port host/frame host/capture host/present host/input host/dialog host/window host/platform)
-below_host="graphics core base"
+below_host="graphics core base os"
 
 # The layers each layer may include, itself first.
 declare -A allowed=(
-  [base]="base"
-  [core]="core base"
-  [graphics]="graphics core base"
-  [text]="text graphics core base"
+  [os]="os"
+  [base]="base os"
+  [core]="core base os"
+  [graphics]="graphics core base os"
+  [text]="text graphics core base os"
 )
 rooms_so_far=""
 for room in "${host_rooms[@]}"; do
@@ -34,6 +38,20 @@ for room in "${host_rooms[@]}"; do
   allowed[$room]="$rooms_so_far$below_host"
 done
 allowed[process]="process ${rooms_so_far}text $below_host"
+
+# Files of the run-time that still use the system directly, until they move onto the os layer:
+# the settings file's and the options' code (rewritten elsewhere at the moment), the picture
+# files and screenshots (a folder held open by its descriptor), the chain hand-over's file
+# checks and the floating-point trap.
+pending_system_headers=(
+  runtime/process/settings_file.cpp
+  runtime/process/host_options.cpp
+  runtime/process/chain_handover.cpp
+  runtime/process/program_floating_point.cpp
+  runtime/host/capture/png_file.cpp
+  runtime/host/capture/screenshot.cpp
+  runtime/host/capture/screenshot_file.cpp
+)
 
 failures=0
 fail() {  # fail <file:line> <message>
@@ -103,6 +121,16 @@ while IFS= read -r -d '' file; do
         fail "$file:$line" "includes <$header>, a windowing system's header, outside runtime/host/platform/"
       done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*<\(SDL\|SDL2/\|GL/\|X11/\|emscripten\)' "$file" |
         grep -v '<emscripten/threading\.h>' | sed -E 's/^([0-9]+):[^<]*<([^>]*)>.*/\1:\2/')
+      ;;
+  esac
+  case "$file" in
+    runtime/os/* | runtime/host/platform/*/*) ;;
+    runtime/* | game/*)
+      [[ " ${pending_system_headers[*]} " == *" $file "* ]] && continue
+      while IFS=: read -r line header; do
+        fail "$file:$line" "includes <$header>, an operating system's header, outside runtime/os/"
+      done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*<' "$file" | sed -E 's/^([0-9]+):[^<]*<([^>]*)>.*/\1:\2/' |
+        grep -E ':(unistd|fcntl|signal|spawn|poll|getopt|syscall|pthread|sched|dlfcn|pwd|dirent|termios|errno|fenv|semaphore|process|io|direct|windows|winbase|shellapi|shlobj|synchapi)\.h$|:(sys|linux|asm)/' || true)
       ;;
   esac
 done < <(find runtime game tests bench tools -type f \( -name '*.h' -o -name '*.cpp' \) -print0)

@@ -10,6 +10,10 @@
 #                          of the machine's own Debian archive is added where none is configured
 #   tools/deps.sh --web-test  the same plus Debian's chromium and firefox-esr, which the browser
 #                          tests drive
+#   tools/deps.sh --windows   what the Windows build needs (tools/windows.sh): mingw-w64's C++
+#                          compiler with POSIX threads, Wine to run its programs, NSIS for the
+#                          installer, and Debian's source packages of SDL2, GLEW, zlib, libpng
+#                          and giflib, which the script builds for Windows itself
 # Runs apt-get as root, or through sudo; says what is missing when neither is possible.
 set -euo pipefail
 
@@ -24,6 +28,8 @@ elif [[ "${1:-}" == "--web" || "${1:-}" == "--web-test" ]]; then
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
   [[ "$1" == "--web-test" ]] && packages+=(chromium firefox-esr)
+elif [[ "${1:-}" == "--windows" ]]; then
+  packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 nsis zip dpkg-dev xvfb xauth)
 fi
 
 as_root() {
@@ -36,24 +42,24 @@ as_root() {
   fi
 }
 
-# The browser build compiles zlib, libpng and giflib from Debian's source packages: apt-get source
+# The browser and Windows builds compile their libraries from Debian's source packages: apt-get source
 # needs a deb-src entry, added for the machine's own Debian archive where none answers.
 ensure_source_packages() {
   apt-cache showsrc zlib 2>/dev/null | grep -q '^Package: zlib' && return 0
   local entry=/etc/apt/sources.list.d/skellwarden-sources.sources
   local codename
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  echo "Adding Debian's source packages ($entry) for the browser build's libraries"
+  echo "Adding Debian's source packages ($entry) for the browser and Windows builds' libraries"
   printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
     "$codename" "$codename" | as_root tee "$entry" >/dev/null || {
-    echo "Cannot add $entry: run tools/deps.sh --web as root or with sudo rights." >&2
+    echo "Cannot add $entry: run tools/deps.sh --web (or --windows) as root or with sudo rights." >&2
     exit 1
   }
   as_root apt-get update -qq
 }
 
 missing=()
-[[ "${1:-}" == --web* ]] && trap ensure_source_packages EXIT
+[[ "${1:-}" == --web* || "${1:-}" == --windows ]] && trap ensure_source_packages EXIT
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")

@@ -1,12 +1,11 @@
 #include "runtime/base/errors.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <new>
 
 #include "runtime/base/flags.h"
 #include "runtime/base/threads.h"
+#include "runtime/os/stop_requests.h"
 
 namespace rt {
 
@@ -100,7 +99,7 @@ message_answer answer_on_standard_error(const std::string& text, const std::stri
   return message_answer::failed;
 }
 
-void exit_at_once(int exit_code) { _exit(exit_code); }
+void exit_at_once(int exit_code) { os::exit_at_once(exit_code); }
 
 std::atomic<message_box_presenter> presenter{answer_on_standard_error};
 std::atomic<process_ender> ender{exit_at_once};

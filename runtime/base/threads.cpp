@@ -1,14 +1,11 @@
 #include "runtime/base/threads.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "runtime/base/flags.h"
 #include "runtime/base/wakeups.h"
+#include "runtime/os/thread_names.h"
 
 namespace rt {
 
@@ -17,13 +14,12 @@ void sleep_ms(int delay_ms) {
     yield_processor();
     return;
   }
-  timespec delay{delay_ms / 1000, static_cast<long>(delay_ms % 1000) * 1000000L};
-  while (nanosleep(&delay, &delay) != 0) {}
+  std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
 }
 
-void yield_processor() { sched_yield(); }
+void yield_processor() { std::this_thread::yield(); }
 
-void name_this_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
+void name_this_thread(const char* name) { os::name_this_thread(name); }
 
 void park_program_thread() {
   threads_done.fetch_or(1);

@@ -1,10 +1,5 @@
 #include "runtime/core/journal.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +13,8 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/journal_format.h"
 #include "runtime/core/small_file.h"
+#include "runtime/os/files.h"
+#include "runtime/os/stop_requests.h"
 
 namespace rt {
 
@@ -55,7 +52,7 @@ journal_hooks hooks;
 // reads, and the end may come from another thread. The crash handler reads file and
 // last_recorded_ms without the lock.
 struct recording_writer {
-  int file = -1;                         // closed and -1 again at finish_journal
+  os::file_handle file = os::no_file;    // closed and no_file again at finish_journal
   std::uint64_t last_recorded_ms = 0;    // the latest time a read was recorded at
   std::uint64_t last_checkpoint_ms = 0;  // the recorded time at the last checkpoint
   bool write_failed = false;             // told once; the session goes on unrecorded
@@ -93,16 +90,10 @@ std::uint64_t stamp_time() {
 
 // Writes the bytes the encoder holds. A failure is told once; the session goes on unrecorded.
 void write_held_bytes() {
-  std::size_t done = 0;
-  while (!writer.write_failed && done < encoder.size()) {
-    const ssize_t n = ::write(writer.file, encoder.data() + done, encoder.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      writer.write_failed = true;
-      std::fprintf(stderr, "%s: the recording stops here: %s\n", writer.name.c_str(), std::strerror(errno));
-      break;
-    }
-    done += static_cast<std::size_t>(n);
+  int error = 0;
+  if (!writer.write_failed && !os::write_all(writer.file, encoder.data(), encoder.size(), error)) {
+    writer.write_failed = true;
+    std::fprintf(stderr, "%s: the recording stops here: %s\n", writer.name.c_str(), os::error_text(error).c_str());
   }
   encoder.clear();
 }
@@ -130,31 +121,17 @@ void record_read(entry_kind kind, std::uint64_t time_ms, std::uint64_t value) {
   write_if_full();
 }
 
-// A fatal signal: what was recorded goes out with its end, then the signal does what it does.
+// A fatal fault: what was recorded goes out with its end, then the fault does what it does.
 // Only async-signal-safe work: the encoder writes into its fixed buffer.
-void write_recording_on_crash(int signal_number) {
-  if (mode.load() == journal_mode::recording && writer.file >= 0) {
+void write_recording_on_crash() {
+  if (mode.load() == journal_mode::recording && writer.file != os::no_file) {
     encoder.end(writer.last_recorded_ms);
-    std::size_t done = 0;
-    while (done < encoder.size()) {
-      const ssize_t n = ::write(writer.file, encoder.data() + done, encoder.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    int error = 0;
+    os::write_all(writer.file, encoder.data(), encoder.size(), error);
   }
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
 }
 
-void install_crash_writer() {
-  for (const int signal_number : {SIGSEGV, SIGBUS, SIGILL, SIGABRT}) {
-    struct sigaction action {};
-    action.sa_handler = write_recording_on_crash;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(signal_number, &action, nullptr);
-  }
-}
+void install_crash_writer() { os::on_fatal_fault(write_recording_on_crash); }
 
 // --- replaying ------------------------------------------------------------------------------
 
@@ -263,22 +240,23 @@ bool journal_replaying() {
 }
 
 bool start_recording(const std::string& path, std::string& error) {
-  // O_EXCL with O_CREAT refuses an existing name, a link in its place included.
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (file < 0) {
-    error = errno == EEXIST ? std::string("exists already (a recording is never written over)") : std::strerror(errno);
+  // A new file only: an existing name, a link in its place included, is refused.
+  const os::opened_file created = os::create_new_file(path);
+  if (created.file == os::no_file) {
+    error = created.error == EEXIST ? std::string("exists already (a recording is never written over)")
+                                    : os::error_text(created.error);
     return false;
   }
   std::lock_guard<std::mutex> lock(writer_mutex);
   writer = {};
-  writer.file = file;
+  writer.file = created.file;
   return true;
 }
 
 void begin_recording(const std::string& build, const std::string& command_line, std::uint32_t clock_base_reading,
                      std::uint32_t time_of_day_ms) {
   std::lock_guard<std::mutex> lock(writer_mutex);
-  if (writer.file < 0) return;
+  if (writer.file == os::no_file) return;
   writer.name = program_name_of(build);
   encoder.begin({build, command_line, clock_base_reading, time_of_day_ms});
   write_held_bytes();
@@ -294,7 +272,7 @@ bool read_recording(const std::string& path, journal::parsed_recording& parsed, 
   switch (file.status) {
     case small_file_status::read: break;
     case small_file_status::absent:
-    case small_file_status::unreadable: error = std::strerror(file.error); return false;
+    case small_file_status::unreadable: error = os::error_text(file.error); return false;
     case small_file_status::folder:
     case small_file_status::not_regular: error = "not a regular file"; return false;
     case small_file_status::too_large:
@@ -414,14 +392,15 @@ void journal_message_boxes_and_process_end() {
 void finish_journal() {
   std::lock_guard<std::mutex> lock(writer_mutex);
   if (journal_replaying()) mode.store(journal_mode::off);
-  if (writer.file < 0) return;
+  if (writer.file == os::no_file) return;
   if (mode.load() == journal_mode::recording) {
     encoder.end(writer.last_recorded_ms);
     write_held_bytes();
     mode.store(journal_mode::off);
   }
-  ::close(writer.file);
-  writer.file = -1;
+  int error = 0;
+  os::close_file(writer.file, error);
+  writer.file = os::no_file;
 }
 
 }  // namespace rt

@@ -1,8 +1,6 @@
 #include "runtime/process/command_line_parts.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include "runtime/os/command_line.h"
 
 namespace rt {
 
@@ -23,11 +21,6 @@ std::string program_directory_of(const std::string& executable_path) {
   return executable_path.substr(0, cut);
 }
 
-std::string executable_path() {
-  char path[PATH_MAX + 1];
-  const ssize_t length = readlink("/proc/self/exe", path, PATH_MAX);
-  if (length <= 0) return {};
-  return std::string(path, static_cast<std::size_t>(length));
-}
+std::string executable_path() { return os::executable_path(); }
 
 }  // namespace rt

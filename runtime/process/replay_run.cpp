@@ -1,7 +1,5 @@
 #include "runtime/process/replay_run.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "runtime/base/threads.h"
 #include "runtime/core/journal.h"
 #include "runtime/host/capture/gif_clip.h"
+#include "runtime/os/stop_requests.h"
 #include "runtime/process/build_identity.h"
 #include "runtime/process/host_options.h"
 #include "runtime/process/session_start.h"
@@ -34,7 +33,7 @@ void create_clip_or_exit(const std::string& clip_path) {
   if (!replay_clip.create(clip_path, error)) {
     std::fprintf(stderr, "%s: --clip '%s': %s\n", program_name(), clip_path.c_str(), error.c_str());
     std::fflush(nullptr);
-    _exit(exit_code_bad_option);
+    os::exit_at_once(exit_code_bad_option);
   }
   replay_clip_path = clip_path;
 }
@@ -108,7 +107,7 @@ void run_timedemo(main_program_fn main, const std::string& clip_path) {
   if (!clip_path.empty() && !complete_clip(result.recorded_ms)) exit_code = exit_code_bad_option;
   print_timedemo_line(result);
   std::fflush(nullptr);
-  _exit(exit_code);
+  os::exit_at_once(exit_code);
 }
 
 void start_window_replay(const std::string& clip_path) {

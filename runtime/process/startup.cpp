@@ -1,7 +1,5 @@
 #include "runtime/process/startup.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "runtime/base/errors.h"

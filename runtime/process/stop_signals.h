@@ -1,12 +1,11 @@
-// The signals that ask a program to stop (SIGINT from Ctrl+C in a terminal, SIGTERM, SIGHUP) end
-// it as the window's close button does: exit code 0, no closing prompt.
+// The requests to stop from outside (Ctrl+C in a terminal or console, SIGTERM, SIGHUP, the console
+// closed) end the program as the window's close button does: exit code 0, no closing prompt.
 #pragma once
 
 namespace rt {
 
-// Installs the handlers, on the process's first thread early in start-up. SIGINT and SIGTERM are
-// taken even when the process started with them ignored; SIGHUP started ignored (as nohup starts
-// a program) stays ignored.
+// Installs the handlers, on the process's first thread early in start-up (which requests are
+// taken: runtime/os/stop_requests.h).
 void install_stop_signal_handlers();
 
 // The handlers' work, callable directly for tests: before the frame thread runs, nothing needs

@@ -1,8 +1,6 @@
 #include "runtime/host/capture/gif_clip.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,11 +8,19 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/os/files.h"
+
 namespace rt {
 
 namespace {
 
 constexpr std::uint32_t rgb_mask = 0x00FFFFFF;
+
+// The clip's file as giflib's output sees it.
+struct clip_output {
+  os::file_handle file = os::no_file;
+  int write_error = 0;  // the first failed write's reason, an errno value
+};
 // A canvas pixel no frame has covered yet: differs from every colour.
 constexpr std::uint32_t uncovered = 0xFF000000;
 
@@ -71,7 +77,7 @@ std::uint32_t reduced(std::uint32_t rgb) { return rgb & 0xE0E0C0; }
 struct gif_clip::state {
   std::string path;
   GifFileType* gif = nullptr;
-  int fd = -1;  // the file: giflib writes through it, and the final screen size goes into it last
+  clip_output output;  // the file: giflib writes through it, and the final screen size goes into it last
   bool screen_written = false;
   bool failed = false;
   std::uint64_t frames = 0;
@@ -209,7 +215,7 @@ struct gif_clip::state {
     const std::uint8_t size[4] = {static_cast<std::uint8_t>(canvas_width), static_cast<std::uint8_t>(canvas_width >> 8),
                                   static_cast<std::uint8_t>(canvas_height),
                                   static_cast<std::uint8_t>(canvas_height >> 8)};
-    return pwrite(fd, size, sizeof size, 6) == static_cast<ssize_t>(sizeof size);
+    return os::write_at(output.file, 6, size, sizeof size, output.write_error);
   }
 };
 
@@ -226,34 +232,30 @@ namespace {
 // giflib's output: every byte it gives goes into the clip's file; fewer when the file takes no
 // more, which giflib reports as a write error.
 int write_to_clip_file(GifFileType* gif, const GifByteType* bytes, int count) {
-  const int fd = *static_cast<const int*>(gif->UserData);
-  int done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(fd, bytes + done, static_cast<std::size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<int>(n);
-  }
-  return done;
+  clip_output& output = *static_cast<clip_output*>(gif->UserData);
+  if (count <= 0) return 0;
+  return os::write_all(output.file, bytes, static_cast<std::size_t>(count), output.write_error) ? count : 0;
 }
 
 }  // namespace
 
 bool gif_clip::create(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) {
-    error = errno == EEXIST ? std::string("exists already (a clip is never written over)") : std::strerror(errno);
+  const os::opened_file created = os::create_new_file(path);
+  if (created.file == os::no_file) {
+    error = created.error == EEXIST ? std::string("exists already (a clip is never written over)")
+                                    : os::error_text(created.error);
     return false;
   }
   *state_ = state{};
-  state_->fd = fd;
+  state_->output.file = created.file;
   int gif_error = 0;
-  GifFileType* gif = EGifOpen(&state_->fd, write_to_clip_file, &gif_error);
+  GifFileType* gif = EGifOpen(&state_->output, write_to_clip_file, &gif_error);
   if (gif == nullptr) {
     error = GifErrorString(gif_error);
-    ::close(fd);
-    ::unlink(path.c_str());
-    state_->fd = -1;
+    int close_error = 0;
+    os::close_file(created.file, close_error);
+    os::remove_file(path);
+    state_->output.file = os::no_file;
     return false;
   }
   state_->path = path;
@@ -282,7 +284,6 @@ bool gif_clip::show(const picture& shown, std::uint64_t time_ms) {
 
 bool gif_clip::finish(std::uint64_t end_ms, std::string& error) {
   state& s = *state_;
-  errno = 0;
   if (s.gif == nullptr) {
     error = "the clip is not open";
     return false;
@@ -304,11 +305,11 @@ bool gif_clip::finish(std::uint64_t end_ms, std::string& error) {
   s.gif = nullptr;
   if (closed == GIF_ERROR) ok = false;
   ok = ok && s.write_final_size();
-  if (::close(s.fd) != 0) ok = false;
-  s.fd = -1;
+  if (!os::close_file(s.output.file, s.output.write_error)) ok = false;
+  s.output.file = os::no_file;
   if (!ok) {
-    error = errno != 0 ? std::strerror(errno) : "the clip could not be written";
-    ::unlink(s.path.c_str());
+    error = s.output.write_error != 0 ? os::error_text(s.output.write_error) : "the clip could not be written";
+    os::remove_file(s.path);
     s.path.clear();
     return false;
   }
@@ -323,9 +324,10 @@ void gif_clip::abandon() {
     EGifCloseFile(s.gif, &gif_error);
     s.gif = nullptr;
   }
-  if (s.fd >= 0) ::close(s.fd);
-  s.fd = -1;
-  if (!s.path.empty()) ::unlink(s.path.c_str());
+  int close_error = 0;
+  if (s.output.file != os::no_file) os::close_file(s.output.file, close_error);
+  s.output.file = os::no_file;
+  if (!s.path.empty()) os::remove_file(s.path);
   s.path.clear();
 }
 

@@ -1,7 +1,5 @@
 #include "runtime/host/window/window_loop.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -16,6 +14,7 @@
 #include "runtime/host/port/window_requests.h"
 #include "runtime/host/present/frame_fit.h"
 #include "runtime/host/present/presentation.h"
+#include "runtime/os/stop_requests.h"
 
 namespace rt {
 
@@ -60,7 +59,7 @@ void keep_players_choices() {
   platform().end_message_boxes();  // a box still open goes with the process
   if (on_window_thread) platform().close_window();
   std::fflush(nullptr);
-  _exit(exit_code);
+  os::exit_at_once(exit_code);
 }
 
 [[noreturn]] void finish_process(int exit_code) { end_now(exit_code, true); }

@@ -7,9 +7,9 @@
 #include <climits>
 #include <ctime>
 
-#include "runtime/base/private/word_wait.h"
+#include "runtime/os/word_wait.h"
 
-namespace rt::base {
+namespace rt::os {
 
 bool wait_on_word_until(word& w, std::uint32_t expected, std::chrono::steady_clock::time_point deadline) {
   const auto since_epoch = deadline.time_since_epoch();
@@ -28,4 +28,4 @@ void wake_word(word& w) {
   syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&w), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
-}  // namespace rt::base
+}  // namespace rt::os

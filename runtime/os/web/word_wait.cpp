@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <climits>
 
-#include "runtime/base/private/word_wait.h"
+#include "runtime/os/word_wait.h"
 
-namespace rt::base {
+namespace rt::os {
 
 bool wait_on_word_until(word& w, std::uint32_t expected, std::chrono::steady_clock::time_point deadline) {
   const double left_ms = std::chrono::duration<double, std::milli>(deadline - std::chrono::steady_clock::now()).count();
@@ -16,4 +16,4 @@ bool wait_on_word_until(word& w, std::uint32_t expected, std::chrono::steady_clo
 
 void wake_word(word& w) { emscripten_futex_wake(reinterpret_cast<std::uint32_t*>(&w), INT_MAX); }
 
-}  // namespace rt::base
+}  // namespace rt::os
