@@ -40,12 +40,15 @@ done
 allowed[process]="process ${rooms_so_far}text $below_host"
 
 # Files of the run-time that still use the system directly, until they move onto the os layer:
-# the settings file's and the options' code (rewritten elsewhere at the moment), the picture
+# the settings file's and the options' code (the settings folder, the atomic rewrite and the
+# screenshot folder's descriptor are still their own), the picture
 # files and screenshots (a folder held open by its descriptor), the chain hand-over's file
 # checks and the floating-point trap.
 pending_system_headers=(
   runtime/process/settings_file.cpp
   runtime/process/host_options.cpp
+  runtime/process/host_wiring.cpp
+  runtime/process/session_settings.cpp
   runtime/process/chain_handover.cpp
   runtime/process/program_floating_point.cpp
   runtime/host/capture/png_file.cpp
