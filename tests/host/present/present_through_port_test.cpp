@@ -30,7 +30,7 @@ struct recorded_calls {
 
 recorded_calls calls;
 
-void record_drawing(const rt::frame_drawing& drawing) {
+void record_drawing(const rt::frame_drawing& drawing, rt::port::draw_frame_entry) {
   calls.drawings.push_back(drawing);
   calls.first_pixels.push_back(drawing.pixels != nullptr ? drawing.pixels[0] : 0);
 }
@@ -39,10 +39,12 @@ rt::host_platform recording_platform() {
   rt::host_platform platform = rt::platform();  // the platform-less defaults for the rest
   platform.name = "recording";
   platform.draw_frame = record_drawing;
-  platform.show_drawn_frame = [] { ++calls.shows; };
-  platform.wake = [] { ++calls.wakes; };
-  platform.raise_window = [] { ++calls.raises; };
-  platform.set_client_size = [](int width, int height) { calls.client_sizes.emplace_back(width, height); };
+  platform.show_drawn_frame = [](rt::port::show_drawn_frame_entry) { ++calls.shows; };
+  platform.wake = [](rt::port::wake_entry) { ++calls.wakes; };
+  platform.raise_window = [](rt::port::raise_window_entry) { ++calls.raises; };
+  platform.set_client_size = [](int width, int height, rt::port::set_client_size_entry) {
+    calls.client_sizes.emplace_back(width, height);
+  };
   return platform;
 }
 
@@ -83,7 +85,7 @@ class PresentThroughPort : public ::testing::Test {
     rt::publish_frame(slot);
   }
 
-  rt::host_platform platform_{};
+  rt::host_platform platform_ = rt::platform();
   std::uint64_t next_number_ = 1;
   static inline int round_ = 0;
 };
