@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "runtime/host/input/pad_presses.h"
+#include "runtime/host/input/pad_slots.h"
 
 namespace rt {
 
-// The first physical key of the pads: the page's keys lie below it (web_keys.h).
-inline constexpr int web_first_pad_key = 512;
-// The pads played at once; a further one waits until one of these goes.
-inline constexpr int web_pad_slots = 4;
+// The first physical key of the pads (the pads' table's, input/pad_slots.h): the page's keys lie
+// below it (web_keys.h).
+inline constexpr int web_first_pad_key = first_pad_key;
 
 // Whether a pad with the Gamepad API's `mapping` plays: the "standard" layout alone says where A,
 // B, Back, Start, the D-pad and the left stick are.
