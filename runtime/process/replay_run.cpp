@@ -12,6 +12,7 @@
 #include "runtime/base/threads.h"
 #include "runtime/core/journal.h"
 #include "runtime/host/capture/gif_clip.h"
+#include "runtime/host/platform/headless/headless_platform.h"
 #include "runtime/os/stop_requests.h"
 #include "runtime/process/build_identity.h"
 #include "runtime/process/host_options.h"
@@ -93,6 +94,8 @@ headless_replay_result run_headless_replay(main_program_fn main, gif_clip* clip,
 }
 
 void run_timedemo(main_program_fn main, const std::string& clip_path) {
+  // No window and no display: nothing of the replay can reach the build's platform.
+  install_platform(&headless::headless_platform());
   prepare_runtime_from_recording();
   if (!clip_path.empty()) {
     create_clip_or_exit(clip_path);

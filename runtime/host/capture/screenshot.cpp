@@ -60,10 +60,27 @@ std::tm local_time_now() {
   return local;
 }
 
+// One line for the player about a screenshot, on standard output when it was saved and on
+// standard error when not, and the same told to the platform as values (port/platform.h).
+void tell_screenshot_outcome(saved_file_outcome outcome, const std::string& path, const std::string& line) {
+  std::FILE* stream = outcome == saved_file_outcome::saved ? stdout : stderr;
+  std::fprintf(stream, "%s\n", line.c_str());
+  std::fflush(stream);
+  saved_file_report report;
+  report.kind = saved_file_kind::screenshot_png;
+  report.outcome = outcome;
+  report.path = path;
+  report.line = line;
+  platform().report_saved_file(report);
+}
+
+void tell_screenshot_not_saved(const std::string& line) {
+  tell_screenshot_outcome(saved_file_outcome::not_saved, "", line);
+}
+
 // A save thread: the file, then the PNG in it. One line either way: the whole path of the saved
-// picture on standard output, or the folder and the system's reason on standard error. A file
-// this thread created but could not fill is removed again (only its name: unlinkat never follows
-// a link).
+// picture, or the folder and the system's reason. A file this thread created but could not fill
+// is removed again (only its name: unlinkat never follows a link).
 void write_screenshot(picture shown, std::tm taken) {
   const created_file file = create_screenshot_file(screenshot_directory, screenshot_prefix, taken);
   std::string error = file.error;
@@ -73,11 +90,9 @@ void write_screenshot(picture shown, std::tm taken) {
   if (error.empty()) {
     const bool root = !screenshot_folder_path.empty() && screenshot_folder_path.back() == '/';
     const std::string saved = screenshot_folder_path + (root ? "" : "/") + file.name;
-    std::fprintf(stdout, "Screenshot saved: %s\n", saved.c_str());
-    std::fflush(stdout);
-    platform().hand_over_saved_file(saved);
+    tell_screenshot_outcome(saved_file_outcome::saved, saved, "Screenshot saved: " + saved);
   } else {
-    std::fprintf(stderr, "Screenshot not saved in %s: %s\n", screenshot_folder_path.c_str(), error.c_str());
+    tell_screenshot_not_saved("Screenshot not saved in " + screenshot_folder_path + ": " + error);
   }
   saves_in_flight.fetch_sub(1);
 }
@@ -92,12 +107,13 @@ void set_screenshot_folder(int directory, const std::string& name_prefix) {
 
 void save_screenshot() {
   if (saves_in_flight.load() >= most_saves_in_flight) {
-    std::fprintf(stderr, "Screenshot not saved: %d are still being written\n", most_saves_in_flight);
+    tell_screenshot_not_saved("Screenshot not saved: " + std::to_string(most_saves_in_flight) +
+                              " are still being written");
     return;
   }
   picture shown = copy_displayed_frame();
   if (shown.pixels.empty()) {
-    std::fprintf(stderr, "Screenshot not saved: no frame is shown yet\n");
+    tell_screenshot_not_saved("Screenshot not saved: no frame is shown yet");
     return;
   }
   saves_in_flight.fetch_add(1);

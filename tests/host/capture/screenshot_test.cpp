@@ -1,5 +1,6 @@
 // Print Screen's pieces: the file's name and its creation without overwriting or following a
-// link, the PNG written and read back, and the save of the displayed frame slot.
+// link, the PNG written and read back, the save of the displayed frame slot, and each outcome
+// told to the platform as values.
 #include "runtime/host/capture/screenshot.h"
 
 #include <fcntl.h>
@@ -19,6 +20,8 @@
 #include "runtime/host/capture/png_file.h"
 #include "runtime/host/capture/private/screenshot_file.h"
 #include "runtime/host/frame/frame_slot.h"
+#include "runtime/host/platform/headless/headless_platform.h"
+#include "runtime/host/port/platform.h"
 #include "support/png_read.h"
 #include "support/temporary_files.h"
 
@@ -207,6 +210,66 @@ TEST(Screenshot, PrintScreenSavesTheNewestDisplayedSlotAtItsOwnSize) {
   ASSERT_EQ(picture.height, 3);
   for (int p = 0; p < 15; ++p) EXPECT_EQ(picture.pixels[p], rt::frame_slots[1].pixels[p] & 0x00FFFFFFu) << p;
   rt::reset_frame_slots();
+}
+
+// The one report of a save the platform got; none (with a failure) when none came in time.
+rt::saved_file_report wait_for_report() {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const std::vector<rt::saved_file_report> reports = rt::headless::kept().saved_files;
+    if (!reports.empty()) {
+      EXPECT_EQ(reports.size(), 1u);
+      return reports.back();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ADD_FAILURE() << "the platform was told nothing";
+  return {};
+}
+
+TEST(Screenshot, EachOutcomeIsToldToThePlatformAsItsKindAndOutcome) {
+  rt::headless::reset();
+  rt::install_platform(&rt::headless::headless_platform());
+  const struct {
+    const char* what;
+    bool frame_shown;
+    bool folder;
+    rt::saved_file_outcome outcome;
+    const char* line_begins;
+  } cases[] = {
+      {"saved", true, true, rt::saved_file_outcome::saved, "Screenshot saved: "},
+      {"no folder", true, false, rt::saved_file_outcome::not_saved, "Screenshot not saved in ?: no screenshot folder"},
+      {"no frame shown yet", false, true, rt::saved_file_outcome::not_saved,
+       "Screenshot not saved: no frame is shown yet"},
+  };
+  for (const auto& c : cases) {
+    rt::headless::forget_kept();
+    rt::reset_frame_slots();
+    if (c.frame_shown) {
+      rt::frame_slot& slot = rt::frame_slots[0];
+      slot.width = 2;
+      slot.height = 2;
+      slot.capacity = sizeof(std::uint32_t) * 4;
+      slot.pixels = static_cast<std::uint32_t*>(std::calloc(4, sizeof(std::uint32_t)));
+      slot.frame_number.store(1);
+      slot.state.store(rt::slot_state::displayed);
+    }
+    scratch_folder folder;
+    rt::set_screenshot_folder(c.folder ? folder.take_descriptor() : -1, "shot");
+    rt::save_screenshot();
+    const rt::saved_file_report report = wait_for_report();
+    EXPECT_EQ(report.kind, rt::saved_file_kind::screenshot_png) << c.what;
+    EXPECT_EQ(report.outcome, c.outcome) << c.what;
+    EXPECT_EQ(report.line.rfind(c.line_begins, 0), 0u) << c.what << ": " << report.line;
+    if (c.outcome == rt::saved_file_outcome::saved) {
+      EXPECT_EQ(report.line, "Screenshot saved: " + report.path) << c.what;
+      EXPECT_EQ(fs::path(report.path).parent_path(), fs::canonical(folder.path())) << c.what;
+      EXPECT_TRUE(fs::is_regular_file(report.path)) << c.what;
+    } else {
+      EXPECT_EQ(report.path, "") << c.what;
+    }
+  }
+  rt::reset_frame_slots();
+  rt::install_platform(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What the presentation asks of the platform: the frame placed in the client area with its bars,
 // a new upload only for a newer frame, the picture held back while paused, the window sized to a
-// new frame; and the window loop's turn taking the requests of other threads. A platform of the
-// test's own records every call.
+// new frame; and the requests of other threads waking the window loop. The headless platform keeps
+// every call.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,52 +13,27 @@
 
 #include "runtime/base/flags.h"
 #include "runtime/host/frame/frame_slot.h"
+#include "runtime/host/platform/headless/headless_platform.h"
 #include "runtime/host/port/platform.h"
 #include "runtime/host/port/window_requests.h"
 #include "runtime/host/present/presentation.h"
+#include "support/published_frames.h"
 
 namespace {
 
-struct recorded_calls {
-  std::vector<rt::frame_drawing> drawings;
-  std::vector<std::uint32_t> first_pixels;  // the first pixel of each drawing's frame
-  int shows = 0;
-  int wakes = 0;
-  int raises = 0;
-  std::vector<std::pair<int, int>> client_sizes;
-};
-
-recorded_calls calls;
-
-void record_drawing(const rt::frame_drawing& drawing) {
-  calls.drawings.push_back(drawing);
-  calls.first_pixels.push_back(drawing.pixels != nullptr ? drawing.pixels[0] : 0);
-}
-
-rt::host_platform recording_platform() {
-  rt::host_platform platform = rt::platform();  // the platform-less defaults for the rest
-  platform.name = "recording";
-  platform.draw_frame = record_drawing;
-  platform.show_drawn_frame = [] { ++calls.shows; };
-  platform.wake = [] { ++calls.wakes; };
-  platform.raise_window = [] { ++calls.raises; };
-  platform.set_client_size = [](int width, int height) { calls.client_sizes.emplace_back(width, height); };
-  return platform;
-}
+namespace headless = rt::headless;
 
 class PresentThroughPort : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::install_platform(nullptr);
-    platform_ = recording_platform();
-    rt::install_platform(&platform_);
+    headless::reset();
+    rt::install_platform(&headless::headless_platform());
     rt::reset_frame_slots();
     rt::newest_frame.store(0);
     rt::pause_state.store(0);
     rt::take_presentation_request();  // what earlier cases left asked for
     rt::take_raise_request();
-    calls = {};
-    next_number_ = 1000 * ++round_;  // above every frame an earlier case showed
+    headless::forget_kept();
   }
   void TearDown() override {
     rt::pause_state.store(0);
@@ -66,26 +41,9 @@ class PresentThroughPort : public ::testing::Test {
     rt::install_platform(nullptr);
   }
 
-  // A frame of width by height pixels, all `color`, published as the composer publishes one.
-  void publish(int width, int height, std::uint32_t color) {
-    const rt::composing_slot taken = rt::take_slot_for_composing(next_number_++);
-    ASSERT_NE(taken.slot, nullptr);
-    rt::frame_slot& slot = *taken.slot;
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    if (slot.capacity < count * sizeof(std::uint32_t)) {
-      std::free(slot.pixels);
-      slot.pixels = static_cast<std::uint32_t*>(std::malloc(count * sizeof(std::uint32_t)));
-      slot.capacity = count * sizeof(std::uint32_t);
-    }
-    for (std::size_t i = 0; i < count; ++i) slot.pixels[i] = color;
-    slot.width = width;
-    slot.height = height;
-    rt::publish_frame(slot);
-  }
+  void publish(int width, int height, std::uint32_t color) { frames_.publish(width, height, color); }
 
-  rt::host_platform platform_{};
-  std::uint64_t next_number_ = 1;
-  static inline int round_ = 0;
+  test_support::frame_publisher frames_;
 };
 
 bool same_rect(const rt::client_rect& a, const rt::client_rect& b) {
@@ -115,15 +73,16 @@ TEST_F(PresentThroughPort, AWindowShowsTheLargestWholeMultipleWithBarsAround) {
        {{0, 0, 999, 259}, {0, 740, 999, 999}, {0, 260, 179, 739}, {820, 260, 999, 739}}},
   };
   for (const auto& c : cases) {
-    calls = {};
+    headless::forget_kept();
     rt::window_resized(c.client_width, c.client_height);
     publish(640, 480, 0xFF112233u);
     rt::present_frame();
+    const headless::kept_calls calls = headless::kept();
     ASSERT_EQ(calls.drawings.size(), 1u) << c.what;
-    const rt::frame_drawing& drawing = calls.drawings[0];
+    const rt::frame_drawing& drawing = calls.drawings[0].drawing;
     EXPECT_EQ(drawing.width, 640) << c.what;
     EXPECT_EQ(drawing.height, 480) << c.what;
-    EXPECT_EQ(calls.first_pixels[0], 0xFF112233u) << c.what;
+    EXPECT_EQ(calls.drawings[0].pixels[0], 0xFF112233u) << c.what;
     EXPECT_TRUE(drawing.newer) << c.what;
     EXPECT_FALSE(drawing.smoothing) << c.what;
     EXPECT_FALSE(drawing.blend_over_below) << c.what;
@@ -147,12 +106,13 @@ TEST_F(PresentThroughPort, OnlyANewerFrameIsUploadedAgain) {
   rt::present_frame();
   publish(640, 480, 0xFF000002u);
   rt::present_frame();
+  const headless::kept_calls calls = headless::kept();
   ASSERT_EQ(calls.drawings.size(), 3u);
-  EXPECT_TRUE(calls.drawings[0].newer);
-  EXPECT_FALSE(calls.drawings[1].newer);
-  EXPECT_EQ(calls.first_pixels[1], 0xFF000001u);
-  EXPECT_TRUE(calls.drawings[2].newer);
-  EXPECT_EQ(calls.first_pixels[2], 0xFF000002u);
+  EXPECT_TRUE(calls.drawings[0].drawing.newer);
+  EXPECT_FALSE(calls.drawings[1].drawing.newer);
+  EXPECT_EQ(calls.drawings[1].pixels[0], 0xFF000001u);
+  EXPECT_TRUE(calls.drawings[2].drawing.newer);
+  EXPECT_EQ(calls.drawings[2].pixels[0], 0xFF000002u);
   EXPECT_EQ(calls.shows, 3);
 }
 
@@ -160,9 +120,9 @@ TEST_F(PresentThroughPort, TheDrawingNamesItsFrameAndTheRowsChangedSinceAnEarlie
   rt::window_resized(640, 480);
   publish(640, 480, 0xFF000001u);
   rt::present_frame();
-  const std::uint64_t first = next_number_ - 1;
+  const std::uint64_t first = frames_.next_number() - 1;
   // The composer's note of the rows that changed since the frame before.
-  const rt::composing_slot taken = rt::take_slot_for_composing(next_number_++);
+  const rt::composing_slot taken = rt::take_slot_for_composing(frames_.take_number());
   ASSERT_NE(taken.slot, nullptr);
   rt::frame_slot& slot = *taken.slot;
   const rt::frame_slot* shown = rt::shown_frame_slot();
@@ -181,9 +141,10 @@ TEST_F(PresentThroughPort, TheDrawingNamesItsFrameAndTheRowsChangedSinceAnEarlie
   slot.changed_bottom = 29;
   rt::publish_frame(slot);
   rt::present_frame();
+  const headless::kept_calls calls = headless::kept();
   ASSERT_EQ(calls.drawings.size(), 2u);
-  EXPECT_EQ(calls.drawings[0].frame_number, first);
-  const rt::frame_drawing& second = calls.drawings[1];
+  EXPECT_EQ(calls.drawings[0].drawing.frame_number, first);
+  const rt::frame_drawing& second = calls.drawings[1].drawing;
   EXPECT_TRUE(second.newer);
   EXPECT_EQ(second.frame_number, first + 1);
   EXPECT_EQ(second.changes_since, first);
@@ -196,22 +157,23 @@ TEST_F(PresentThroughPort, APausedPictureIsDrawnButShownOnlyAfterThePause) {
   rt::pause_state.store(1);
   publish(640, 480, 0xFF0000AAu);
   rt::present_frame();
-  EXPECT_EQ(calls.drawings.size(), 1u);
-  EXPECT_EQ(calls.shows, 0);
+  EXPECT_EQ(headless::kept().drawings.size(), 1u);
+  EXPECT_EQ(headless::kept().shows, 0);
   EXPECT_FALSE(rt::presentation_pending());  // still paused: nothing to show yet
   rt::pause_state.store(0);
   EXPECT_TRUE(rt::presentation_pending());
   rt::present_frame();
-  EXPECT_EQ(calls.shows, 1);
+  EXPECT_EQ(headless::kept().shows, 1);
 }
 
 TEST_F(PresentThroughPort, ANewFrameSizeAsksTheWindowForItAndToPresentAgain) {
   rt::window_resized(640, 480);
   publish(640, 480, 0xFF000001u);
   rt::present_frame();
-  calls = {};
+  headless::forget_kept();
   publish(640, 350, 0xFF000002u);
   EXPECT_TRUE(rt::present_frame());  // again: the window is being resized
+  const headless::kept_calls calls = headless::kept();
   ASSERT_EQ(calls.client_sizes.size(), 1u);
   EXPECT_EQ(calls.client_sizes[0], std::make_pair(640, 350));
 }
@@ -233,8 +195,9 @@ TEST_F(PresentThroughPort, OnlyAWindowSizedByHandIsThePlayersScale) {
   // A screen-mode change sizes the window to the scale again: the host's size, not a choice.
   publish(640, 350, 0xFF000003u);
   rt::present_frame();
-  ASSERT_FALSE(calls.client_sizes.empty());
-  EXPECT_EQ(calls.client_sizes.back(), std::make_pair(640, 350));
+  const std::vector<std::pair<int, int>> sizes = headless::kept().client_sizes;
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back(), std::make_pair(640, 350));
   rt::window_resized(640, 350);
   publish(640, 350, 0xFF000004u);
   rt::present_frame();
@@ -262,11 +225,11 @@ TEST_F(PresentThroughPort, OnlyAWindowSizedByHandIsThePlayersScale) {
 TEST_F(PresentThroughPort, RequestsFromOtherThreadsWakeTheLoopOnceAndAreTakenOnce) {
   rt::request_presentation();
   rt::request_presentation();
-  EXPECT_EQ(calls.wakes, 1);  // a presentation still asked for needs no second wake
+  EXPECT_EQ(headless::kept().wakes, 1);  // a presentation still asked for needs no second wake
   EXPECT_TRUE(rt::take_presentation_request());
   EXPECT_FALSE(rt::take_presentation_request());
   rt::request_window_raise();
-  EXPECT_EQ(calls.wakes, 2);
+  EXPECT_EQ(headless::kept().wakes, 2);
   EXPECT_TRUE(rt::take_raise_request());
   EXPECT_FALSE(rt::take_raise_request());
 }

@@ -249,12 +249,12 @@ frame_path chosen_frame_path() {
   return textures.path;
 }
 
-bool prepare_gl_drawing() {
+bool prepare_gl_drawing(port::prepare_entry) {
   reset_gl_state_cache();
   return init_hardware_images();
 }
 
-void draw_frame_gl(const frame_drawing& drawing) {
+void draw_frame_gl(const frame_drawing& drawing, port::draw_frame_entry) {
   choose_path();
   set_drawing_area(drawing.client_width, drawing.client_height);
   select_window_target();

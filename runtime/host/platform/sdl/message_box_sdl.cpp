@@ -81,11 +81,12 @@ int run_message_box_helper(int argc, char** argv) {
   return helper_no_box;  // closed without a button
 }
 
-void take_message_box_helper_start(int argc, char** argv) {
+void take_message_box_helper_start(int argc, char** argv, port::take_process_start_entry) {
   if (is_message_box_helper(argc, argv)) _exit(run_message_box_helper(argc, argv));
 }
 
-message_answer show_message_box_by_helper(const std::string& text, const std::string& title, message_style style) {
+message_answer show_message_box_by_helper(const std::string& text, const std::string& title, message_style style,
+                                          port::show_message_box_entry) {
   const std::string parent = std::to_string(getpid());
   const std::string style_text = std::to_string(style_number(style));
   char executable[] = "/proc/self/exe";
@@ -128,7 +129,7 @@ message_answer show_message_box_by_helper(const std::string& text, const std::st
   }
 }
 
-void end_message_box_helpers() {
+void end_message_box_helpers(port::end_message_boxes_entry) {
   for (std::atomic<pid_t>& helper : open_helpers) {
     const pid_t pid = helper.load();
     if (pid > 0) kill(-pid, SIGKILL);  // the helper's group: it and the box's own process

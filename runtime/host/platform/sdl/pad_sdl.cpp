@@ -11,6 +11,7 @@
 #include "runtime/core/small_file.h"
 #include "runtime/host/input/pad_keys.h"
 #include "runtime/host/input/pad_presses.h"
+#include "runtime/host/input/pad_slots.h"
 #include "runtime/host/port/platform.h"
 
 namespace rt {
@@ -18,34 +19,20 @@ namespace rt {
 namespace {
 
 static_assert(SDL_NUM_SCANCODES <= sdl_first_pad_key, "the pads' keys lie above every SDL scan code");
-static_assert(sdl_first_pad_key + sdl_pad_slots * pad_physical_keys_each <= platform_physical_keys,
+static_assert(first_pad_key + pad_slot_count * pad_physical_keys_each <= platform_physical_keys,
               "every pad's keys are physical keys of the port");
 
 // The largest mapping file read; SDL's community database is a few hundred KiB.
 constexpr long largest_mapping_file_bytes = 4L * 1024 * 1024;
 
-struct pad_slot {
-  SDL_GameController* controller = nullptr;
-  SDL_JoystickID instance = -1;
-  pad_presses presses;
-};
-
-// Every pad open now. Window thread only; reset with = {} when the pads close.
+// Every pad open now, named by SDL's instance id (its controller is SDL's, found by that id).
+// Window thread only; reset with = {} when the pads close.
 struct pad_state {
-  pad_slot slots[sdl_pad_slots];
+  pad_slot_table slots;
   bool started = false;
 };
 
 pad_state pads;
-
-pad_slot* slot_of(SDL_JoystickID instance) {
-  for (pad_slot& slot : pads.slots) {
-    if (slot.controller != nullptr && slot.instance == instance) return &slot;
-  }
-  return nullptr;
-}
-
-int slot_index(const pad_slot& slot) { return static_cast<int>(&slot - pads.slots); }
 
 bool button_control(Uint8 button, pad_control& control) {
   switch (button) {
@@ -64,22 +51,15 @@ bool button_control(Uint8 button, pad_control& control) {
 void open_pad(int device_index) {
   if (!SDL_IsGameController(device_index)) return;
   const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(device_index);
-  if (slot_of(instance) != nullptr) return;  // the added event of a pad opened at start
-  for (pad_slot& slot : pads.slots) {
-    if (slot.controller != nullptr) continue;
-    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
-    if (controller == nullptr) return;
-    slot.controller = controller;
-    slot.instance = instance;
-    slot.presses = pad_presses(sdl_first_pad_key, slot_index(slot));
-    return;
-  }
+  if (pads.slots.find(instance) != nullptr) return;       // the added event of a pad opened at start
+  if (pads.slots.take_free(instance) == nullptr) return;  // every slot taken: it waits
+  if (SDL_GameControllerOpen(device_index) == nullptr) pads.slots.let_go(instance);
 }
 
-void close_pad(pad_slot& slot) {
-  slot.presses.release_all();
-  SDL_GameControllerClose(slot.controller);
-  slot = {};
+void close_pad(SDL_JoystickID instance) {
+  SDL_GameController* controller = SDL_GameControllerFromInstanceID(instance);
+  pads.slots.let_go(instance);
+  if (controller != nullptr) SDL_GameControllerClose(controller);
 }
 
 // A pad that came while every slot was taken has had its added event: once a slot is free, the
@@ -87,7 +67,8 @@ void close_pad(pad_slot& slot) {
 void open_waiting_pad() {
   const int count = SDL_NumJoysticks();
   for (int device_index = 0; device_index < count; ++device_index) {
-    if (!SDL_IsGameController(device_index) || slot_of(SDL_JoystickGetDeviceInstanceID(device_index)) != nullptr) {
+    if (!SDL_IsGameController(device_index) ||
+        pads.slots.find(SDL_JoystickGetDeviceInstanceID(device_index)) != nullptr) {
       continue;
     }
     open_pad(device_index);
@@ -174,32 +155,30 @@ bool open_sdl_pads() {
 bool handle_sdl_pad_event(const SDL_Event& event, std::uint64_t now_ms) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: open_pad(event.cdevice.which); return true;
-    case SDL_CONTROLLERDEVICEREMOVED: {
-      pad_slot* slot = slot_of(event.cdevice.which);
-      if (slot != nullptr) {
-        close_pad(*slot);
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (pads.slots.find(event.cdevice.which) != nullptr) {
+        close_pad(event.cdevice.which);
         open_waiting_pad();
       }
       return true;
-    }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      pad_slot* slot = slot_of(event.cbutton.which);
+      pad_presses* presses = pads.slots.find(event.cbutton.which);
       pad_control control{};
-      if (slot != nullptr && button_control(event.cbutton.button, control)) {
-        slot->presses.set_control(control, event.type == SDL_CONTROLLERBUTTONDOWN, now_ms);
+      if (presses != nullptr && button_control(event.cbutton.button, control)) {
+        presses->set_control(control, event.type == SDL_CONTROLLERBUTTONDOWN, now_ms);
       }
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
-      pad_slot* slot = slot_of(event.caxis.which);
-      if (slot == nullptr) return true;
+      pad_presses* presses = pads.slots.find(event.caxis.which);
+      if (presses == nullptr) return true;
       const int dead_zone = current_pad_options().dead_zone_percent;
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-        slot->presses.move_stick(pad_axis::x, event.caxis.value, dead_zone, now_ms);
+        presses->move_stick(pad_axis::x, event.caxis.value, dead_zone, now_ms);
       }
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        slot->presses.move_stick(pad_axis::y, event.caxis.value, dead_zone, now_ms);
+        presses->move_stick(pad_axis::y, event.caxis.value, dead_zone, now_ms);
       }
       return true;
     }
@@ -207,20 +186,13 @@ bool handle_sdl_pad_event(const SDL_Event& event, std::uint64_t now_ms) {
   }
 }
 
-int repeat_sdl_pad_keys(std::uint64_t now_ms) {
-  int wait_ms = -1;
-  for (pad_slot& slot : pads.slots) {
-    if (slot.controller == nullptr) continue;
-    const int next = slot.presses.report_repeats(now_ms);
-    if (next >= 0 && (wait_ms < 0 || next < wait_ms)) wait_ms = next;
-  }
-  return wait_ms;
-}
+int repeat_sdl_pad_keys(std::uint64_t now_ms) { return pads.slots.report_repeats(now_ms); }
 
 void close_sdl_pads() {
-  for (pad_slot& slot : pads.slots) {
-    if (slot.controller != nullptr) close_pad(slot);
-  }
+  SDL_JoystickID open[pad_slot_count];
+  int count = 0;
+  pads.slots.for_each_pad([&](pad_slot_table::pad_id id) { open[count++] = static_cast<SDL_JoystickID>(id); });
+  for (int i = 0; i < count; ++i) close_pad(open[i]);
   if (pads.started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   pads = {};
 }

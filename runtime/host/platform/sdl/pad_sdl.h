@@ -12,14 +12,17 @@
 
 #include <cstdint>
 
+#include "runtime/host/input/pad_slots.h"
+
 union SDL_Event;
 
 namespace rt {
 
-// The first physical key of the pads: SDL's scan codes lie below it.
-inline constexpr int sdl_first_pad_key = 512;
+// The first physical key of the pads (the pads' table's, input/pad_slots.h): SDL's scan codes lie
+// below it.
+inline constexpr int sdl_first_pad_key = first_pad_key;
 // The pads played at once; a further one stays unopened until one of these goes.
-inline constexpr int sdl_pad_slots = 4;
+inline constexpr int sdl_pad_slots = pad_slot_count;
 
 // Starts SDL's game controllers with the mappings in their order. The player's file may name a pad
 // by the GUID SDL reports for it or as SDL's database writes it. A mapping file that cannot be

@@ -154,7 +154,7 @@ bool update_hardware_image_rows(int id, int first_row, int last_row, const std::
 
 bool hardware_image_exists(int id) { return find(id) != nullptr; }
 
-const texture_operations* store_texture_operations() {
+const texture_operations* store_texture_operations(port::hardware_image_operations_entry) {
   static const texture_operations operations{
       [](int width, int height, const std::uint32_t* pixels) {
         return create_hardware_image(width, height, pixels, hardware_image_deferred | hardware_image_copy_pixels);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/graphics/hardware_images.h"
+#include "runtime/host/port/platform.h"
 
 namespace rt {
 
@@ -16,7 +17,7 @@ inline constexpr int hardware_image_copy_pixels = 2;  // with deferred: copy the
 bool init_hardware_images();
 
 // The store's operations for the image table (deferred copies, freeing, blending switches).
-const texture_operations* store_texture_operations();
+const texture_operations* store_texture_operations(port::hardware_image_operations_entry = {});
 
 // Makes a hardware image of width by height 32-bit pixels (0xAARRGGBB, row-major). Without
 // hardware_image_deferred the texture is uploaded at once (window thread only, with the OpenGL

@@ -104,7 +104,7 @@ void load_gl() {
 
 }  // namespace
 
-bool read_desktop(desktop_metrics& desktop) {
+bool read_desktop(desktop_metrics& desktop, port::read_desktop_entry) {
   set_display_hints();
   // The video stays initialised for open_window, which initialises it once more (SDL counts).
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -117,8 +117,8 @@ bool read_desktop(desktop_metrics& desktop) {
   return true;
 }
 
-bool open_window(const char* title, int width, int height, int& client_width, int& client_height,
-                 std::string& problem) {
+bool open_window(const char* title, int width, int height, int& client_width, int& client_height, std::string& problem,
+                 port::open_window_entry) {
   set_display_hints();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     problem = std::string("Cannot open the window: no display (") + SDL_GetError() + ")";
@@ -150,7 +150,7 @@ bool open_window(const char* title, int width, int height, int& client_width, in
   return true;
 }
 
-void set_client_size(int width, int height) {
+void set_client_size(int width, int height, port::set_client_size_entry) {
   if (window == nullptr) return;
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) SDL_SetWindowFullscreen(window, 0);
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0) SDL_RestoreWindow(window);  // sizable again
@@ -158,26 +158,26 @@ void set_client_size(int width, int height) {
   keep_window_on_desktop(width, height);
 }
 
-void enter_full_screen() {
+void enter_full_screen(port::enter_full_screen_entry) {
   if (window != nullptr) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void raise_window() {
+void raise_window(port::raise_window_entry) {
   if (window != nullptr) SDL_RaiseWindow(window);
 }
 
-void show_drawn_frame() {
+void show_drawn_frame(port::show_drawn_frame_entry) {
   if (window != nullptr) SDL_GL_SwapWindow(window);
 }
 
-void wake() {
+void wake(port::wake_entry) {
   if (video_ready.load() == 0) return;
   SDL_Event event{};
   event.type = wake_event;
   SDL_PushEvent(&event);
 }
 
-void run_event_loop() {
+void run_event_loop(port::run_event_loop_entry) {
   bool again = true;  // the first presentation, for the window just opened
   for (;;) {
     // Asleep until an event comes: from the display, or a wake from another thread.
@@ -198,7 +198,7 @@ void run_event_loop() {
   }
 }
 
-void close_window() {
+void close_window(port::close_window_entry) {
   const bool video_up = video_ready.exchange(0) != 0;  // no more wake events from other threads
   close_sdl_pads();
   if (context != nullptr) SDL_GL_DeleteContext(context);

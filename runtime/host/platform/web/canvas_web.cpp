@@ -65,7 +65,7 @@ EM_JS(void, put_frame_on_canvas, (bool has_frame, int width, int height, bool up
 
 }  // namespace
 
-void draw_frame(const frame_drawing& drawing) {
+void draw_frame(const frame_drawing& drawing, port::draw_frame_entry) {
   canvas.drawing = drawing;
   if (drawing.pixels == nullptr || drawing.width <= 0 || drawing.height <= 0) return;
   const bool resized = canvas.rgba.size() != static_cast<std::size_t>(drawing.width) * drawing.height;
@@ -75,7 +75,7 @@ void draw_frame(const frame_drawing& drawing) {
   }
 }
 
-void show_drawn_frame() {
+void show_drawn_frame(port::show_drawn_frame_entry) {
   const frame_drawing& d = canvas.drawing;
   const bool has_frame = d.pixels != nullptr && !canvas.rgba.empty();
   const client_rect& r = d.picture;

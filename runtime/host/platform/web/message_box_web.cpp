@@ -70,7 +70,8 @@ bool ask_page_for_box(int number, const std::string& text, const std::string& ti
 
 }  // namespace
 
-message_answer show_message_box(const std::string& text, const std::string& title, message_style style) {
+message_answer show_message_box(const std::string& text, const std::string& title, message_style style,
+                                port::show_message_box_entry) {
   if (emscripten_is_main_browser_thread()) return show_browser_box(text, title, style);
   int number = 0;
   {
@@ -92,7 +93,7 @@ message_answer show_message_box(const std::string& text, const std::string& titl
   return answer;
 }
 
-void end_message_boxes() {
+void end_message_boxes(port::end_message_boxes_entry) {
   {
     std::lock_guard<std::mutex> lock(boxes_mutex);
     boxes.ending = true;

@@ -18,6 +18,7 @@
 
 #include "runtime/host/input/pad_keys.h"
 #include "runtime/host/input/pad_presses.h"
+#include "runtime/host/input/pad_slots.h"
 #include "runtime/host/platform/web/private/page.h"
 #include "runtime/host/platform/web/web_pads.h"
 #include "runtime/host/port/platform.h"
@@ -26,20 +27,22 @@ namespace rt::web {
 
 namespace {
 
-static_assert(web_first_pad_key + web_pad_slots * pad_physical_keys_each <= platform_physical_keys,
+static_assert(first_pad_key + pad_slot_count * pad_physical_keys_each <= platform_physical_keys,
               "every pad's keys are physical keys of the port");
 
 constexpr double poll_interval_ms = 16;
 
-struct web_pad_slot {
-  long index = -1;        // the pad's place in navigator.getGamepads(); -1: the slot is free
-  web_pad_layout layout;  // decided at the reading that gave the pad this slot
-  pad_presses presses;
+// The pads played now (named by their place in navigator.getGamepads()) and the reading's own
+// state. Window thread only.
+// The layout a pad plays with, decided at the reading that gave it its slot.
+struct pad_layout_of_slot {
+  long index = -1;  // the pad's place; -1: unused
+  web_pad_layout layout;
 };
 
-// The pads played now and the reading's own state. Window thread only.
 struct web_pad_state {
-  web_pad_slot slots[web_pad_slots];
+  pad_slot_table slots;
+  pad_layout_of_slot layouts[pad_slot_count];  // one for each pad in a slot
   bool listening = false;           // from listen_to_pads to forget_pads
   bool poll_queued = false;         // a reading waits on the browser's timer
   EmscriptenGamepadEvent status{};  // a pad's reading, too large for the stack of every call
@@ -49,34 +52,27 @@ web_pad_state pads;
 
 std::uint64_t now_ms() { return static_cast<std::uint64_t>(emscripten_get_now()); }
 
-std::uint64_t reports_made() {
-  std::uint64_t made = 0;
-  for (const web_pad_slot& slot : pads.slots) made += slot.presses.reports_made();
-  return made;
-}
-
-web_pad_slot* slot_of(long index) {
-  for (web_pad_slot& slot : pads.slots) {
-    if (slot.index == index) return &slot;
+// The layout of the pad at `index`, which has a slot.
+const web_pad_layout& layout_of(long index) {
+  for (const pad_layout_of_slot& kept : pads.layouts) {
+    if (kept.index == index) return kept.layout;
   }
-  return nullptr;
+  static const web_pad_layout none{};
+  return none;
 }
 
-web_pad_slot* free_slot(long index, const web_pad_layout& layout) {
-  for (int i = 0; i < web_pad_slots; ++i) {
-    web_pad_slot& slot = pads.slots[i];
-    if (slot.index >= 0) continue;
-    slot.index = index;
-    slot.layout = layout;
-    slot.presses = pad_presses(web_first_pad_key, i);
-    return &slot;
+// Keeps the layout of the pad at `index`, which has just taken a slot, in place of one whose pad
+// has none any more (there are as many layouts as slots).
+void keep_layout(long index, const web_pad_layout& layout) {
+  pad_layout_of_slot* place = nullptr;
+  for (pad_layout_of_slot& kept : pads.layouts) {
+    if (kept.index == index) {
+      place = &kept;
+      break;
+    }
+    if (place == nullptr && (kept.index < 0 || pads.slots.find(kept.index) == nullptr)) place = &kept;
   }
-  return nullptr;
-}
-
-void let_go(web_pad_slot& slot) {
-  slot.presses.release_all();
-  slot.index = -1;
+  if (place != nullptr) *place = {index, layout};
 }
 
 // Reads every pad and tells the played ones' controls; a pad no longer there lets go. The answer
@@ -84,7 +80,8 @@ void let_go(web_pad_slot& slot) {
 // is connected, in a slot or waiting for one.
 int read_pads(bool& any) {
   any = false;
-  bool seen[web_pad_slots] = {};
+  long seen[pad_slot_count];
+  int seen_count = 0;
   if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS) {
     const int count = emscripten_get_num_gamepads();
     const int dead_zone = current_pad_options().dead_zone_percent;
@@ -94,30 +91,23 @@ int read_pads(bool& any) {
       const web_pad_reading reading{
           std::span<const int>(status.digitalButton, static_cast<std::size_t>(std::clamp(status.numButtons, 0, 64))),
           std::span<const double>(status.axis, static_cast<std::size_t>(std::clamp(status.numAxes, 0, 64)))};
-      web_pad_slot* slot = slot_of(index);
-      if (slot == nullptr) {
+      pad_presses* presses = pads.slots.find(index);
+      if (presses == nullptr) {
         const web_pad_layout layout = web_pad_layout_of(status.mapping, reading);
         if (!layout.plays) continue;
-        slot = free_slot(index, layout);
+        any = true;
+        presses = pads.slots.take_free(index);
+        if (presses == nullptr) continue;  // every slot taken: it waits
+        keep_layout(index, layout);
       }
       any = true;
-      if (slot == nullptr) continue;  // every slot taken: it waits
-      seen[slot - pads.slots] = true;
-      apply_web_pad_reading(slot->presses, slot->layout, reading, dead_zone, now_ms());
+      seen[seen_count++] = index;
+      apply_web_pad_reading(*presses, layout_of(index), reading, dead_zone, now_ms());
     }
   }
-  int wait_ms = -1;
-  for (int i = 0; i < web_pad_slots; ++i) {
-    web_pad_slot& slot = pads.slots[i];
-    if (slot.index < 0) continue;
-    if (!seen[i]) {
-      let_go(slot);
-      continue;
-    }
-    const int next = slot.presses.report_repeats(now_ms());
-    if (next >= 0 && (wait_ms < 0 || next < wait_ms)) wait_ms = next;
-  }
-  return wait_ms;
+  pads.slots.let_go_unless(
+      [&](pad_slot_table::pad_id id) { return std::find(seen, seen + seen_count, id) != seen + seen_count; });
+  return pads.slots.report_repeats(now_ms());
 }
 
 void poll_pads(void*);
@@ -132,10 +122,10 @@ void queue_poll(double delay_ms) {
 void poll_pads(void*) {
   pads.poll_queued = false;
   if (!pads.listening) return;
-  const std::uint64_t made = reports_made();
+  const std::uint64_t made = pads.slots.reports_made();
   bool any = false;
   const int repeat_ms = read_pads(any);
-  if (reports_made() != made) wake();
+  if (pads.slots.reports_made() != made) wake();
   if (any) queue_poll(repeat_ms >= 0 ? std::clamp<double>(repeat_ms, 1, poll_interval_ms) : poll_interval_ms);
 }
 
@@ -145,11 +135,7 @@ EM_BOOL on_connected(int, const EmscriptenGamepadEvent*, void*) {
 }
 
 EM_BOOL on_disconnected(int, const EmscriptenGamepadEvent* event, void*) {
-  web_pad_slot* slot = slot_of(event->index);
-  if (slot != nullptr) {
-    let_go(*slot);
-    wake();
-  }
+  if (pads.slots.let_go(event->index)) wake();
   queue_poll(0);  // a pad that waited for a slot may take this one
   return EM_FALSE;
 }
@@ -165,19 +151,14 @@ void listen_to_pads() {
 }
 
 void keyboard_played() {
-  if (!pads.listening) return;
-  for (const web_pad_slot& slot : pads.slots) {
-    if (slot.index >= 0) return;  // a pad plays beside the keyboard
-  }
+  if (!pads.listening || pads.slots.any()) return;  // a pad plays beside the keyboard
   forget_pads();
 }
 
 void forget_pads() {
   emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, nullptr);
   emscripten_set_gamepaddisconnected_callback(nullptr, EM_FALSE, nullptr);
-  for (web_pad_slot& slot : pads.slots) {
-    if (slot.index >= 0) let_go(slot);
-  }
+  pads.slots.let_go_all();
   pads.listening = false;
 }
 

@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "runtime/host/input/pad_presses.h"
+#include "runtime/host/input/pad_slots.h"
 
 namespace rt {
 
-// The first physical key of the pads: the page's keys lie below it (web_keys.h).
-inline constexpr int web_first_pad_key = 512;
-// The pads played at once; a further one waits until one of these goes.
-inline constexpr int web_pad_slots = 4;
+// The first physical key of the pads (the pads' table's, input/pad_slots.h): the page's keys lie
+// below it (web_keys.h).
+inline constexpr int web_first_pad_key = first_pad_key;
 
 // An axis of the Gamepad API (-1 .. 1) on the stick's travel (-pad_axis_travel .. pad_axis_travel);
 // a value beyond either end counts as that end, and one that is no number as the middle.

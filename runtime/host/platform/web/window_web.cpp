@@ -72,7 +72,7 @@ EM_BOOL on_full_screen_change(int, const EmscriptenFullscreenChangeEvent*, void*
 
 }  // namespace
 
-bool read_desktop(desktop_metrics& desktop) {
+bool read_desktop(desktop_metrics& desktop, port::read_desktop_entry) {
   // The page is the desktop: the host's window scale has nothing to choose from.
   desktop.usable_width = EM_ASM_INT({ return window.innerWidth; });
   desktop.usable_height = EM_ASM_INT({ return window.innerHeight; });
@@ -80,7 +80,8 @@ bool read_desktop(desktop_metrics& desktop) {
   return desktop.usable_width > 0 && desktop.usable_height > 0;
 }
 
-bool open_window(const char* title, int, int, int& client_width, int& client_height, std::string& problem) {
+bool open_window(const char* title, int, int, int& client_width, int& client_height, std::string& problem,
+                 port::open_window_entry) {
   const int has_canvas = EM_ASM_INT({ return document.getElementById('canvas') ? 1 : 0; });
   if (has_canvas == 0) {
     problem = "Cannot open the window: the page has no canvas";
@@ -97,7 +98,7 @@ bool open_window(const char* title, int, int, int& client_width, int& client_hei
   return true;
 }
 
-void set_client_size(int, int) {
+void set_client_size(int, int, port::set_client_size_entry) {
   // A page cannot size the browser's window: the canvas keeps the page's size, leaving full
   // screen first, and the host hears the size it has.
   EmscriptenFullscreenChangeEvent state{};
@@ -107,7 +108,7 @@ void set_client_size(int, int) {
   emscripten_async_call(report_canvas_size, nullptr, 0);
 }
 
-void enter_full_screen() {
+void enter_full_screen(port::enter_full_screen_entry) {
   // The browser allows full screen only inside the handler of a key or a click: the request waits
   // for the next one (Alt+Enter's own key release) when this turn is not inside one.
   const EMSCRIPTEN_RESULT asked = emscripten_request_fullscreen(stage_target, EM_TRUE);
@@ -116,9 +117,9 @@ void enter_full_screen() {
   }
 }
 
-void raise_window() {}
+void raise_window(port::raise_window_entry) {}
 
-void run_event_loop() {
+void run_event_loop(port::run_event_loop_entry) {
   // The canvas has its size from the start (a desktop's window reports it once mapped), and the
   // first presentation follows.
   report_canvas_size(nullptr);
@@ -126,7 +127,7 @@ void run_event_loop() {
   emscripten_exit_with_live_runtime();
 }
 
-void close_window() {
+void close_window(port::close_window_entry) {
   page_open.store(0);
   forget_keys();
   forget_pads();
@@ -135,7 +136,7 @@ void close_window() {
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
 }
 
-void wake() {
+void wake(port::wake_entry) {
   if (page_open.load() == 0 || turn_queued.exchange(1) != 0) return;
   if (emscripten_is_main_browser_thread()) {
     emscripten_async_call(run_turn_from_timer, nullptr, 0);

@@ -25,9 +25,9 @@ void set_frame_path(frame_path path);
 
 // Start-up: the renderer's cached state as not yet set, and the store of hardware images. False
 // when the store cannot be made.
-bool prepare_gl_drawing();
+bool prepare_gl_drawing(port::prepare_entry = {});
 
 // Draws the picture (port/platform.h's draw_frame). Window thread, with the context current.
-void draw_frame_gl(const frame_drawing& drawing);
+void draw_frame_gl(const frame_drawing& drawing, port::draw_frame_entry = {});
 
 }  // namespace rt::sdl

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/base/errors.h"
+#include "runtime/host/port/platform.h"
 
 namespace rt {
 
@@ -24,14 +25,15 @@ int run_message_box_helper(int argc, char** argv);
 
 // A start of the executable as a helper shows its box and ends the process here with the box's
 // answer as its exit code; any other start returns at once.
-void take_message_box_helper_start(int argc, char** argv);
+void take_message_box_helper_start(int argc, char** argv, port::take_process_start_entry = {});
 
 // Shows the box through a helper and waits for its answer; `failed` when no box could be shown.
 // Any thread.
-message_answer show_message_box_by_helper(const std::string& text, const std::string& title, message_style style);
+message_answer show_message_box_by_helper(const std::string& text, const std::string& title, message_style style,
+                                          port::show_message_box_entry = {});
 
 // Ends the helper processes of the boxes still open, with the boxes they show. Any thread; used
 // when the process ends.
-void end_message_box_helpers();
+void end_message_box_helpers(port::end_message_boxes_entry = {});
 
 }  // namespace rt

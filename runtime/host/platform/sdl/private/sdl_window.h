@@ -8,14 +8,15 @@
 
 namespace rt::sdl {
 
-bool read_desktop(desktop_metrics& desktop);
-bool open_window(const char* title, int width, int height, int& client_width, int& client_height, std::string& problem);
-void set_client_size(int width, int height);
-void enter_full_screen();
-void raise_window();
-void show_drawn_frame();
-void run_event_loop();
-void close_window();
-void wake();
+bool read_desktop(desktop_metrics& desktop, port::read_desktop_entry = {});
+bool open_window(const char* title, int width, int height, int& client_width, int& client_height, std::string& problem,
+                 port::open_window_entry = {});
+void set_client_size(int width, int height, port::set_client_size_entry = {});
+void enter_full_screen(port::enter_full_screen_entry = {});
+void raise_window(port::raise_window_entry = {});
+void show_drawn_frame(port::show_drawn_frame_entry = {});
+void run_event_loop(port::run_event_loop_entry = {});
+void close_window(port::close_window_entry = {});
+void wake(port::wake_entry = {});
 
 }  // namespace rt::sdl

@@ -1,7 +1,27 @@
 // The page around the game's module: its command line and files, the focus hint, the dialogs the
 // game asks for, downloads (screenshots and the session's recording), replays chosen or dropped,
-// and what the page says when the game ends. The module finds it as window.skellPage. Sessions
-// kept in the browser and replay links are recordings.js's (window.skellRecordings).
+// and what the page says when the game ends. The module finds it as window.skellPage, whose
+// members are, with their arguments:
+//
+//   prepareFiles(fs)                       the module's file system, before the game starts
+//   commandLine()                          -> the game's arguments (an array of strings), asked
+//                                             once the module is ready to run, after
+//                                             prepareFiles (page_module.js): the recording to
+//                                             replay is written into the file system then
+//   print(text), printError(text)          a line the game wrote on standard output or error
+//   showBox(number, text, title, yesNo)    a modal dialog; answered through the module's
+//                                             _skell_web_box_answered(number, answer), answer
+//                                             0 OK, 1 Yes, 2 No (message_box_web.cpp)
+//   endBoxes()                             the game is ending: the dialogs go
+//   savedFile(kind, outcome, path, line)   a file the game saved for the player, or could not:
+//                                             kind 'screenshot_png'; outcome 'saved' (path names
+//                                             it in the module's file system: it is downloaded)
+//                                             or 'not_saved' (line says why: it is shown);
+//                                             line is what the game printed (saved_files_web.cpp)
+//   ended(status, reason)                  the module ended with exit code `status`, or stopped
+//                                             (status -1) for `reason`
+//
+// Sessions kept in the browser and replay links are recordings.js's (window.skellRecordings).
 'use strict';
 
 (function () {
@@ -35,6 +55,9 @@
     return {name: stored.name, bytes: bytes};
   }
   var storedReplay = takeStoredReplay();
+
+  // The media type of each kind of file the game saves for the player (saved_file_kind).
+  var savedFileTypes = {screenshot_png: 'image/png'};
 
   function download(name, bytes, type) {
     var url = URL.createObjectURL(new Blob([bytes], {type: type}));
@@ -217,24 +240,25 @@
     },
     prepareFiles: function (fs) { fileSystem = fs; },
     print: function (text) { console.log(text); },
-    printError: function (text) {
-      console.error(text);
-      if (text.indexOf('Screenshot not saved') === 0) say(text);
-    },
+    printError: function (text) { console.error(text); },
     showBox: function (number, text, title, yesNo) {
       openBoxes.push({number: number, text: text, title: title, yesNo: yesNo});
       if (openBoxes.length === 1) showFirstBox();
     },
-    endBoxes: function () {
+    endBoxes: function() {
       openBoxes = [];
       if (box.open) box.close();
     },
-    download: function (path) {
+    savedFile: function(kind, outcome, path, line) {
+      if (outcome !== 'saved') {
+        say(line);
+        return;
+      }
       var name = path.substring(path.lastIndexOf('/') + 1);
-      download(name, fileSystem.readFile(path), 'image/png');
+      download(name, fileSystem.readFile(path), savedFileTypes[kind] || 'application/octet-stream');
       say('Picture saved: ' + name);
     },
-    ended: function (status, reason) {
+    ended: function(status, reason) {
       if (ended) return;
       ended = true;
       window.skellPage.endBoxes();
