@@ -43,9 +43,9 @@ struct pad_layout_of_slot {
 struct web_pad_state {
   pad_slot_table slots;
   pad_layout_of_slot layouts[pad_slot_count];  // one for each pad in a slot
-  bool listening = false;           // from listen_to_pads to forget_pads
-  bool poll_queued = false;         // a reading waits on the browser's timer
-  EmscriptenGamepadEvent status{};  // a pad's reading, too large for the stack of every call
+  bool listening = false;                      // from listen_to_pads to forget_pads
+  bool poll_queued = false;                    // a reading waits on the browser's timer
+  EmscriptenGamepadEvent status{};             // a pad's reading, too large for the stack of every call
 };
 
 web_pad_state pads;
