@@ -67,6 +67,10 @@ bool make_folder(const std::string& path, int& error);
 // Whether `path` names an existing folder.
 bool is_folder(const std::string& path);
 
+// Makes the folder `path` the process's current directory; false when it could not (the current
+// directory then stays as it was).
+bool change_directory(const std::string& path);
+
 // The system's reason for an errno value, as one short line.
 std::string error_text(int error);
 

@@ -7,6 +7,7 @@
 #include "runtime/graphics/screen_handover.h"
 #include "runtime/host/input/keyboard.h"
 #include "runtime/host/window/display_host.h"
+#include "runtime/os/files.h"
 #include "runtime/process/allocator_tuning.h"
 #include "runtime/process/command_line_parts.h"
 #include "runtime/process/host_wiring.h"
@@ -40,9 +41,7 @@ int run_process(int argc, char** argv, main_program_fn main_program) {
 
   // The program's directory becomes the current directory.
   const std::string directory = program_directory_of(executable_path());
-  if (!directory.empty() && chdir(directory.c_str()) != 0) {
-    // The current directory stays as it was.
-  }
+  if (!directory.empty()) os::change_directory(directory);  // else it stays as it was
 
   // The command line, then the chain hand-over; the clock base; the journal.
   take_command_line_and_clock(parsed, directory);

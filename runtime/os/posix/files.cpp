@@ -138,6 +138,8 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
 }
 
+bool change_directory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
 std::string error_text(int error) { return std::strerror(error); }
 
 }  // namespace rt::os

@@ -158,6 +158,8 @@ bool is_folder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool change_directory(const std::string& path) { return SetCurrentDirectoryW(wide_text(path).c_str()) != 0; }
+
 std::string error_text(int error) { return std::strerror(error); }
 
 }  // namespace rt::os

@@ -14,6 +14,7 @@
 
 #include "runtime/host/input/pad_keys.h"
 #include "runtime/host/input/pad_presses.h"
+#include "runtime/host/input/pad_slots.h"
 #include "runtime/host/platform/web/private/page.h"
 #include "runtime/host/platform/web/web_keys.h"
 #include "runtime/host/platform/web/web_pads.h"
@@ -24,7 +25,7 @@ namespace rt::web {
 
 namespace {
 
-constexpr int touch_slot = web_pad_slots;
+constexpr int touch_slot = pad_slot_count;
 // Pause: the last key of the touch slot, which no pad control uses.
 constexpr int touch_pause_key = web_first_pad_key + (touch_slot + 1) * pad_physical_keys_each - 1;
 static_assert(pad_control_count < pad_physical_keys_each, "the Pause key is none of a pad control's");
