@@ -386,8 +386,11 @@ forEachBrowser('the game in the browser', (browser) => {
     if (skipped(t, browser)) return;
     const page = await openPage(browser, join(webBuild, 'site'));
     assert.ok(await waitForCanvas(page, lit), 'no title');
-    await Promise.all([page.waitForNavigation(), (await page.$('#replay-file')).uploadFile(join(recordings, 'short_game.rec'))]);
-    await waitUntil(page, () => document.getElementById('status').textContent === 'Replaying short_game.rec');
+    // The page reloads itself to replay the file. Its new status line is what the test waits for,
+    // not the browser's navigation event: waiting for that once timed out in Firefox.
+    await (await page.$('#replay-file')).uploadFile(join(recordings, 'short_game.rec'));
+    await waitUntil(page, () => document.getElementById('status').textContent === 'Replaying short_game.rec', undefined,
+                    60000);
     // The recorded game leaves the title for the menu on its own: the replay runs.
     assert.ok(await waitForCanvas(page, lit), 'no title in the replay');
     const title = (await canvasPixels(page)).pixels.join();
