@@ -383,7 +383,7 @@ forEachBrowser('the game in the browser', (browser) => {
   });
 
   test('a recording chosen on the page replays there', async (t) => {
-    if (skipped(t, browser)) return;
+    if (skipped(t, browser, 'reloadAfterChosenFile')) return;
     const page = await openPage(browser, join(webBuild, 'site'));
     assert.ok(await waitForCanvas(page, lit), 'no title');
     // The page reloads itself to replay the file. Its new status line is what the test waits for,
