@@ -386,11 +386,8 @@ forEachBrowser('the game in the browser', (browser) => {
     if (skipped(t, browser, 'reloadAfterChosenFile')) return;
     const page = await openPage(browser, join(webBuild, 'site'));
     assert.ok(await waitForCanvas(page, lit), 'no title');
-    // The page reloads itself to replay the file. Its new status line is what the test waits for,
-    // not the browser's navigation event: waiting for that once timed out in Firefox.
-    await (await page.$('#replay-file')).uploadFile(join(recordings, 'short_game.rec'));
-    await waitUntil(page, () => document.getElementById('status').textContent === 'Replaying short_game.rec', undefined,
-                    60000);
+    await Promise.all([page.waitForNavigation(), (await page.$('#replay-file')).uploadFile(join(recordings, 'short_game.rec'))]);
+    await waitUntil(page, () => document.getElementById('status').textContent === 'Replaying short_game.rec');
     // The recorded game leaves the title for the menu on its own: the replay runs.
     assert.ok(await waitForCanvas(page, lit), 'no title in the replay');
     const title = (await canvasPixels(page)).pixels.join();

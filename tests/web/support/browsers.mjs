@@ -70,7 +70,7 @@ const cannot = {
     // table has no Print Screen key: puppeteer-core refuses it ('Unknown key: "PrintScreen"').
     printScreenKey: 'WebDriver BiDi has no Print Screen key (puppeteer-core: Unknown key: "PrintScreen")',
     // In a whole run of the suite (after Chromium's half and eleven cases of Firefox's) the page's
-    // reload that replays a chosen file is not seen within 60 s over BiDi, although the case
+    // reload that replays a chosen file is not reported within 30 s over BiDi, although the case
     // passes in Firefox when its half runs alone. The cause is not found yet.
     reloadAfterChosenFile:
         'the reload that replays a chosen file is not seen over WebDriver BiDi in a whole run (passes alone; cause not found yet)',
