@@ -19,13 +19,11 @@ windowed_session::windowed_session(const std::string& path, const std::vector<st
 
 void request_ends_with_code(program& p, int code, int within_ms, const std::string& request_name,
                             const std::function<void()>& request) {
-  const long long requested = now_ms();
   request();
+  // within_ms only guards against a hang: the wait itself ends at the bound.
   const std::optional<int> ended = p.wait_exit(within_ms);
-  const long long took_ms = now_ms() - requested;
   ASSERT_TRUE(ended.has_value()) << "still running " << within_ms << " ms after " << request_name;
   EXPECT_EQ(*ended, code) << "after " << request_name << "; output: " << p.output();
-  EXPECT_LT(took_ms, within_ms) << "to end after " << request_name;
 }
 
 void closing_ends_with_code(display& x, unsigned long window, program& p, int code, int within_ms) {
